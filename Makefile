@@ -1,0 +1,33 @@
+# The two commands of the README: `make run` and `make test`.
+# Both install missing Debian packages first (as root), then build in build/.
+
+PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libcairo2-dev \
+            console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: deps build run test clean
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $$missing; \
+	  else \
+	    echo "Missing packages. Run: sudo apt-get install -y$$missing"; exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS)
+
+run: build
+	./build/kalivo
+
+test: build
+	cd build && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,46 @@
+// The EquationTable: every equation the user can choose, its records loaded
+// from the library files, the current equation's postfix rows and its
+// description text. No drawing here beyond what reset_to_default_equation
+// asks of the views.
+#pragma once
+
+constexpr int MAX_EQUATIONS = 100;
+constexpr int FIXED_EQUATIONS = 62;
+constexpr int MAX_PARAMETERS = 12;
+constexpr int MAX_CONSTANTS = 9;
+constexpr int POSTFIX_LENGTH = 79;       // characters of one PostfixCode row
+constexpr int TEXT_LINES = 20;
+constexpr int TEXT_LINE_LENGTH = 65;
+
+struct ParameterSlot {
+    char letter = 0;      // one-letter name; 0 ends the list
+    double value = 0.0;
+};
+
+struct EquationRecord {
+    char name[11] = {};
+    int kind = 0;         // 0 difference equation (map), otherwise differential
+    int dimension = 0;    // 1..9
+    char text_file[12] = {};
+    ParameterSlot parameters[MAX_PARAMETERS + 1];
+    int constant_count = 0;
+    double constants[MAX_CONSTANTS] = {};
+};
+
+extern EquationRecord equation_table[MAX_EQUATIONS];
+// Rows of the current user-defined equation, one per right-hand side.
+extern char current_postfix[9][POSTFIX_LENGTH + 1];
+// Description text of the current equation as last loaded.
+extern char equation_text[TEXT_LINES][TEXT_LINE_LENGTH + 1];
+
+int load_library_file(const char *path);
+double parameter_value(int k);
+int parameter_count(const EquationRecord &record);
+int load_current_postfix();
+int load_equation_text();
+int is_fixed_equation(const char *name);
+int is_user_equation(const char *name);
+void reset_to_default_equation();
+
+// Empties the table, the postfix rows and the text. For tests.
+void reset_equation_table();

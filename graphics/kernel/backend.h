@@ -1,0 +1,32 @@
+// The one small interface between the program and where its frames and keys
+// come from: an SDL2 window or a headless run driven by a key script.
+// Nothing outside the back-end files sees an SDL type.
+#pragma once
+
+// Key codes are the console's: ASCII, and extended keys as 0 followed by the
+// scan code (two separate reads).
+constexpr int KEY_NONE = -1;   // no more keys: script used up or window closed
+
+struct Backend {
+    virtual ~Backend() = default;
+    // Shows the framebuffer if it changed (throttled to about 60 frames a second).
+    virtual void present() = 0;
+    // Blocks until a key comes; KEY_NONE when none will ever come.
+    virtual int read_key() = 0;
+    // 1 when a key is waiting; does not consume it. Cheap enough to call every step.
+    virtual int key_waiting() = 0;
+    // Waits about ms milliseconds, staying live (window events, type-ahead kept).
+    virtual void pause(int ms) = 0;
+};
+
+// The back-end in use; the program sets it once before start-up.
+extern Backend *current_backend;
+
+// A window back-end, or nullptr with a message on stderr when no display can
+// be reached (SDL's offscreen driver counts as none).
+Backend *make_sdl_backend();
+
+// A headless back-end that reads its keys from a key script (path, or "-"
+// for standard input). nullptr with a message on stderr when the file cannot
+// be read. With a window, frames go there too and pauses take their time.
+Backend *make_script_backend(const char *path, Backend *window);

@@ -1,0 +1,11 @@
+// The console keyboard: one key without echo, and a test for a waiting key.
+// Keys come from the current back-end; when none will ever come again the
+// end handler runs (the program ends as after Quit).
+#pragma once
+
+// Next key code (extended keys as 0, then the scan code on the next call).
+int kb_read_key();
+// 1 when a key is waiting, without consuming it.
+int kb_key_waiting();
+// Runs when read_key finds no more keys (must not return; default: exit(0)).
+void kb_set_end_handler(void (*handler)());
