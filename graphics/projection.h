@@ -1,0 +1,46 @@
+// The 3-D view state's operations: the rotation matrices kept in SetupState,
+// the projection of a state into picture coordinates, the perspective and the
+// rotated-axes indicator. Matrices are 4x4 doubles in homogeneous coordinates,
+// row-major, applied to row vectors (v' = v.M; A.B applies A first). Draws only
+// through the plot views; knows nothing of the orbit driver.
+#pragma once
+
+// A point of the picture: (x, y, z, w); w is 1.0 for every point the views get.
+struct ViewPoint {
+    double x = 0.0, y = 0.0, z = 0.0, w = 1.0;
+};
+
+// Elementary matrices, built on demand. axis 0 X, 1 Y, 2 Z; a in radians.
+void rotation_matrix(int axis, double a, double m[16]);
+// Identity with its last row replaced by (m.x, m.y, m.z, 1).
+void translation_matrix(const ViewPoint &m, double out[16]);
+void identity_matrix(double m[16]);
+// c = a.b; c may be the same storage as a or b.
+void matrix_multiply(const double a[16], const double b[16], double c[16]);
+// v = v.m in place.
+void transform_point(ViewPoint &v, const double m[16]);
+// Centre of the 3-D window ((x_max + x_min)/2, ...), w = 1.
+ViewPoint window_centre();
+
+// The four rotation matrices of SetupState become the identity.
+void reset_rotations();
+// Turns the view by a rotation about the centre of the 3-D window, without
+// asking: axis 0..2, degrees. Combined about the fixed screen axes or about
+// the body's axes by body_rotations_on; sets rotated = 1.
+void apply_rotation(int axis, double degrees);
+// X-, Y-, Z-Rotate (axis 0, 1, 2): asks for the degrees (-360..360) and
+// applies the rotation; 0 or an empty answer changes nothing. Redraws the
+// indicator (and the axes it may have crossed) when that is shown.
+void rotate_view(int axis);
+
+// (x[axis_x], x[axis_y], x[axis_z], 1).rotation_matrix_1; x holds dimension
+// coordinates, the axis numbers are 1-based.
+ViewPoint project_state(const double *x);
+// Scales p.x and p.y for the eye at depth vp (z_min stays in place). 0 when
+// p lies within 1e-13 of the eye's depth (p unchanged) or the image leaves
+// -1e7..1e7 (then the set current_ic is marked out of bounds).
+int apply_perspective(ViewPoint &p, double vp);
+
+// mode -1 draws the rotated-axes indicator, 0 erases it, 1 erases and draws
+// again; does nothing when rotation_axes_on is 0 and mode is not 0.
+void update_rotation_indicator(int mode);

@@ -1,0 +1,18 @@
+// The orbit listings written to setup.listing_file: the header of Write Xi
+// and Prt Poinc, the Write Xi blocks, and the UTILITIES Write Xi command.
+// Write errors are ignored; the file is opened by the listing-file dialog and
+// closed by the command.
+#pragma once
+
+// mode 4 (Write Xi) or 6 (Prt Poinc, with the Poincare plane lines).
+void write_listing_header(int mode);
+// "\n     TIME = 0.0\n" followed by the lines of every set, from ic_table.
+void write_initial_xi_block();
+// "\n     TIME = %f\n"; written before the first set listed at time t.
+void write_xi_time_line(double t);
+// "IC %d: " and the dimension coordinates of x, three to a line.
+void write_xi_set_lines(int k, const double *x);
+
+// UTILITIES Write Xi: checks the step and time, asks for the file, lists the
+// run (RunMode 4), then closes the file and clears extend_allowed.
+void write_xi_command();

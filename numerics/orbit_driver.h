@@ -1,0 +1,37 @@
+// The orbit driver: advances every initial-condition set in lockstep from
+// ic_time to t_end and hands each shown point to what the RunMode feeds (views,
+// Last Xi panel, Poincare cut, listing file). Owns the life of OrbitRun. Never
+// reads the keyboard except through the abort check; never allocates.
+#pragma once
+
+#include "graphics/projection.h"
+
+// What a run feeds.
+enum RunMode {
+    RUN_ORBIT = 1,
+    RUN_ROTATED = 2,
+    RUN_POINCARE = 3,
+    RUN_LIST_XI = 4,
+    RUN_FLOW = 5,
+    RUN_LIST_POINCARE = 6
+};
+
+// Begins a run at the initial conditions. 1 when it reached t_end, 0 when
+// the user aborted.
+int start_orbits(int mode);
+// The time loop from t_first (the time of the first step to compute) to
+// t_end, continuing from OrbitRun as left by the previous run. Same result.
+int continue_orbits(double t_first, int mode);
+// Called only when a key is waiting: consumes it; on ESC asks whether to
+// abort. 1 = abort (extend_allowed cleared). kind 1 orbit loop, 0 1d Stairs.
+int ask_abort(int kind);
+// Hands view point p of set k to the views, with the near-plane test and the
+// perspective. target 1 phase portrait only, 3 cut plane and phase portrait.
+void plot_orbit_point(ViewPoint p, int k, int target);
+
+// The points still to be shown for all sets after time t:
+// trunc(ic_count * |(t_end - t) / (step_size * jumps_per_plot)| + 0.1),
+// saturating at INT32_MAX.
+int32_t remaining_points(double t);
+// Progress-bar width of one step: 1000 / |t_end / step_size|; 0 for t_end 0.
+double progress_unit_for_run();
