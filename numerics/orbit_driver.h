@@ -4,6 +4,8 @@
 // reads the keyboard except through the abort check; never allocates.
 #pragma once
 
+#include <cstdint>
+
 #include "graphics/projection.h"
 
 // What a run feeds.
