@@ -1,0 +1,55 @@
+// The line editor's model: which keys end, edit or are ignored. Knows
+// nothing of the screen or of where keys come from.
+#include "dialogue/line_editor.h"
+
+constexpr int KEY_ENTER = 13;
+constexpr int KEY_BACKSPACE = 8;
+
+void line_editor_start(LineEditor &ed, int max_len)
+{
+    ed = LineEditor();
+    if (max_len < 1)
+        max_len = 1;
+    if (max_len > MAX_ANSWER)
+        max_len = MAX_ANSWER;
+    ed.max_len = max_len;
+}
+
+EditAction line_editor_key(LineEditor &ed, int key, char *removed)
+{
+    if (ed.done)
+        return EDIT_NOTHING;
+    if (ed.skip_scan_code) {
+        ed.skip_scan_code = 0;
+        return EDIT_NOTHING;
+    }
+    if (!ed.started) {
+        ed.started = 1;
+        if (key == KEY_ENTER || key == 0 || key == KEY_BACKSPACE)
+            ed.non_empty = 0;
+    }
+    if (key == KEY_ENTER) {
+        ed.done = 1;
+        return EDIT_NOTHING;
+    }
+    if (key == 0) {
+        ed.skip_scan_code = 1;
+        return EDIT_NOTHING;
+    }
+    if (key == KEY_BACKSPACE) {
+        if (ed.count == 0)
+            return EDIT_NOTHING;
+        if (ed.count == 1)
+            ed.non_empty = 0;
+        ed.count--;
+        *removed = ed.buffer[ed.count];
+        ed.buffer[ed.count] = '\0';
+        return EDIT_REMOVED;
+    }
+    ed.non_empty = 1;
+    ed.buffer[ed.count++] = (char)key;
+    ed.buffer[ed.count] = '\0';
+    if (ed.count >= ed.max_len)
+        ed.done = 1;
+    return EDIT_APPENDED;
+}

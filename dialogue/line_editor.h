@@ -1,0 +1,22 @@
+// The one-line editor's model: the answer buffer, its count and the
+// non-empty flag, advanced one key at a time. Drawing is the prompt line's.
+#pragma once
+
+constexpr int MAX_ANSWER = 80;
+
+struct LineEditor {
+    char buffer[MAX_ANSWER + 1] = {};
+    int count = 0;
+    int max_len = 1;
+    int non_empty = 1;      // what read_prompt returns
+    int started = 0;        // the first key has been seen
+    int skip_scan_code = 0; // the key after a NUL is a scan code, discarded
+    int done = 0;
+};
+
+enum EditAction { EDIT_NOTHING, EDIT_APPENDED, EDIT_REMOVED };
+
+void line_editor_start(LineEditor &ed, int max_len);
+// Feeds one key. On EDIT_REMOVED, *removed holds the erased character.
+// ed.done is set when the input has ended (Enter, or max_len reached).
+EditAction line_editor_key(LineEditor &ed, int key, char *removed);

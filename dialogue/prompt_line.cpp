@@ -1,0 +1,147 @@
+// The PromptLine along the bottom edge: prompts read through the line
+// editor, messages, notices, the computing notice and the progress bar.
+// Every exchange is also offered to the transcript.
+#include "dialogue/prompt_line.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "dialogue/line_editor.h"
+#include "dialogue/transcript.h"
+#include "graphics/kernel/backend.h"
+#include "graphics/kernel/gk.h"
+#include "graphics/kernel/keyboard.h"
+#include "shell/setup_state.h"
+
+constexpr int MESSAGE_PAUSE_MS = 600;
+
+static void select_prompt_line(int frame_colour, int clear_colour)
+{
+    gk_set_viewport(0.005f, 0.954f, 0.999f, 0.996f, frame_colour, clear_colour);
+    gk_device_coords();
+    gk_set_text_style(1, 1, 0, 0);
+}
+
+static void draw_line_text(const char *text, int colour)
+{
+    gk_set_text_colours(colour, 0);
+    gk_text_move_to(5, 345);
+    gk_text(text);
+}
+
+int read_prompt(const char *prompt, char *answer, int max_len)
+{
+    select_prompt_line(7, -1);
+    gk_set_text_colours(4, 0);
+    gk_set_text_cursor(2, 8, 4);
+    gk_text_move_to(5, 345);
+    gk_text(prompt);
+
+    LineEditor ed;
+    line_editor_start(ed, max_len);
+    gk_set_text_colours(3, 0);
+    while (!ed.done) {
+        char removed = 0;
+        char typed[2] = {0, 0};
+        switch (line_editor_key(ed, kb_read_key(), &removed)) {
+        case EDIT_APPENDED:
+            typed[0] = ed.buffer[ed.count - 1];
+            gk_text(typed);
+            break;
+        case EDIT_REMOVED:
+            typed[0] = removed;
+            gk_text_move_by(-8, 0);
+            gk_set_text_colours(0, 0);
+            gk_text(typed);
+            gk_text_move_by(-8, 0);
+            gk_set_text_colours(3, 0);
+            break;
+        case EDIT_NOTHING:
+            break;
+        }
+    }
+    std::memcpy(answer, ed.buffer, (size_t)ed.count + 1);
+
+    gk_set_text_cursor(2, 8, 0);
+    gk_set_text_colours(0, 0);
+    gk_text_move_to(5, 345);
+    gk_text(prompt);
+    gk_text(answer);
+
+    char line[256];
+    std::snprintf(line, sizeof line, "%s%s", prompt, answer);
+    transcript_line("prompt", line);
+    return ed.non_empty;
+}
+
+void message_pause()
+{
+    if (current_backend)
+        current_backend->pause(MESSAGE_PAUSE_MS);
+}
+
+void show_message(const char *text)
+{
+    transcript_line("message", text);
+    select_prompt_line(-1, 0);
+    gk_set_text_cursor(1, 1, 0);
+    draw_line_text(text, 14);
+    message_pause();
+    message_pause();
+    draw_line_text(text, 0);
+}
+
+void show_message_f(const char *format, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    show_message(text);
+}
+
+void show_notice(const char *text)
+{
+    transcript_line("notice", text);
+    select_prompt_line(-1, 0);
+    gk_set_text_cursor(1, 1, 0);
+    draw_line_text(text, 4);
+}
+
+void show_computing(int on)
+{
+    if (on == 1) {
+        transcript_line("computing", nullptr);
+        select_prompt_line(-1, -1);
+        gk_set_text_cursor(1, 1, 0);
+        draw_line_text("Computing...", 4);
+        gk_set_viewport(0.2f, 0.969f, 0.982f, 0.985f, 7, -1);
+        return;
+    }
+    gk_set_viewport(0.005f, 0.954f, 0.999f, 0.996f, -1, -1);
+    gk_set_world(0, 0, 100, 100);
+    gk_set_colour(0);
+    gk_bar(0, 0, 100, 100);
+}
+
+void advance_progress(double t, double unit, int colour)
+{
+    gk_set_viewport(0.2f, 0.969f, 0.982f, 0.985f, -1, -1);
+    gk_set_world(0, 0, 1000, 500);
+    // Steps past the bar's end only repaint its last segment; the clamp
+    // keeps the step number inside 32 bits for any time and step.
+    double steps = t / setup.step_size + 0.005;
+    if (!(steps < 2e9))
+        steps = 2e9;
+    if (!(steps > -2e9))
+        steps = -2e9;
+    int32_t n = (int32_t)steps;
+    float right = (float)(unit * n);
+    float left = (float)(right - unit);
+    gk_set_colour(colour);
+    gk_bar(left, 0, right, 500);
+}

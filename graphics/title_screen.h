@@ -1,0 +1,4 @@
+// The title screen shown while start-up goes on.
+#pragma once
+
+void show_title_screen();

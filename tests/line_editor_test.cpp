@@ -1,0 +1,82 @@
+// The line editor's key rules, driven key by key.
+#include "dialogue/line_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct EditCase {
+    const char *what;
+    std::vector<int> keys;
+    int max_len;
+    const char *answer;
+    int non_empty;
+    size_t keys_used; // keys consumed before the input ended
+};
+
+const EditCase cases[] = {
+    {"one key ends a one-character answer", {'q', 'x'}, 1, "q", 1, 1},
+    {"Enter alone is empty", {13}, 1, "", 0, 1},
+    {"Enter alone with room", {13}, 80, "", 0, 1},
+    {"typed then Enter", {'4', '2', 13}, 80, "42", 1, 3},
+    {"ab, two backspaces", {'a', 'b', 8, 8, 13}, 80, "", 0, 5},
+    {"a, backspace, b", {'a', 8, 'b', 13}, 80, "b", 1, 4},
+    {"backspace on an empty answer does nothing", {8, 8, 'z', 13}, 80, "z", 1, 4},
+    {"extended key leaves no trace", {0, 72, '7', 13}, 80, "7", 1, 4},
+    {"extended key alone then Enter is empty", {0, 59, 13}, 80, "", 0, 3},
+    {"extended key's scan code is not Enter", {0, 13, 13}, 80, "", 0, 3},
+    {"escape is an ordinary character", {27, 13}, 80, "\x1b", 1, 2},
+    {"max length ends without Enter", {'a', 'b', 'c'}, 2, "ab", 1, 2},
+    {"backspace frees room before the end", {'a', 8, 'b', 'c'}, 2, "bc", 1, 4},
+    {"extended key at max length 1 does not end", {0, 80, 'y'}, 1, "y", 1, 3},
+};
+
+class LineEditorCases : public testing::TestWithParam<EditCase> {};
+
+TEST_P(LineEditorCases, Answer)
+{
+    const EditCase &c = GetParam();
+    LineEditor ed;
+    line_editor_start(ed, c.max_len);
+    size_t used = 0;
+    char removed = 0;
+    while (!ed.done && used < c.keys.size())
+        line_editor_key(ed, c.keys[used++], &removed);
+    EXPECT_TRUE(ed.done) << c.what;
+    EXPECT_EQ(std::string(ed.buffer), c.answer) << c.what;
+    EXPECT_EQ(ed.non_empty, c.non_empty) << c.what;
+    EXPECT_EQ(used, c.keys_used) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LineEditorCases, testing::ValuesIn(cases));
+
+TEST(LineEditor, BackspaceReportsTheErasedCharacter)
+{
+    LineEditor ed;
+    line_editor_start(ed, 80);
+    char removed = 0;
+    EXPECT_EQ(line_editor_key(ed, 'x', &removed), EDIT_APPENDED);
+    EXPECT_EQ(line_editor_key(ed, 'y', &removed), EDIT_APPENDED);
+    EXPECT_EQ(line_editor_key(ed, 8, &removed), EDIT_REMOVED);
+    EXPECT_EQ(removed, 'y');
+    EXPECT_EQ(ed.count, 1);
+}
+
+TEST(LineEditor, NeverWritesPastEightyCharacters)
+{
+    LineEditor ed;
+    line_editor_start(ed, 500);
+    char removed = 0;
+    int keys = 0;
+    while (!ed.done && keys < 1000) {
+        line_editor_key(ed, '9', &removed);
+        keys++;
+    }
+    EXPECT_EQ(ed.count, MAX_ANSWER);
+    EXPECT_EQ(keys, MAX_ANSWER);
+}
+
+} // namespace

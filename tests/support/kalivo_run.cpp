@@ -1,0 +1,128 @@
+// Running the real program from tests.
+#include "tests/support/kalivo_run.h"
+
+#include <cairo.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+std::string test_temp_dir()
+{
+    static std::string dir;
+    if (dir.empty()) {
+        char pattern[] = "/tmp/kalivo-test-XXXXXX";
+        const char *made = mkdtemp(pattern);
+        dir = made ? made : "/tmp";
+    }
+    return dir;
+}
+
+std::string test_temp_path(const std::string &name)
+{
+    return test_temp_dir() + "/" + name;
+}
+
+static std::string quote(const std::string &s)
+{
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
+    }
+    return q + "'";
+}
+
+KalivoResult run_kalivo(const std::string &keys, const std::vector<std::string> &args,
+                        const std::string &cwd)
+{
+    static int serial = 0;
+    std::string base = test_temp_path("run" + std::to_string(++serial));
+    {
+        std::ofstream k(base + ".keys", std::ios::binary);
+        k << keys;
+    }
+    std::string cmd = "cd " + quote(cwd.empty() ? KALIVO_SOURCE_DIR : cwd) + " && " +
+                      quote(KALIVO_BINARY) + " --keys " + quote(base + ".keys");
+    for (const std::string &a : args)
+        cmd += " " + quote(a);
+    cmd += " >" + quote(base + ".out") + " 2>" + quote(base + ".err") + " </dev/null";
+    KalivoResult r;
+    int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    r.out = read_text_file(base + ".out");
+    r.err = read_text_file(base + ".err");
+    return r;
+}
+
+std::string read_text_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> read_lines(const std::string &path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+static cairo_surface_t *load_png(const std::string &path)
+{
+    cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    return s;
+}
+
+static uint32_t rgb_at(cairo_surface_t *s, int x, int y)
+{
+    const unsigned char *data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    uint32_t px = *(const uint32_t *)(data + y * stride + 4 * x);
+    return px & 0xFFFFFF;
+}
+
+int64_t png_pixel(const std::string &path, int x, int y)
+{
+    cairo_surface_t *s = load_png(path);
+    if (!s)
+        return -1;
+    int64_t v = -1;
+    if (x >= 0 && y >= 0 && x < cairo_image_surface_get_width(s) &&
+        y < cairo_image_surface_get_height(s)) {
+        cairo_surface_flush(s);
+        v = rgb_at(s, x, y);
+    }
+    cairo_surface_destroy(s);
+    return v;
+}
+
+int png_count(const std::string &path, uint32_t rgb, int x1, int y1, int x2, int y2)
+{
+    cairo_surface_t *s = load_png(path);
+    if (!s)
+        return -1;
+    cairo_surface_flush(s);
+    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    int n = 0;
+    for (int y = y1 < 0 ? 0 : y1; y < y2 && y < h; y++)
+        for (int x = x1 < 0 ? 0 : x1; x < x2 && x < w; x++)
+            if (rgb_at(s, x, y) == rgb)
+                n++;
+    cairo_surface_destroy(s);
+    return n;
+}

@@ -1,0 +1,30 @@
+// Test support: runs the real kalivo binary on a key script from the
+// repository root, and reads back its files and screenshots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct KalivoResult {
+    int status = -1;
+    std::string out;   // standard output
+    std::string err;   // standard error
+};
+
+// A fresh directory for this test process's files.
+std::string test_temp_dir();
+std::string test_temp_path(const std::string &name);
+
+// Writes keys to a key file and runs `kalivo --keys FILE args...` with the
+// repository root as working directory (or cwd, when given).
+KalivoResult run_kalivo(const std::string &keys, const std::vector<std::string> &args = {},
+                        const std::string &cwd = "");
+
+std::string read_text_file(const std::string &path);
+std::vector<std::string> read_lines(const std::string &path);
+
+// 0xRRGGBB of pixel (x, y) of a PNG file, or -1 when it cannot be read.
+int64_t png_pixel(const std::string &path, int x, int y);
+// Number of pixels of colour rgb inside the rectangle [x1, x2) x [y1, y2).
+int png_count(const std::string &path, uint32_t rgb, int x1, int y1, int x2, int y2);
