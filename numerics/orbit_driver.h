@@ -31,6 +31,11 @@ int ask_abort(int kind);
 // perspective. target 1 phase portrait only, 3 cut plane and phase portrait.
 void plot_orbit_point(ViewPoint p, int k, int target);
 
+// The time of the step after the one at time t: t + step_size, or for
+// Difference (algorithm 0) t moved one unit away from zero (from 0 in the
+// direction of step_size). Start and Xtend take their first time from it.
+double next_time(double t);
+
 // The points still to be shown for all sets after time t:
 // trunc(ic_count * |(t_end - t) / (step_size * jumps_per_plot)| + 0.1),
 // saturating at INT32_MAX.
