@@ -1,0 +1,157 @@
+// The kernel's state and its coordinate systems: graphics on and off,
+// viewports, world windows and device coordinates. Knows nothing of
+// back-ends; the drawing primitives live in raster.cpp and text.cpp.
+//
+// Pixel rules. A viewport (x1, y1)-(x2, y2) in normalized coordinates covers
+// the pixel columns floor(x1*640) .. ceil(x2*640)-1 and the rows
+// floor(y1*350) .. ceil(y2*350)-1. A world window puts (xmin, ymin) on the
+// viewport's bottom-left pixel and (xmax, ymax) on its top-right pixel;
+// positions in between round to the nearest pixel.
+#include "graphics/kernel/gk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "graphics/kernel/kernel_state.h"
+#include "graphics/kernel/overlay.h"
+
+// The standard 16-colour EGA palette.
+#define EGA_COLOURS                                                                 \
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA, \
+        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF
+
+namespace {
+
+constexpr uint32_t EGA_PALETTE[16] = {EGA_COLOURS};
+constexpr int DEFAULT_WINDOW_SCALE = 2;
+
+} // namespace
+
+uint8_t gk_framebuffer[GK_HEIGHT][GK_WIDTH];
+// Until the display driver file says otherwise.
+uint32_t gk_palette[16] = {EGA_COLOURS};
+int gk_window_scale = DEFAULT_WINDOW_SCALE;
+uint32_t gk_frame_serial = 0;
+
+KernelState gk_state;
+
+namespace {
+
+int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+// Drawing defaults of a freshly set-up driver: whole screen, device
+// coordinates, white lines and text on black, no cursor, no cross-hair.
+void set_drawing_defaults() {
+    gk_state = KernelState{};
+}
+
+} // namespace
+
+uint8_t gk_clamp_colour(int colour) { return uint8_t(clamp_int(colour, 0, 15)); }
+
+int gk_round(double v) { return int(std::floor(v + 0.5)); }
+
+int gk_to_pixel(float x, float y, double &px, double &py) {
+    const KernelState &s = gk_state;
+    if (s.world_on) {
+        px = s.view.left + (double(x) - s.wx_min) * s.x_scale;
+        py = s.view.bottom - (double(y) - s.wy_min) * s.y_scale;
+    } else {
+        px = x;
+        py = y;
+    }
+    // The comparisons are false for NaN, so NaN is refused too.
+    return std::fabs(px) <= GK_COORD_LIMIT && std::fabs(py) <= GK_COORD_LIMIT;
+}
+
+void gk_update_world_mapping() {
+    KernelState &s = gk_state;
+    s.x_scale = (s.view.right - s.view.left) / (double(s.wx_max) - s.wx_min);
+    s.y_scale = (s.view.bottom - s.view.top) / (double(s.wy_max) - s.wy_min);
+}
+
+void gk_fill_rect(const PixelRect &r, uint8_t c) {
+    for (int y = r.top; y <= r.bottom; ++y)
+        for (int x = r.left; x <= r.right; ++x) gk_put_pixel(x, y, c);
+}
+
+void gk_init_graphics(int mode) {
+    (void)mode;  // only the EGA mode 4 exists here
+    overlay_reset_all();
+    std::memset(gk_framebuffer, 0, sizeof gk_framebuffer);
+    set_drawing_defaults();
+    ++gk_frame_serial;
+}
+
+void gk_driver_setup(int a, int b) {
+    (void)a;
+    (void)b;
+    gk_crosshair_off();
+    gk_set_text_cursor(1, 1, gk_state.text_bg);
+    set_drawing_defaults();
+}
+
+void gk_close_graphics() {
+    // The last screen stays in the framebuffer for the back-end and a final
+    // screenshot; only the cursors go, as leaving graphics mode removes them.
+    gk_crosshair_off();
+    gk_set_text_cursor(1, 1, gk_state.text_bg);
+}
+
+void gk_reset() {
+    std::memcpy(gk_palette, EGA_PALETTE, sizeof gk_palette);
+    gk_window_scale = DEFAULT_WINDOW_SCALE;
+    gk_init_graphics(4);
+}
+
+void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, int clear_colour) {
+    // Written so that NaN fails the test.
+    if (!(x1 < x2 && y1 < y2)) return;
+    double nx1 = std::fmax(0.0, x1), ny1 = std::fmax(0.0, y1);
+    double nx2 = std::fmin(1.0, x2), ny2 = std::fmin(1.0, y2);
+    if (!(nx1 < nx2 && ny1 < ny2)) return;
+
+    PixelRect v;
+    v.left = int(std::floor(nx1 * GK_WIDTH));
+    v.top = int(std::floor(ny1 * GK_HEIGHT));
+    v.right = clamp_int(int(std::ceil(nx2 * GK_WIDTH)) - 1, v.left, GK_WIDTH - 1);
+    v.bottom = clamp_int(int(std::ceil(ny2 * GK_HEIGHT)) - 1, v.top, GK_HEIGHT - 1);
+    gk_state.view = v;
+    if (gk_state.world_on) gk_update_world_mapping();
+
+    if (frame_colour != -1) {
+        uint8_t c = gk_clamp_colour(frame_colour);
+        int l = v.left - 1, t = v.top - 1, r = v.right + 1, b = v.bottom + 1;
+        for (int x = std::max(l, 0); x <= std::min(r, GK_WIDTH - 1); ++x) {
+            if (t >= 0) gk_put_pixel(x, t, c);
+            if (b < GK_HEIGHT) gk_put_pixel(x, b, c);
+        }
+        for (int y = std::max(t, 0); y <= std::min(b, GK_HEIGHT - 1); ++y) {
+            if (l >= 0) gk_put_pixel(l, y, c);
+            if (r < GK_WIDTH) gk_put_pixel(r, y, c);
+        }
+    }
+    if (clear_colour != -1) gk_fill_rect(v, gk_clamp_colour(clear_colour));
+    if (frame_colour != -1 || clear_colour != -1) ++gk_frame_serial;
+}
+
+void gk_set_world(float xmin, float ymin, float xmax, float ymax) {
+    KernelState &s = gk_state;
+    double w = double(xmax) - xmin, h = double(ymax) - ymin;
+    // A window of no width or height, or not finite, has no mapping.
+    if (!(std::isfinite(w) && std::isfinite(h) && w != 0 && h != 0)) {
+        s.world_on = false;
+        return;
+    }
+    s.world_on = true;
+    s.wx_min = xmin;
+    s.wy_min = ymin;
+    s.wx_max = xmax;
+    s.wy_max = ymax;
+    gk_update_world_mapping();
+}
+
+void gk_device_coords() { gk_state.world_on = false; }
+
+void gk_set_colour(int colour) { gk_state.colour = gk_clamp_colour(colour); }

@@ -1,0 +1,60 @@
+// The kernel's private drawing state and the mapping from the caller's
+// coordinates to screen pixels, shared by the kernel's own files only.
+// Nothing outside graphics/kernel/ includes this header.
+#pragma once
+
+#include <cstdint>
+
+#include "graphics/kernel/gk.h"
+
+// Inclusive rectangle of screen pixels.
+struct PixelRect {
+    int left, top, right, bottom;
+};
+
+struct KernelState {
+    PixelRect view{0, 0, GK_WIDTH - 1, GK_HEIGHT - 1};  // clip rectangle
+
+    // World window; while off, coordinates are absolute screen pixels.
+    bool world_on = false;
+    float wx_min = 0, wy_min = 0, wx_max = 1, wy_max = 1;
+    double x_scale = 1, y_scale = 1;  // pixels per world unit
+
+    uint8_t colour = 15;              // lines, points, boxes, bars
+
+    // Current point in pixel space; invalid after a NaN or huge coordinate.
+    double cur_x = 0, cur_y = 0;
+    bool cur_valid = true;
+
+    // Text: position (bottom-left pixel of the next cell) in pixel space.
+    int text_height = 1, text_width = 1;  // multipliers of the 8 x 8 cell
+    uint8_t text_fg = 15, text_bg = 0;
+    double text_x = 0, text_y = 0;
+    int cursor_height = 1, cursor_width = 1;
+    uint8_t cursor_colour = 0;
+
+    int cross_half_height = 5, cross_half_width = 5;
+    uint8_t cross_colour = 15;
+    bool cross_on = false;
+    int cross_x = 0, cross_y = 0;     // centre pixel while on
+};
+
+extern KernelState gk_state;
+
+// Pixel coordinates beyond this are refused before integer conversion.
+constexpr double GK_COORD_LIMIT = 1e9;
+
+uint8_t gk_clamp_colour(int colour);
+
+// Maps (x, y) in the current coordinates (world or device) to pixel space,
+// unrounded. 0 when a coordinate is NaN, infinite or maps beyond the limit.
+int gk_to_pixel(float x, float y, double &px, double &py);
+
+// Rounds a valid pixel-space coordinate to its pixel.
+int gk_round(double v);
+
+// Re-derives the pixel scale of the world window for the current viewport.
+void gk_update_world_mapping();
+
+// Fills r (already inside the screen) in colour c.
+void gk_fill_rect(const PixelRect &r, uint8_t c);

@@ -1,0 +1,65 @@
+// Overlays on top of the framebuffer (cross-hair, text cursor) and the
+// pixels they hide. Depends only on the framebuffer.
+#include "graphics/kernel/overlay.h"
+
+#include <cstring>
+
+uint8_t gk_overlay_mask[GK_HEIGHT][GK_WIDTH];
+uint8_t gk_overlay_under[GK_HEIGHT][GK_WIDTH];
+int gk_overlays_shown = 0;
+
+Overlay gk_crosshair_overlay(OVERLAY_CROSSHAIR);
+Overlay gk_cursor_overlay(OVERLAY_CURSOR);
+
+namespace {
+
+// Colour an overlay pixel shows when the overlay given by `bits` is on it.
+uint8_t colour_of(uint8_t bits) {
+    return (bits & OVERLAY_CROSSHAIR) ? gk_crosshair_overlay.colour : gk_cursor_overlay.colour;
+}
+
+} // namespace
+
+void overlay_begin(Overlay &o, uint8_t colour) {
+    o.colour = colour;
+    o.count = 0;
+}
+
+void overlay_add(Overlay &o, int x, int y) {
+    if (o.count >= OVERLAY_MAX_PIXELS) return;
+    o.x[o.count] = int16_t(x);
+    o.y[o.count] = int16_t(y);
+    ++o.count;
+}
+
+void overlay_show(Overlay &o) {
+    if (o.count == 0) return;
+    for (int i = 0; i < o.count; ++i) {
+        int x = o.x[i], y = o.y[i];
+        if (gk_overlay_mask[y][x] == 0) gk_overlay_under[y][x] = gk_framebuffer[y][x];
+        gk_overlay_mask[y][x] |= o.bit;
+        gk_framebuffer[y][x] = o.colour;
+    }
+    ++gk_overlays_shown;
+    ++gk_frame_serial;
+}
+
+void overlay_hide(Overlay &o) {
+    if (o.count == 0) return;
+    for (int i = 0; i < o.count; ++i) {
+        int x = o.x[i], y = o.y[i];
+        uint8_t rest = uint8_t(gk_overlay_mask[y][x] & ~o.bit);
+        gk_overlay_mask[y][x] = rest;
+        gk_framebuffer[y][x] = rest ? colour_of(rest) : gk_overlay_under[y][x];
+    }
+    o.count = 0;
+    --gk_overlays_shown;
+    ++gk_frame_serial;
+}
+
+void overlay_reset_all() {
+    std::memset(gk_overlay_mask, 0, sizeof gk_overlay_mask);
+    gk_crosshair_overlay.count = 0;
+    gk_cursor_overlay.count = 0;
+    gk_overlays_shown = 0;
+}

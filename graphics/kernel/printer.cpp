@@ -1,0 +1,194 @@
+// Screen printing: a printer driver file names the printer, the number of
+// parameter words it takes and where its pages go; a print is one PDF page
+// of the screen, made with cairo. Reads the framebuffer and palette only.
+//
+// Printer driver format: '#' starts a comment; otherwise
+//   name TEXT          the printer, for messages
+//   params N           parameter words the printer takes, 0..32
+//   page W H           paper size in points
+//   output BASE        pages go to BASE-1.pdf, BASE-2.pdf, ... (first free)
+// Parameter words: word 1 = 1 prints every lit pixel as black ink on white
+// paper (the dot-matrix and laser printers have one ink); 0 prints the
+// palette's colours. The other words are kept for the printer and unused.
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "graphics/kernel/gk.h"
+#include "graphics/kernel/screen_image.h"
+
+namespace {
+
+constexpr int MAX_PARAMS = 32;
+constexpr int MAX_PAGES = 999;
+constexpr double MARGIN = 36;  // points
+
+struct PrinterDriver {
+    bool loaded = false;
+    char name[64] = "";
+    char output[200] = "";
+    int param_count = 0;
+    double page_w = 0, page_h = 0;
+    int16_t params[MAX_PARAMS] = {};
+};
+
+PrinterDriver printer;
+
+int report(const char *file_name, int line, const char *why) {
+    if (line > 0)
+        std::fprintf(stderr, "%s: line %d: %s\n", file_name, line, why);
+    else
+        std::fprintf(stderr, "%s: %s\n", file_name, why);
+    return 0;
+}
+
+// The rest of the line after the key, without surrounding blanks.
+char *rest_of_line(char *p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    char *end = p + std::strlen(p);
+    while (end > p && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n'))
+        *--end = '\0';
+    return p;
+}
+
+int read_setting(char *line, PrinterDriver &d, const char *&why) {
+    char *p = rest_of_line(line);
+    if (!*p) return 1;
+    size_t key_len = std::strcspn(p, " \t");
+    char *value = rest_of_line(p + key_len);
+    p[key_len] = '\0';
+    char *end;
+    if (std::strcmp(p, "name") == 0 || std::strcmp(p, "output") == 0) {
+        char *dest = p[0] == 'n' ? d.name : d.output;
+        size_t cap = p[0] == 'n' ? sizeof d.name : sizeof d.output;
+        why = "value missing or too long";
+        // Room is left for the page number and ".pdf".
+        if (!*value || std::strlen(value) >= cap - 8) return 0;
+        std::strcpy(dest, value);
+        return 1;
+    }
+    if (std::strcmp(p, "params") == 0) {
+        why = "expected: params N (0..32)";
+        long n = std::strtol(value, &end, 10);
+        if (end == value || *end || n < 0 || n > MAX_PARAMS) return 0;
+        d.param_count = int(n);
+        return 1;
+    }
+    if (std::strcmp(p, "page") == 0) {
+        why = "expected: page WIDTH HEIGHT (points, 100..5000)";
+        double w = std::strtod(value, &end);
+        char *after_w = end;
+        double h = std::strtod(after_w, &end);
+        while (*end == ' ' || *end == '\t') ++end;
+        if (after_w == value || end == after_w || *end || !(w >= 100 && w <= 5000) ||
+            !(h >= 100 && h <= 5000))
+            return 0;
+        d.page_w = w;
+        d.page_h = h;
+        return 1;
+    }
+    why = "unknown setting";
+    return 0;
+}
+
+// First free BASE-N.pdf, so that no earlier print is overwritten.
+int next_page_file(char *path, size_t cap) {
+    for (int n = 1; n <= MAX_PAGES; ++n) {
+        std::snprintf(path, cap, "%s-%d.pdf", printer.output, n);
+        FILE *f = std::fopen(path, "r");
+        if (!f) return 1;
+        std::fclose(f);
+    }
+    return 0;
+}
+
+// In one ink: black wherever the screen is not black, white paper elsewhere.
+void to_one_ink(cairo_surface_t *img) {
+    cairo_surface_flush(img);
+    unsigned char *data = cairo_image_surface_get_data(img);
+    int stride = cairo_image_surface_get_stride(img);
+    for (int y = 0; y < GK_HEIGHT; ++y) {
+        auto *row = reinterpret_cast<uint32_t *>(data + y * stride);
+        for (int x = 0; x < GK_WIDTH; ++x) row[x] = gk_framebuffer[y][x] ? 0x000000 : 0xFFFFFF;
+    }
+    cairo_surface_mark_dirty(img);
+}
+
+// The screen at the 4:3 shape of the display, as wide as the margins allow.
+int render_page(const char *path, cairo_surface_t *img) {
+    cairo_surface_t *pdf = cairo_pdf_surface_create(path, printer.page_w, printer.page_h);
+    cairo_t *cr = cairo_create(pdf);
+    double width = printer.page_w - 2 * MARGIN, height = width * 3 / 4;
+    if (height > printer.page_h - 2 * MARGIN) {
+        height = printer.page_h - 2 * MARGIN;
+        width = height * 4 / 3;
+    }
+    cairo_translate(cr, (printer.page_w - width) / 2, MARGIN);
+    cairo_scale(cr, width / GK_WIDTH, height / GK_HEIGHT);
+    cairo_set_source_surface(cr, img, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_show_page(cr);
+    cairo_status_t status = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(pdf);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(pdf);
+    cairo_surface_destroy(pdf);
+    return status == CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+int gk_load_printer_driver(const char *file_name) {
+    printer.loaded = false;
+    FILE *f = std::fopen(file_name, "r");
+    if (!f) return report(file_name, 0, "cannot open the printer driver file");
+    PrinterDriver d;
+    char line[256];
+    int number = 0;
+    while (std::fgets(line, sizeof line, f)) {
+        ++number;
+        if (char *hash = std::strchr(line, '#')) *hash = '\0';
+        const char *why = nullptr;
+        if (!read_setting(line, d, why)) {
+            std::fclose(f);
+            return report(file_name, number, why);
+        }
+    }
+    std::fclose(f);
+    if (!d.name[0] || !d.output[0] || d.page_w == 0)
+        return report(file_name, 0, "name, page and output are required");
+    d.loaded = true;
+    printer = d;
+    return 1;
+}
+
+// Reads as many words as the loaded printer takes.
+void gk_set_printer_params(const int16_t *words) {
+    if (!printer.loaded || !words) return;
+    std::memcpy(printer.params, words, sizeof(int16_t) * size_t(printer.param_count));
+}
+
+void gk_print_screen() {
+    if (!printer.loaded) {
+        std::fprintf(stderr, "gk_print_screen: no printer driver loaded\n");
+        return;
+    }
+    char path[256];
+    if (!next_page_file(path, sizeof path)) {
+        std::fprintf(stderr, "%s: no free page file name (%s-1.pdf to -%d.pdf taken)\n",
+                     printer.name, printer.output, MAX_PAGES);
+        return;
+    }
+    cairo_surface_t *img = gk_screen_image();
+    if (!img) {
+        std::fprintf(stderr, "%s: cannot make the page image\n", printer.name);
+        return;
+    }
+    if (printer.param_count > 1 && printer.params[1] == 1) to_one_ink(img);
+    if (!render_page(path, img)) std::fprintf(stderr, "%s: cannot write %s\n", printer.name, path);
+    cairo_surface_destroy(img);
+}
