@@ -1,0 +1,21 @@
+// The console's key codes that the back-ends produce: control characters
+// and the scan codes that follow a 0 for extended keys. No dependencies.
+#pragma once
+
+constexpr int KEY_BACKSPACE = 8;
+constexpr int KEY_TAB = 9;
+constexpr int KEY_ENTER = 13;
+constexpr int KEY_ESC = 27;
+
+// Scan codes, delivered as 0 then the code.
+constexpr int SCAN_F1 = 59;   // F1..F10 are 59..68
+constexpr int SCAN_HOME = 71;
+constexpr int SCAN_UP = 72;
+constexpr int SCAN_PGUP = 73;
+constexpr int SCAN_LEFT = 75;
+constexpr int SCAN_RIGHT = 77;
+constexpr int SCAN_END = 79;
+constexpr int SCAN_DOWN = 80;
+constexpr int SCAN_PGDN = 81;
+constexpr int SCAN_INS = 82;
+constexpr int SCAN_DEL = 83;

@@ -1,0 +1,166 @@
+// The key-script notation: characters, line ends and <named> keys turned
+// into console key codes. Pure parsing; no back-end, framebuffer or files.
+#include "graphics/kernel/key_script.h"
+
+#include <strings.h>
+
+#include "graphics/kernel/key_codes.h"
+
+namespace {
+
+struct NamedKey {
+    const char *name;
+    int code;       // the key, or its scan code when extended
+    int extended;   // 1: delivered as 0, then code
+};
+
+const NamedKey NAMED_KEYS[] = {
+    {"Enter", KEY_ENTER, 0},  {"Esc", KEY_ESC, 0},     {"Bksp", KEY_BACKSPACE, 0},
+    {"Tab", KEY_TAB, 0},      {"lt", '<', 0},
+    {"Up", SCAN_UP, 1},       {"Down", SCAN_DOWN, 1},  {"Left", SCAN_LEFT, 1},
+    {"Right", SCAN_RIGHT, 1}, {"Home", SCAN_HOME, 1},  {"End", SCAN_END, 1},
+    {"PgUp", SCAN_PGUP, 1},   {"PgDn", SCAN_PGDN, 1},  {"Ins", SCAN_INS, 1},
+    {"Del", SCAN_DEL, 1},
+    {"F1", SCAN_F1 + 0, 1},   {"F2", SCAN_F1 + 1, 1},  {"F3", SCAN_F1 + 2, 1},
+    {"F4", SCAN_F1 + 3, 1},   {"F5", SCAN_F1 + 4, 1},  {"F6", SCAN_F1 + 5, 1},
+    {"F7", SCAN_F1 + 6, 1},   {"F8", SCAN_F1 + 7, 1},  {"F9", SCAN_F1 + 8, 1},
+    {"F10", SCAN_F1 + 9, 1},
+};
+
+struct Parser {
+    std::vector<ScriptItem> &items;
+    int busy = 0;   // a <Busy> waits for its key
+};
+
+void add_key(Parser &p, int code)
+{
+    ScriptItem item;
+    item.code = code;
+    item.busy = p.busy;
+    p.items.push_back(item);
+}
+
+// Both codes of an extended key carry the Busy mark: a computation's next
+// poll sees the scan code still waiting, as on the console.
+void add_named(Parser &p, const NamedKey &key)
+{
+    if (key.extended)
+        add_key(p, 0);
+    add_key(p, key.code);
+    p.busy = 0;
+}
+
+const NamedKey *find_named(const std::string &name)
+{
+    for (const NamedKey &key : NAMED_KEYS)
+        if (strcasecmp(key.name, name.c_str()) == 0)
+            return &key;
+    return nullptr;
+}
+
+// Length of the UTF-8 sequence at s[i] and its code point; 0 when the bytes
+// there are not one well-formed sequence (then the byte stands for itself).
+int utf8_sequence(const std::string &s, size_t i, long *code_point)
+{
+    unsigned char c = (unsigned char)s[i];
+    int len = 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        len = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        len = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+        len = 4;
+    if (len == 0 || i + len > s.size())
+        return 0;
+    long cp = c & (0x7F >> len);
+    for (int k = 1; k < len; k++) {
+        unsigned char t = (unsigned char)s[i + k];
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    *code_point = cp;
+    return len;
+}
+
+std::string where(const std::string &name, int line)
+{
+    return name + ":" + std::to_string(line) + ": ";
+}
+
+// The token between '<' and '>'. 0 with error set when it names nothing.
+int take_token(Parser &p, const std::string &token, const std::string &name, int line,
+               std::string &error)
+{
+    if (const NamedKey *key = find_named(token)) {
+        add_named(p, *key);
+        return 1;
+    }
+    if (strcasecmp(token.c_str(), "Busy") == 0) {
+        p.busy = 1;
+        return 1;
+    }
+    if (token.size() > 4 && strncasecmp(token.c_str(), "Snap", 4) == 0 &&
+        (token[4] == ' ' || token[4] == '\t')) {
+        size_t first = token.find_first_not_of(" \t", 4);
+        size_t last = token.find_last_not_of(" \t");
+        if (first != std::string::npos) {
+            ScriptItem item;
+            item.snap = token.substr(first, last - first + 1);
+            p.items.push_back(item);
+            return 1;
+        }
+    }
+    error = where(name, line) + "unknown key <" + token + ">";
+    return 0;
+}
+
+}  // namespace
+
+int parse_key_script(const std::string &text, const std::string &name,
+                     std::vector<ScriptItem> &items, std::string &error)
+{
+    items.clear();
+    error.clear();
+    Parser p{items};
+    int line = 1;
+    size_t i = 0;
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == '\n' || c == '\r') {
+            // "\r\n" is one line end.
+            i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            add_key(p, KEY_ENTER);
+            p.busy = 0;
+            line++;
+            continue;
+        }
+        if (c == '<') {
+            size_t close = text.find_first_of(">\r\n", i + 1);
+            if (close == std::string::npos || text[close] != '>') {
+                size_t end = text.find_first_of("\r\n", i);
+                error = where(name, line) + "unterminated key name \"" +
+                        text.substr(i, end == std::string::npos ? end : end - i) + "\"";
+                items.clear();
+                return 0;
+            }
+            if (!take_token(p, text.substr(i + 1, close - i - 1), name, line, error)) {
+                items.clear();
+                return 0;
+            }
+            i = close + 1;
+            continue;
+        }
+        long cp = 0;
+        int len = (unsigned char)c >= 0x80 ? utf8_sequence(text, i, &cp) : 0;
+        if (len > 0 && cp > 0xFF) {
+            error = where(name, line) + "no key for the character \"" + text.substr(i, len) + "\"";
+            items.clear();
+            return 0;
+        }
+        add_key(p, len > 0 ? (int)cp : (unsigned char)c);
+        p.busy = 0;
+        i += len > 0 ? len : 1;
+    }
+    return 1;
+}

@@ -1,0 +1,18 @@
+// The key-script notation: text in, a list of key codes and screenshot points
+// out. Pure parsing; knows nothing of back-ends, the framebuffer or files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ScriptItem {
+    int code = 0;       // key code 0..255; unused for a snap
+    int busy = 0;       // 1: delivered only to a running computation's poll
+    std::string snap;   // non-empty: write the screen to this file here
+};
+
+// Parses a whole key script. name is the file's name for messages. Returns
+// 1 and the items, or 0 with one line "name:line: ..." in error naming the
+// offending token.
+int parse_key_script(const std::string &text, const std::string &name,
+                     std::vector<ScriptItem> &items, std::string &error);

@@ -1,0 +1,323 @@
+// The window back-end: shows the framebuffer in a resizable SDL2 window at
+// the 4:3 shape of the original display and turns SDL events into console
+// key codes. The only file of the program that sees an SDL type.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "graphics/kernel/backend.h"
+#include "graphics/kernel/gk.h"
+#include "graphics/kernel/key_codes.h"
+
+namespace {
+
+// The original display showed its 350 rows on a 4:3 tube: 640 x 350 pixels
+// are stretched onto a logical 640 x 480 picture, letterboxed by SDL.
+constexpr int SHOWN_HEIGHT = 480;
+constexpr long POLL_MS = 4;    // at most one window-system poll this often
+constexpr long FRAME_MS = 16;  // about 60 frames a second
+constexpr long IDLE_WAIT_MS = 500;
+constexpr int QUEUE_SIZE = 128;  // type-ahead; keys beyond it are dropped
+
+struct KeyMapping {
+    SDL_Keycode sdl;
+    int code;       // the key, or its scan code when extended
+    int extended;   // 1: delivered as 0, then code
+};
+
+// Keys that do not arrive as text. Printable characters come from text
+// input instead, so that shift and the keyboard layout are right.
+const KeyMapping KEY_TABLE[] = {
+    {SDLK_RETURN, KEY_ENTER, 0},  {SDLK_KP_ENTER, KEY_ENTER, 0},
+    {SDLK_ESCAPE, KEY_ESC, 0},    {SDLK_BACKSPACE, KEY_BACKSPACE, 0},
+    {SDLK_TAB, KEY_TAB, 0},
+    {SDLK_UP, SCAN_UP, 1},        {SDLK_DOWN, SCAN_DOWN, 1},
+    {SDLK_LEFT, SCAN_LEFT, 1},    {SDLK_RIGHT, SCAN_RIGHT, 1},
+    {SDLK_HOME, SCAN_HOME, 1},    {SDLK_END, SCAN_END, 1},
+    {SDLK_PAGEUP, SCAN_PGUP, 1},  {SDLK_PAGEDOWN, SCAN_PGDN, 1},
+    {SDLK_INSERT, SCAN_INS, 1},   {SDLK_DELETE, SCAN_DEL, 1},
+    {SDLK_F1, SCAN_F1 + 0, 1},    {SDLK_F2, SCAN_F1 + 1, 1},
+    {SDLK_F3, SCAN_F1 + 2, 1},    {SDLK_F4, SCAN_F1 + 3, 1},
+    {SDLK_F5, SCAN_F1 + 4, 1},    {SDLK_F6, SCAN_F1 + 5, 1},
+    {SDLK_F7, SCAN_F1 + 6, 1},    {SDLK_F8, SCAN_F1 + 7, 1},
+    {SDLK_F9, SCAN_F1 + 8, 1},    {SDLK_F10, SCAN_F1 + 9, 1},
+};
+
+long now_ms()
+{
+    using namespace std::chrono;
+    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+class SdlBackend : public Backend {
+public:
+    SdlBackend(SDL_Window *window, SDL_Renderer *renderer, SDL_Texture *texture)
+        : window_(window), renderer_(renderer), texture_(texture), pixels_(new uint32_t[GK_WIDTH * GK_HEIGHT])
+    {
+        last_poll_ = now_ms();
+        last_present_ = last_poll_ - FRAME_MS;
+    }
+
+    ~SdlBackend() override
+    {
+        delete[] pixels_;
+        SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    void present() override
+    {
+        if (frame_pending())
+            pump(now_ms());
+    }
+
+    int read_key() override
+    {
+        for (;;) {
+            if (closed_)
+                return KEY_NONE;
+            if (queued_ > 0)
+                return pop_key();
+            long now = now_ms();
+            pump(now);
+            if (closed_ || queued_ > 0)
+                continue;
+            long wait = frame_pending() ? FRAME_MS - (now - last_present_) : IDLE_WAIT_MS;
+            wait_event(wait);
+        }
+    }
+
+    // Called once per step of a computation: most calls only count down.
+    // The clock is read every stride_ calls, the stride adapting so that it
+    // is read a few times per poll interval whatever a step costs.
+    int key_waiting() override
+    {
+        if (closed_ || queued_ > 0)
+            return 1;
+        if (--countdown_ > 0)
+            return 0;
+        calls_since_poll_ += stride_;
+        long now = now_ms();
+        if (now - last_poll_ >= POLL_MS) {
+            long per_check = calls_since_poll_ / 4;
+            stride_ = per_check < 1 ? 1 : per_check > 4096 ? 4096 : per_check;
+            calls_since_poll_ = 0;
+            pump(now);
+        }
+        countdown_ = stride_;
+        return closed_ || queued_ > 0;
+    }
+
+    void pause(int ms) override
+    {
+        long deadline = now_ms() + (ms > 0 ? ms : 0);
+        while (!closed_) {
+            long now = now_ms();
+            pump(now);
+            if (now >= deadline)
+                break;
+            long wait = deadline - now;
+            if (frame_pending() && FRAME_MS - (now - last_present_) < wait)
+                wait = FRAME_MS - (now - last_present_);
+            wait_event(wait);
+        }
+    }
+
+private:
+    int frame_pending() const { return exposed_ || gk_frame_serial != shown_serial_; }
+
+    // Handles every queued event, then shows the frame if one is due.
+    void pump(long now)
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            handle(e);
+        last_poll_ = now;
+        if (frame_pending() && now - last_present_ >= FRAME_MS)
+            draw(now);
+    }
+
+    void wait_event(long ms)
+    {
+        SDL_Event e;
+        if (SDL_WaitEventTimeout(&e, (int)(ms < 1 ? 1 : ms)))
+            handle(e);
+    }
+
+    void handle(const SDL_Event &e)
+    {
+        switch (e.type) {
+        case SDL_QUIT:
+            close_window();
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                close_window();
+            else
+                exposed_ = 1;   // resized, exposed, restored: show the frame again
+            break;
+        case SDL_KEYDOWN:
+            key_down(e.key.keysym.sym);
+            break;
+        case SDL_TEXTINPUT:
+            text_input(e.text.text);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void key_down(SDL_Keycode sym)
+    {
+        for (const KeyMapping &m : KEY_TABLE) {
+            if (m.sdl != sym)
+                continue;
+            if (m.extended) {
+                if (queued_ + 2 <= QUEUE_SIZE) {
+                    push_key(0);
+                    push_key(m.code);
+                }
+            } else if (queued_ < QUEUE_SIZE) {
+                push_key(m.code);
+            }
+            return;
+        }
+    }
+
+    // UTF-8 text: the printable Latin-1 characters the font can show.
+    void text_input(const char *text)
+    {
+        const unsigned char *s = (const unsigned char *)text;
+        while (*s) {
+            long cp = *s++;
+            if (cp >= 0x80 && cp < 0xC0)
+                continue;   // a stray continuation byte
+            int more = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
+            cp &= more ? 0x3F >> more : 0xFF;
+            for (; more > 0 && (*s & 0xC0) == 0x80; more--)
+                cp = (cp << 6) | (*s++ & 0x3F);
+            int printable = (cp >= 32 && cp < 127) || (cp >= 160 && cp <= 255);
+            if (more == 0 && printable && queued_ < QUEUE_SIZE)
+                push_key((int)cp);
+        }
+    }
+
+    void push_key(int code)
+    {
+        queue_[(head_ + queued_) % QUEUE_SIZE] = code;
+        queued_++;
+    }
+
+    int pop_key()
+    {
+        int code = queue_[head_];
+        head_ = (head_ + 1) % QUEUE_SIZE;
+        queued_--;
+        return code;
+    }
+
+    void close_window()
+    {
+        closed_ = 1;
+        SDL_HideWindow(window_);
+    }
+
+    void draw(long now)
+    {
+        uint32_t colour[16];
+        for (int i = 0; i < 16; i++)
+            colour[i] = 0xFF000000u | (gk_palette[i] & 0xFFFFFFu);
+        shown_serial_ = gk_frame_serial;
+        exposed_ = 0;
+        const uint8_t *src = &gk_framebuffer[0][0];
+        for (int i = 0; i < GK_WIDTH * GK_HEIGHT; i++)
+            pixels_[i] = colour[src[i] & 15];
+        SDL_UpdateTexture(texture_, nullptr, pixels_, GK_WIDTH * (int)sizeof(uint32_t));
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        last_present_ = now;
+    }
+
+    SDL_Window *window_;
+    SDL_Renderer *renderer_;
+    SDL_Texture *texture_;
+    uint32_t *pixels_;          // ARGB copy of the framebuffer for the texture
+    uint32_t shown_serial_ = 0;
+    int exposed_ = 1;           // the window needs the frame again
+    int closed_ = 0;
+    long last_poll_ = 0;        // ms, steady clock
+    long last_present_ = 0;
+    long countdown_ = 1;        // key_waiting calls until the next clock read
+    long stride_ = 1;
+    long calls_since_poll_ = 0;
+    int queue_[QUEUE_SIZE] = {};
+    int head_ = 0;
+    int queued_ = 0;
+};
+
+int no_display(const char *why)
+{
+    std::fprintf(stderr, "kalivo: no display can be reached (%s)\n", why);
+    return 0;
+}
+
+// Starting scale from the display driver file, reduced until the window
+// fits the screen.
+int starting_scale()
+{
+    int scale = gk_window_scale < 1 ? 1 : gk_window_scale > 8 ? 8 : gk_window_scale;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        while (scale > 1 && (GK_WIDTH * scale > usable.w || SHOWN_HEIGHT * scale > usable.h))
+            scale--;
+    return scale;
+}
+
+}  // namespace
+
+Backend *make_sdl_backend()
+{
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        no_display(SDL_GetError());
+        return nullptr;
+    }
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        no_display(driver ? driver : "no video driver");
+        SDL_Quit();
+        return nullptr;
+    }
+    int scale = starting_scale();
+    SDL_Window *window = SDL_CreateWindow("KALIVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          GK_WIDTH * scale, SHOWN_HEIGHT * scale,
+                                          SDL_WINDOW_RESIZABLE);
+    SDL_Renderer *renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+    if (window && !renderer)
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Texture *texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                        SDL_TEXTUREACCESS_STREAMING,
+                                                        GK_WIDTH, GK_HEIGHT)
+                                    : nullptr;
+    if (!texture) {
+        no_display(SDL_GetError());
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    SDL_RenderSetLogicalSize(renderer, GK_WIDTH, SHOWN_HEIGHT);
+    SDL_SetWindowMinimumSize(window, GK_WIDTH / 2, SHOWN_HEIGHT / 2);
+    SDL_StartTextInput();
+    return new SdlBackend(window, renderer, texture);
+}

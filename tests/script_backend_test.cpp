@@ -1,0 +1,353 @@
+// The key-script notation, the headless back-end that plays it, and the
+// keyboard's end of keys.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "graphics/kernel/backend.h"
+#include "graphics/kernel/gk.h"
+#include "graphics/kernel/key_script.h"
+#include "graphics/kernel/keyboard.h"
+#include "tests/support/kalivo_run.h"
+
+namespace {
+
+struct Key {
+    int code;
+    int busy;
+};
+
+std::vector<Key> keys_of(const std::vector<ScriptItem> &items)
+{
+    std::vector<Key> keys;
+    for (const ScriptItem &item : items)
+        if (item.snap.empty())
+            keys.push_back({item.code, item.busy});
+    return keys;
+}
+
+std::string describe(const std::vector<Key> &keys)
+{
+    std::string s;
+    for (const Key &k : keys)
+        s += std::to_string(k.code) + (k.busy ? "b " : " ");
+    return s;
+}
+
+struct NotationCase {
+    const char *text;
+    std::vector<Key> keys;
+};
+
+const NotationCase NOTATION_CASES[] = {
+    {"", {}},
+    {"aZ 9", {{'a', 0}, {'Z', 0}, {' ', 0}, {'9', 0}}},
+    {"a\nb\n", {{'a', 0}, {13, 0}, {'b', 0}, {13, 0}}},
+    {"a\r\nb\rc", {{'a', 0}, {13, 0}, {'b', 0}, {13, 0}, {'c', 0}}},
+    {"<Enter><Esc><Bksp><Tab>", {{13, 0}, {27, 0}, {8, 0}, {9, 0}}},
+    {"<Up><Down><Left><Right>", {{0, 0}, {72, 0}, {0, 0}, {80, 0}, {0, 0}, {75, 0}, {0, 0}, {77, 0}}},
+    {"<Home><End><PgUp><PgDn>", {{0, 0}, {71, 0}, {0, 0}, {79, 0}, {0, 0}, {73, 0}, {0, 0}, {81, 0}}},
+    {"<Ins><Del><F1><F10>", {{0, 0}, {82, 0}, {0, 0}, {83, 0}, {0, 0}, {59, 0}, {0, 0}, {68, 0}}},
+    {"<F2><F5><F9>", {{0, 0}, {60, 0}, {0, 0}, {63, 0}, {0, 0}, {67, 0}}},
+    {"<esc><F1>", {{27, 0}, {0, 0}, {59, 0}}},
+    // <lt> is the only way to write '<'; '>' stands for itself.
+    {"<lt>Esc>", {{'<', 0}, {'E', 0}, {'s', 0}, {'c', 0}, {'>', 0}}},
+    {"a>b", {{'a', 0}, {'>', 0}, {'b', 0}}},
+    // <Busy> marks exactly the next key, both codes of an extended one.
+    {"<Busy>xy", {{'x', 1}, {'y', 0}}},
+    {"<Busy><Esc>y", {{27, 1}, {'y', 0}}},
+    {"<Busy><F3>y", {{0, 1}, {61, 1}, {'y', 0}}},
+    {"<Busy>\nz", {{13, 1}, {'z', 0}}},
+    {"<Busy><Snap s.png>x", {{'x', 1}}},
+    {"x<Busy>", {{'x', 0}}},
+    // A UTF-8 character is one key, its Latin-1 code.
+    {"\xc3\xa9t\xc3\xa9", {{0xE9, 0}, {'t', 0}, {0xE9, 0}}},
+    {"\xe9", {{0xE9, 0}}},
+};
+
+TEST(KeyScriptNotation, TurnsTextIntoKeyCodes)
+{
+    for (const NotationCase &c : NOTATION_CASES) {
+        std::vector<ScriptItem> items;
+        std::string error;
+        ASSERT_EQ(parse_key_script(c.text, "k", items, error), 1) << c.text << ": " << error;
+        EXPECT_EQ(describe(keys_of(items)), describe(c.keys)) << "script: " << c.text;
+    }
+}
+
+TEST(KeyScriptNotation, SnapKeepsItsPlaceAndFileName)
+{
+    std::vector<ScriptItem> items;
+    std::string error;
+    ASSERT_EQ(parse_key_script("a<Snap  my shot.png >b<snap x.png>", "k", items, error), 1);
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].code, 'a');
+    EXPECT_EQ(items[1].snap, "my shot.png");
+    EXPECT_EQ(items[2].code, 'b');
+    EXPECT_EQ(items[3].snap, "x.png");
+}
+
+struct BadCase {
+    const char *text;
+    const char *message;   // the whole error line
+};
+
+const BadCase BAD_CASES[] = {
+    {"<Foo>", "keys:1: unknown key <Foo>"},
+    {"ab\ncd\n<F11>x", "keys:3: unknown key <F11>"},
+    {"<>", "keys:1: unknown key <>"},
+    {"<Snap>", "keys:1: unknown key <Snap>"},
+    {"<Snap   >", "keys:1: unknown key <Snap   >"},
+    {"<Snapshot.png>", "keys:1: unknown key <Snapshot.png>"},
+    {"a<Esc\n<Enter>", "keys:1: unterminated key name \"<Esc\""},
+    {"x\n1 < 2", "keys:2: unterminated key name \"< 2\""},
+    {"\xe2\x82\xac", "keys:1: no key for the character \"\xe2\x82\xac\""},
+};
+
+TEST(KeyScriptNotation, RefusesWhatNamesNoKey)
+{
+    for (const BadCase &c : BAD_CASES) {
+        std::vector<ScriptItem> items;
+        std::string error;
+        EXPECT_EQ(parse_key_script(c.text, "keys", items, error), 0) << c.text;
+        EXPECT_EQ(error, c.message);
+        EXPECT_TRUE(items.empty()) << c.text;
+    }
+}
+
+// A key file on disk and the back-end that plays it.
+class ScriptBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override { gk_reset(); }
+    void TearDown() override { delete backend; }
+
+    Backend *load(const std::string &keys, Backend *window = nullptr)
+    {
+        static int serial = 0;
+        std::string path = test_temp_path("script" + std::to_string(++serial) + ".keys");
+        std::ofstream(path, std::ios::binary) << keys;
+        delete backend;
+        backend = make_script_backend(path.c_str(), window);
+        return backend;
+    }
+
+    std::vector<int> read_all()
+    {
+        std::vector<int> codes;
+        for (int k; (k = backend->read_key()) != KEY_NONE && codes.size() < 100;)
+            codes.push_back(k);
+        return codes;
+    }
+
+    static std::string snap_path(const std::string &name) { return test_temp_path(name); }
+    static int exists(const std::string &path)
+    {
+        struct stat st;
+        return stat(path.c_str(), &st) == 0;
+    }
+
+    Backend *backend = nullptr;
+};
+
+TEST_F(ScriptBackendTest, DeliversKeysThenNoneForever)
+{
+    ASSERT_NE(load("a<F1>\n"), nullptr);
+    EXPECT_EQ(read_all(), (std::vector<int>{'a', 0, 59, 13}));
+    EXPECT_EQ(backend->read_key(), KEY_NONE);
+    EXPECT_EQ(backend->key_waiting(), 0);
+}
+
+TEST_F(ScriptBackendTest, EmptyFileHasNoKeys)
+{
+    ASSERT_NE(load(""), nullptr);
+    EXPECT_EQ(backend->key_waiting(), 0);
+    EXPECT_EQ(backend->read_key(), KEY_NONE);
+}
+
+// A computation's abort check must see only Busy keys, never the keys the
+// next prompt is waiting for.
+TEST_F(ScriptBackendTest, KeyWaitingSeesOnlyBusyKeys)
+{
+    ASSERT_NE(load("a<Busy><Esc>y<Busy><Up>b"), nullptr);
+    EXPECT_EQ(backend->key_waiting(), 0);
+    EXPECT_EQ(backend->read_key(), 'a');
+    EXPECT_EQ(backend->key_waiting(), 1);
+    EXPECT_EQ(backend->key_waiting(), 1) << "key_waiting consumed the key";
+    EXPECT_EQ(backend->read_key(), 27);
+    EXPECT_EQ(backend->key_waiting(), 0);
+    EXPECT_EQ(backend->read_key(), 'y');
+    EXPECT_EQ(backend->key_waiting(), 1);
+    EXPECT_EQ(backend->read_key(), 0);
+    EXPECT_EQ(backend->key_waiting(), 1) << "the scan code of a Busy key is waiting too";
+    EXPECT_EQ(backend->read_key(), 72);
+    EXPECT_EQ(backend->key_waiting(), 0);
+    // A Busy key no computation polled for still reaches the next prompt.
+    EXPECT_EQ(backend->read_key(), 'b');
+}
+
+TEST_F(ScriptBackendTest, BusyKeyAtAPromptIsStillDelivered)
+{
+    ASSERT_NE(load("<Busy>q"), nullptr);
+    EXPECT_EQ(read_all(), (std::vector<int>{'q'}));
+}
+
+// Each <Snap> shows the screen as it is when the next key is asked for.
+TEST_F(ScriptBackendTest, SnapWritesTheScreenBeforeTheNextKey)
+{
+    std::string first = snap_path("first.png"), last = snap_path("last.png");
+    std::remove(first.c_str());
+    std::remove(last.c_str());
+    ASSERT_NE(load("<Snap " + first + ">a<Snap " + last + ">"), nullptr);
+
+    gk_set_viewport(0, 0, 1, 1, -1, 4);
+    EXPECT_FALSE(exists(first)) << "written before a key was asked for";
+    EXPECT_EQ(backend->read_key(), 'a');
+    ASSERT_TRUE(exists(first));
+    gk_set_viewport(0, 0, 1, 1, -1, 2);
+    EXPECT_EQ(backend->read_key(), KEY_NONE);
+    ASSERT_TRUE(exists(last)) << "a Snap after the last key is taken at the end";
+
+    EXPECT_EQ(png_pixel(first, 320, 175), (int64_t)gk_palette[4]);
+    EXPECT_EQ(png_pixel(last, 320, 175), (int64_t)gk_palette[2]);
+}
+
+TEST_F(ScriptBackendTest, SnapBeforeAPlainKeyWaitsForThePrompt)
+{
+    std::string before_plain = snap_path("plain.png"), before_busy = snap_path("busy.png");
+    std::remove(before_plain.c_str());
+    std::remove(before_busy.c_str());
+    ASSERT_NE(load("<Snap " + before_plain + ">a<Snap " + before_busy + "><Busy>b"), nullptr);
+    EXPECT_EQ(backend->key_waiting(), 0);
+    EXPECT_FALSE(exists(before_plain)) << "a computation's poll took the prompt's Snap";
+    EXPECT_EQ(backend->read_key(), 'a');
+    EXPECT_TRUE(exists(before_plain));
+    EXPECT_EQ(backend->key_waiting(), 1);
+    EXPECT_TRUE(exists(before_busy)) << "the Busy key's Snap belongs to the poll";
+}
+
+TEST_F(ScriptBackendTest, SnapThatCannotBeWrittenIsReported)
+{
+    ASSERT_NE(load("<Snap /nonexistent-dir/x.png>a"), nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(backend->read_key(), 'a');
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("/nonexistent-dir/x.png"), std::string::npos) << err;
+}
+
+TEST_F(ScriptBackendTest, RefusedFilesGiveOneLineAndNoBackend)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(load("ok\n<Shift>"), nullptr);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(".keys:2: unknown key <Shift>"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+
+    for (const char *path : {"/nonexistent-dir/keys", "/tmp"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(make_script_backend(path, nullptr), nullptr) << path;
+        err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+}
+
+TEST_F(ScriptBackendTest, DashReadsStandardInput)
+{
+    std::string path = test_temp_path("stdin.keys");
+    std::ofstream(path, std::ios::binary) << "x<Esc>";
+    ASSERT_NE(std::freopen(path.c_str(), "rb", stdin), nullptr);
+    backend = make_script_backend("-", nullptr);
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(read_all(), (std::vector<int>{'x', 27}));
+}
+
+// Stands in for the window: records what the script hands it.
+struct FakeWindow : Backend {
+    int presents = 0, paused_ms = 0, closed = 0, typed = 0;
+    void present() override { presents++; }
+    int read_key() override
+    {
+        if (closed)
+            return KEY_NONE;
+        typed = 0;
+        return 'z';
+    }
+    int key_waiting() override { return closed || typed; }
+    void pause(int ms) override { paused_ms += ms; }
+};
+
+TEST_F(ScriptBackendTest, WithAWindowFramesAndPausesGoThere)
+{
+    FakeWindow *window = new FakeWindow;
+    ASSERT_NE(load("ab", window), nullptr);
+    backend->pause(600);
+    backend->present();
+    EXPECT_EQ(window->paused_ms, 600);
+    EXPECT_GE(window->presents, 1);
+    window->typed = 1;
+    EXPECT_EQ(backend->read_key(), 'a') << "a key typed into the window replaced the script's";
+    EXPECT_EQ(window->typed, 0);
+    EXPECT_GE(window->presents, 2) << "no frame shown while waiting at a prompt";
+}
+
+TEST_F(ScriptBackendTest, ClosingTheWindowEndsTheKeys)
+{
+    FakeWindow *window = new FakeWindow;
+    ASSERT_NE(load("abc", window), nullptr);
+    EXPECT_EQ(backend->read_key(), 'a');
+    window->closed = 1;
+    EXPECT_EQ(backend->key_waiting(), 1) << "a running computation would not notice";
+    EXPECT_EQ(backend->read_key(), KEY_NONE);
+    EXPECT_EQ(backend->read_key(), KEY_NONE);
+}
+
+// The keyboard over the current back-end.
+class KeyboardTest : public ScriptBackendTest {
+protected:
+    void TearDown() override
+    {
+        current_backend = nullptr;
+        kb_set_end_handler(nullptr);
+        ScriptBackendTest::TearDown();
+    }
+};
+
+struct KeysEnded {};
+void throw_keys_ended()
+{
+    throw KeysEnded();
+}
+
+TEST_F(KeyboardTest, EndHandlerRunsWhenTheKeysAreUsedUp)
+{
+    current_backend = load("<Busy>k<Del>");
+    kb_set_end_handler(throw_keys_ended);
+    EXPECT_EQ(kb_key_waiting(), 1);
+    EXPECT_EQ(kb_read_key(), 'k');
+    EXPECT_EQ(kb_key_waiting(), 0);
+    EXPECT_EQ(kb_read_key(), 0);
+    EXPECT_EQ(kb_read_key(), 83);
+    EXPECT_THROW(kb_read_key(), KeysEnded);
+}
+
+TEST_F(KeyboardTest, DefaultEndIsExitStatusZero)
+{
+    current_backend = load("");
+    EXPECT_EXIT(kb_read_key(), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(KeyboardTest, NoBackendMeansNoKeys)
+{
+    current_backend = nullptr;
+    kb_set_end_handler(throw_keys_ended);
+    EXPECT_EQ(kb_key_waiting(), 0);
+    EXPECT_THROW(kb_read_key(), KeysEnded);
+}
+
+}  // namespace
