@@ -1,0 +1,44 @@
+// In-process key scripts for dialogue tests.
+#include "tests/support/key_feed.h"
+
+#include <fstream>
+
+#include "dialogue/transcript.h"
+#include "graphics/kernel/backend.h"
+#include "graphics/kernel/gk.h"
+#include "graphics/kernel/keyboard.h"
+#include "shell/setup_state.h"
+#include "tests/support/kalivo_run.h"
+
+static void keys_used_up()
+{
+    throw KeysUsedUp();
+}
+
+static std::string transcript_path()
+{
+    return test_temp_path("feed-transcript.txt");
+}
+
+void feed_keys(const std::string &keys)
+{
+    static int serial = 0;
+    std::string path = test_temp_path("feed" + std::to_string(++serial) + ".keys");
+    {
+        std::ofstream k(path, std::ios::binary);
+        k << keys;
+    }
+    gk_reset();
+    reset_setup_state();
+    delete current_backend;
+    current_backend = make_script_backend(path.c_str(), nullptr);
+    kb_set_end_handler(keys_used_up);
+    transcript_close();
+    std::ofstream(transcript_path(), std::ios::trunc).close();
+    transcript_open(transcript_path().c_str());
+}
+
+std::vector<std::string> exchanges()
+{
+    return read_lines(transcript_path());
+}
