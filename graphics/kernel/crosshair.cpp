@@ -36,6 +36,7 @@ void gk_set_crosshair(int half_height, int half_width, int colour) {
     s.cross_colour = gk_clamp_colour(colour);
     if (s.cross_on) {
         overlay_hide(gk_crosshair_overlay);
+        s.cross_view = s.view;
         draw_cross(s.cross_x, s.cross_y);
     }
 }
@@ -44,13 +45,23 @@ void gk_set_crosshair(int half_height, int half_width, int colour) {
 // the cross-hair off.
 void gk_crosshair_at(float x, float y) {
     KernelState &s = gk_state;
-    gk_crosshair_off();
     double px, py;
-    if (!gk_to_pixel(x, y, px, py)) return;
+    if (!gk_to_pixel(x, y, px, py)) {
+        gk_crosshair_off();
+        return;
+    }
+    int cx = gk_round(px), cy = gk_round(py);
+    // Small orbit steps often stay on the same pixel: nothing to redraw.
+    const PixelRect &v = s.view, &w = s.cross_view;
+    if (s.cross_on && cx == s.cross_x && cy == s.cross_y && v.left == w.left && v.top == w.top &&
+        v.right == w.right && v.bottom == w.bottom)
+        return;
+    gk_crosshair_off();
     s.cross_on = true;
-    s.cross_x = gk_round(px);
-    s.cross_y = gk_round(py);
-    draw_cross(s.cross_x, s.cross_y);
+    s.cross_x = cx;
+    s.cross_y = cy;
+    s.cross_view = v;
+    draw_cross(cx, cy);
 }
 
 void gk_crosshair_off() {

@@ -50,7 +50,13 @@ void set_drawing_defaults() {
 
 uint8_t gk_clamp_colour(int colour) { return uint8_t(clamp_int(colour, 0, 15)); }
 
-int gk_round(double v) { return int(std::floor(v + 0.5)); }
+// Truncation corrected downwards: floor without a library call, for |v| far
+// below the range of long long (the coordinate limit guarantees it).
+int gk_round(double v) {
+    double h = v + 0.5;
+    long long t = (long long)h;
+    return int(t > h ? t - 1 : t);
+}
 
 int gk_to_pixel(float x, float y, double &px, double &py) {
     const KernelState &s = gk_state;

@@ -37,6 +37,7 @@ struct KernelState {
     uint8_t cross_colour = 15;
     bool cross_on = false;
     int cross_x = 0, cross_y = 0;     // centre pixel while on
+    PixelRect cross_view{0, 0, 0, 0}; // the viewport it was clipped to
 };
 
 extern KernelState gk_state;

@@ -25,30 +25,31 @@ void overlay_begin(Overlay &o, uint8_t colour) {
     o.count = 0;
 }
 
-void overlay_add(Overlay &o, int x, int y) {
-    if (o.count >= OVERLAY_MAX_PIXELS) return;
-    o.x[o.count] = int16_t(x);
-    o.y[o.count] = int16_t(y);
-    ++o.count;
-}
-
 void overlay_show(Overlay &o) {
-    if (o.count == 0) return;
-    for (int i = 0; i < o.count; ++i) {
-        int x = o.x[i], y = o.y[i];
-        if (gk_overlay_mask[y][x] == 0) gk_overlay_under[y][x] = gk_framebuffer[y][x];
-        gk_overlay_mask[y][x] |= o.bit;
-        gk_framebuffer[y][x] = o.colour;
+    // Locals: byte stores may alias anything, so fields would be reloaded.
+    const int count = o.count;
+    const uint8_t bit = o.bit, colour = o.colour;
+    const int16_t *xs = o.x, *ys = o.y;
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i) {
+        int x = xs[i], y = ys[i];
+        uint8_t m = gk_overlay_mask[y][x];
+        if (m == 0) gk_overlay_under[y][x] = gk_framebuffer[y][x];
+        gk_overlay_mask[y][x] = uint8_t(m | bit);
+        gk_framebuffer[y][x] = colour;
     }
     ++gk_overlays_shown;
     ++gk_frame_serial;
 }
 
 void overlay_hide(Overlay &o) {
-    if (o.count == 0) return;
-    for (int i = 0; i < o.count; ++i) {
-        int x = o.x[i], y = o.y[i];
-        uint8_t rest = uint8_t(gk_overlay_mask[y][x] & ~o.bit);
+    const int count = o.count;
+    const uint8_t bit = o.bit;
+    const int16_t *xs = o.x, *ys = o.y;
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i) {
+        int x = xs[i], y = ys[i];
+        uint8_t rest = uint8_t(gk_overlay_mask[y][x] & ~bit);
         gk_overlay_mask[y][x] = rest;
         gk_framebuffer[y][x] = rest ? colour_of(rest) : gk_overlay_under[y][x];
     }

@@ -40,7 +40,12 @@ struct Overlay {
 // Starts an empty overlay of the given colour (it must be hidden).
 void overlay_begin(Overlay &o, uint8_t colour);
 // Adds one pixel, inside the screen and not yet in o.
-void overlay_add(Overlay &o, int x, int y);
+inline void overlay_add(Overlay &o, int x, int y) {
+    if (o.count >= OVERLAY_MAX_PIXELS) return;
+    o.x[o.count] = int16_t(x);
+    o.y[o.count] = int16_t(y);
+    ++o.count;
+}
 // Puts the added pixels on the screen.
 void overlay_show(Overlay &o);
 // Brings back what the overlay hid; count becomes 0.

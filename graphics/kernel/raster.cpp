@@ -51,6 +51,13 @@ int clip_edge(double p, double d, double bound, int sign, double &t0, double &t1
 // Draws the part of the segment (pixel space) inside the viewport.
 void clipped_line(double ax, double ay, double bx, double by, uint8_t c) {
     const PixelRect &v = gk_state.view;
+    // Most orbit segments lie wholly inside: no clipping needed.
+    if (ax >= v.left && ax <= v.right && bx >= v.left && bx <= v.right && ay >= v.top &&
+        ay <= v.bottom && by >= v.top && by <= v.bottom) {
+        draw_segment(gk_round(ax), gk_round(ay), gk_round(bx), gk_round(by), c);
+        ++gk_frame_serial;
+        return;
+    }
     double dx = bx - ax, dy = by - ay, t0 = 0, t1 = 1;
     if (!clip_edge(ax, dx, v.left, 1, t0, t1) || !clip_edge(ax, dx, v.right, -1, t0, t1) ||
         !clip_edge(ay, dy, v.top, 1, t0, t1) || !clip_edge(ay, dy, v.bottom, -1, t0, t1))
