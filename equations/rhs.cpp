@@ -1,0 +1,16 @@
+// evaluate_rhs: the current equation's formula followed by the blow-up
+// check for the set being advanced. Knows no step method and no view.
+#include "equations/rhs.h"
+
+#include "equations/builtins.h"
+#include "shell/setup_state.h"
+
+void evaluate_rhs(double *x, double *r, int for_set)
+{
+    rhs_function(setup.current_equation)(x, r);
+    if (for_set != 1)
+        return;
+    for (int i = 0; i < setup.dimension; i++)
+        if (beyond_blowup_limit(r[i]))
+            orbit_run.ic_out_of_bounds[orbit_run.current_ic] = 1;
+}
