@@ -19,43 +19,75 @@ extern int gk_window_scale;
 extern uint32_t gk_frame_serial;
 
 // Reads the display driver file. 0 (and one line on stderr naming the file)
-// when it is missing or malformed.
+// when it is missing or malformed; then nothing of it is taken. The file
+// format is described in graphics/kernel/driver_file.cpp.
 int gk_load_device_driver(const char *file_name);
+// Screen black, whole-screen viewport, device coordinates, colour 15, text
+// (1, 1) in 15 on 0, no cursor, no cross-hair. Keeps the palette.
 void gk_init_graphics(int mode);
+// Back to those drawing defaults without clearing the screen.
 void gk_driver_setup(int a, int b);
+// Takes the cursor and cross-hair off; the last screen stays in the
+// framebuffer for the back-end and a final screenshot.
 void gk_close_graphics();
 
 // Viewport in normalized coordinates (y down); a 1-pixel frame outside it in
 // frame_colour and a fill in clear_colour, each unless -1. World coordinates
-// are re-mapped onto the new viewport.
+// are re-mapped onto the new viewport. It covers the pixel columns
+// floor(x1*640) .. ceil(x2*640)-1 and rows floor(y1*350) .. ceil(y2*350)-1;
+// a world window puts (xmin, ymin) on its bottom-left pixel and (xmax, ymax)
+// on its top-right pixel, rounding to the nearest pixel in between.
+// Degenerate (x2 <= x1, y2 <= y1, NaN): no effect.
 void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, int clear_colour);
+// A window of no width or height turns world coordinates off.
 void gk_set_world(float xmin, float ymin, float xmax, float ymax);
+// Coordinates are absolute screen pixels, y down, until the next gk_set_world.
 void gk_device_coords();
 
+// Colours outside 0..15 are clamped. Everything is clipped to the viewport;
+// NaN and coordinates mapping beyond 1e9 pixels draw nothing and make the
+// current point invalid (the next line_to only moves).
 void gk_set_colour(int colour);
 void gk_move_to(float x, float y);
 void gk_line_to(float x, float y);
 void gk_point(float x, float y);
+// Outline; the current point stays where it was.
 void gk_box(float x1, float y1, float x2, float y2);
 void gk_bar(float x1, float y1, float x2, float y2);
 
+// The cross-hair and the text cursor are overlays: drawing under them updates
+// the hidden picture, which comes back when they move or go off.
+// Half sizes in pixels; the cross is clipped to the viewport of the moment.
 void gk_set_crosshair(int half_height, int half_width, int colour);
 void gk_crosshair_at(float x, float y);
 void gk_crosshair_off();
 
+// Text cells are 8*width_mult x 8*height_mult pixels (multipliers 1..64);
+// the text position is the bottom-left pixel of the next cell, kept in
+// pixels, and advances one cell per character; a character not wholly
+// inside the viewport is skipped. Only path 0, flag 0 exist.
 void gk_set_text_style(int height_mult, int width_mult, int path, int flag);
 void gk_set_text_colours(int foreground, int background);
 void gk_text_move_to(float x, float y);
 void gk_text_move_by(float dx, float dy);
 void gk_text(const char *text);
+// Block of height x width pixels (1..64) with its bottom-left pixel at the
+// text position, following it. Not shown while its colour is the text
+// background, so (1, 1, background) hides it.
 void gk_set_text_cursor(int height, int width, int colour);
 
+// Printing writes the screen as one PDF page to a numbered file named by the
+// printer driver (format in graphics/kernel/printer.cpp). Failures are one
+// line on stderr; the program reads no result.
 int gk_load_printer_driver(const char *file_name);
+// Reads as many words as the loaded printer driver takes.
 void gk_set_printer_params(const int16_t *words);
 void gk_print_screen();
 
-// Writes the framebuffer as a 640 x 350 PNG in the palette's colours; 1 on success.
+// Writes the framebuffer as a 640 x 350 PNG in the palette's colours; 1 on
+// success, 0 without a message (the caller reports).
 int gk_write_png(const char *path);
 
-// Back to the state right after gk_init_graphics, screen black. For tests.
+// Back to the state right after gk_init_graphics, screen black, with the
+// standard palette and scale 2. For tests.
 void gk_reset();
