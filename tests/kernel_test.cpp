@@ -392,10 +392,13 @@ TEST_F(Kernel, TextCursorFollowsAndRestoresWhatItHid)
     EXPECT_TRUE(cell_is('W', 5, 345, 1, 1, 3, 2));
     EXPECT_EQ(count_in({13, 344, 20, 345}, 4), 16);
     EXPECT_EQ(count_in({0, 0, 639, 349}, 4), 16);
+    gk_text_move_by(8, -10);
+    EXPECT_EQ(count_in({21, 334, 28, 335}, 4), 16);
+    EXPECT_EQ(count_in({13, 344, 20, 345}, 2), 16);
     // (1, 1, background) hides it.
     gk_set_text_cursor(1, 1, 0);
     EXPECT_EQ(count_in({0, 0, 639, 349}, 4), 0);
-    EXPECT_EQ(count_in({13, 344, 20, 345}, 2), 16);
+    EXPECT_EQ(count_in({21, 334, 28, 335}, 2), 16);
 }
 
 TEST_F(Kernel, HiddenCursorChangesNoPixel)
@@ -535,6 +538,22 @@ TEST_F(Kernel, BadDriverFilesAreRefusedWithOneLineNamingThem)
         EXPECT_EQ(gk_palette[3], 0x00AAAAu);
         EXPECT_EQ(gk_window_scale, 2);
     }
+}
+
+TEST_F(Kernel, InitKeepsTheLoadedPaletteAndClearsTheScreen)
+{
+    std::string path = write_file("init.dev", colour_lines() + "scale 4\n");
+    ASSERT_EQ(gk_load_device_driver(path.c_str()), 1);
+    gk_set_viewport(0, 0, 1, 1, -1, 9);
+    gk_init_graphics(4);
+    EXPECT_EQ(gk_palette[1], 0x102031u);
+    EXPECT_EQ(count_in({0, 0, 639, 349}, 0), GK_WIDTH * GK_HEIGHT);
+    // The set-up keeps the screen but restores the whole-screen viewport.
+    gk_set_viewport(0.5f, 0.5f, 1, 1, -1, 3);
+    gk_driver_setup(0, 0);
+    gk_point(10, 10);
+    EXPECT_EQ(pixel(10, 10), 15);
+    EXPECT_EQ(pixel(400, 300), 3);
 }
 
 TEST_F(Kernel, MissingDriverFileIsNamed)
