@@ -61,9 +61,10 @@ int read_setting(char *line, PrinterDriver &d, const char *&why) {
     char *value = rest_of_line(p + key_len);
     p[key_len] = '\0';
     char *end;
-    if (std::strcmp(p, "name") == 0 || std::strcmp(p, "output") == 0) {
-        char *dest = p[0] == 'n' ? d.name : d.output;
-        size_t cap = p[0] == 'n' ? sizeof d.name : sizeof d.output;
+    bool is_name = std::strcmp(p, "name") == 0;
+    if (is_name || std::strcmp(p, "output") == 0) {
+        char *dest = is_name ? d.name : d.output;
+        size_t cap = is_name ? sizeof d.name : sizeof d.output;
         why = "value missing or too long";
         // Room is left for the page number and ".pdf".
         if (!*value || std::strlen(value) >= cap - 8) return 0;
