@@ -1,15 +1,18 @@
-// The catalogue of the 62 built-in right-hand sides, in library order, and
-// the one dispatch that picks the formula of an equation index. Formulas
-// read SetupState and the EquationTable only; no drawing, no files.
+// The catalogue of the 62 built-in right-hand sides, one function each in
+// library order, and the table over them. Inline, so that the step methods
+// can compile each formula into their stages. Formulas read SetupState and
+// the EquationTable only; no drawing, no files.
 #pragma once
 
 #include <cmath>
 
 #include "equations/equation_table.h"
 #include "equations/rhs.h"
+#include "shell/setup_state.h"
 
 // Reads the state x (built-ins 23..26 also reduce x[2]) and writes every
-// component of the result r.
+// component of the result r. Each formula reads the state into locals
+// first, so a result vector that overlaps the state is still computed right.
 using RhsFunction = void (*)(double *x, double *r);
 
 // What the catalogue fixes for each index: the library record of that index
@@ -21,9 +24,6 @@ struct BuiltinEquation {
     int parameters;  // p1 .. pk read by the formula
 };
 
-// Sized by its definition, where a static_assert checks the count.
-extern const BuiltinEquation BUILTINS[];
-
 // The formula of equation index k: the built-in for 0..61, user_rhs for
 // every other index.
 RhsFunction rhs_function(int k);
@@ -33,3 +33,581 @@ inline bool beyond_blowup_limit(double v)
 {
     return !(std::fabs(v) <= BLOWUP_LIMIT);
 }
+
+namespace builtin {
+
+
+inline constexpr double TWO_PI = 6.28318530718;
+
+// pk of the current equation: parameter_value(k - 1), kept inline because
+// every stage of every step reads it.
+inline double p(int k)
+{
+    return equation_table[setup.current_equation].parameters[k - 1].value;
+}
+
+// a / b, where a zero divisor gives an infinity of the dividend's sign and
+// 0 / 0 gives 0.
+inline double quotient(double a, double b)
+{
+    return (b == 0.0 && a == 0.0) ? 0.0 : a / b;
+}
+
+// The square root, 0 for a negative argument.
+inline double root(double v)
+{
+    return v > 0.0 ? std::sqrt(v) : 0.0;
+}
+
+// x3 brought into one forcing period of angular frequency omega. A zero
+// frequency has no period, so the time is left as it is.
+inline double reduce_phase(double t, double omega)
+{
+    if (omega == 0.0)
+        return t;
+    return t - std::floor(omega * t / TWO_PI) * (TWO_PI / omega);
+}
+
+// ---- two-dimensional vector fields ---------------------------------------
+
+inline void rhs_0(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = p(1) * x1 + p(2) * x2;
+    r[1] = p(3) * x1 + p(4) * x2;
+}
+
+inline void rhs_1(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = x2;
+    r[1] = (p(2) * std::sin(x1) + quotient(p(1), p(4)) * x2) * -quotient(1.0, p(3));
+}
+
+inline void rhs_2(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = x2 - (x1 * x1 * x1 - p(1) * x1);
+    r[1] = -x1;
+}
+
+inline void rhs_3(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = (p(1) - p(2) * x2 - p(5) * x1) * x1;
+    r[1] = (p(3) * x1 - p(4) - p(6) * x2) * x2;
+}
+
+inline void rhs_4(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = p(1) - x1 * x1;
+    r[1] = -x2;
+}
+
+inline void rhs_5(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = p(1) * x1 - x1 * x1;
+    r[1] = -x2;
+}
+
+inline void rhs_6(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = p(1) * x1 - x1 * x1 * x1;
+    r[1] = -x2;
+}
+
+inline void rhs_7(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    const double s = x1 * x1 + x2 * x2;
+    r[0] = -x2 + (p(1) - s) * x1;
+    r[1] = x1 + (p(1) - s) * x2;
+}
+
+inline void rhs_8(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = x2;
+    r[1] = p(2) * x2 + p(1) + p(3) * x1 * x1 + p(4) * x1 * x2;
+}
+
+inline void rhs_9(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = x2;
+    r[1] = p(3) * x1 * x1 + p(1) * x1 + p(2) * x2 + p(4) * x1 * x2;
+}
+
+inline void rhs_10(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = x2;
+    r[1] = p(3) * x1 * x1 * x1 + p(1) * x1 + p(2) * x2 + p(4) * x1 * x1 * x2;
+}
+
+inline void rhs_11(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    const double cp = std::cos(p(1)), sp = std::sin(p(1));
+    const double a = (x1 - 1) * (x1 - 1), b = (x2 - 1) * (x2 - 1);
+    const double u = 169 * a - 16 * b - 153;
+    const double v = 144 * a - 9 * b - 135;
+    r[0] = u * cp - v * sp;
+    r[1] = u * sp + v * cp;
+}
+
+inline void rhs_12(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = x1 * (p(1) - 10 * x1) + (x1 * (p(2) + 5) + x2 - 1) * x2;
+    r[1] = (x1 + 1 + x2 * (8 * p(3) - 25 + 9 * p(2))) * x1;
+}
+
+inline void rhs_13(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    const double s = x1 * x1 + x2 * x2;
+    r[0] = x1 - p(1) * x2 - s * x1;
+    r[1] = p(1) * x1 + x2 - s * x2 - p(2);
+}
+
+inline void rhs_14(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = x2 * x1 - p(1) - 2 * p(3) * x1;
+    r[1] = 0.5 * (x1 * x1 - x2 * x2) - p(2) - 2 * p(3) * x2;
+}
+
+// ---- one-dimensional vector field ----------------------------------------
+
+inline void rhs_15(double *x, double *r)
+{
+    const double x1 = x[0];
+    r[0] = ((p(4) * x1 + p(3)) * x1 + p(2)) * x1 + p(1);
+}
+
+// ---- three-dimensional vector fields (18..26 carry time in x3) ------------
+
+inline void rhs_16(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    r[0] = p(1) * (x2 - x1);
+    r[1] = p(2) * x1 - x3 * x1 - x2;
+    r[2] = x2 * x1 - p(3) * x3;
+}
+
+inline void rhs_17(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    r[0] = p(1) * x1 + p(2) * x2 + p(3) * x3;
+    r[1] = p(4) * x1 + p(5) * x2 + p(6) * x3;
+    r[2] = p(7) * x1 + p(8) * x2 + p(9) * x3;
+}
+
+inline void rhs_18(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    r[0] = x2;
+    r[1] = -quotient(p(2), p(5)) * x2 - quotient(p(4), p(5)) * x1
+           + quotient(p(3), p(5)) * std::cos(p(1) * x3);
+    r[2] = 1;
+}
+
+inline void rhs_19(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const double w = quotient(1.0, x3);
+    r[0] = x2;
+    r[1] = -w * (x2 + x1 * w * (x3 * x3 - p(1) * p(1)));
+    r[2] = 1;
+}
+
+inline void rhs_20(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const double w = quotient(1.0, x3);
+    r[0] = x2;
+    r[1] = -w * (p(1) * x2 - x1 * w * p(2));
+    r[2] = 1;
+}
+
+inline void rhs_21(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    r[0] = x2;
+    r[1] = -quotient(x2 * (1 - x3) + p(1) * x1, x3);
+    r[2] = 1;
+}
+
+inline void rhs_22(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const double w = quotient(1.0, 1 - x3 * x3);
+    r[0] = x2;
+    r[1] = 2 * w * x3 * x2 - w * p(1) * (p(1) + 1) * x1;
+    r[2] = 1;
+}
+
+inline void rhs_23(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    r[0] = x2;
+    r[1] = p(1) * (1 - x1 * x1) * x2 - x1 + p(2) * std::cos(p(3) * x3);
+    x[2] = reduce_phase(x3, p(3));
+    r[2] = 1;
+}
+
+inline void rhs_24(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    r[0] = x2;
+    r[1] = -(p(1) * p(1) + p(2) * std::cos(x3)) * std::sin(x1);
+    x[2] = reduce_phase(x3, 1.0);
+    r[2] = 1;
+}
+
+inline void rhs_25(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    r[0] = x2;
+    r[1] = -(p(1) * p(1) + p(2) * std::cos(x3)) * x1;
+    x[2] = reduce_phase(x3, 1.0);
+    r[2] = 1;
+}
+
+inline void rhs_26(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    r[0] = x2;
+    r[1] = p(1) * x1 - x1 * x1 * x1 - p(2) * x2 + p(3) * std::cos(p(4) * x3);
+    x[2] = reduce_phase(x3, p(4));
+    r[2] = 1;
+}
+
+inline void rhs_27(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    r[0] = -(x2 + x3);
+    r[1] = x1 + 0.2 * x2;
+    r[2] = (x1 - p(1)) * x3 + 0.2;
+}
+
+inline void rhs_28(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const double z = x3 + p(4) * (1 - x3 * x3);
+    r[0] = (p(1) - p(2)) * x1 - p(3) * x2 + z * x1;
+    r[1] = p(3) * x1 + (p(1) - p(2)) * x2 + z * x2;
+    r[2] = p(1) * x3 - x1 * x1 - x3 * x3 + (p(5) * x2 * x3 - 1) * x2 * x2;
+}
+
+inline void rhs_29(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const double g = x1 <= 0 ? p(3) * x1 : -p(2) * x1;
+    r[0] = x2;
+    r[1] = x3;
+    r[2] = -x2 - p(1) * x3 + 1 + g;
+}
+
+inline void rhs_30(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    r[0] = x2;
+    r[1] = x3;
+    r[2] = -x2 - p(1) * x3 + (1 - (p(4) * x1 + p(3)) * x1) * p(2) * x1;
+}
+
+// ---- four-dimensional vector fields --------------------------------------
+
+inline void rhs_31(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    r[0] = p(1) * x3;
+    r[1] = p(2) * x4;
+    r[2] = -p(1) * x1;
+    r[3] = -p(2) * x2;
+}
+
+inline void rhs_32(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    const double d = root(p(2) * x1 * x1 + x2 * x2);
+    const double k = quotient(-p(1), d * d * d);
+    r[0] = x3;
+    r[1] = x4;
+    r[2] = k * p(2) * x1;
+    r[3] = k * x2;
+}
+
+inline void rhs_33(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    const double a = x1 + p(1), b = x1 - 1 + p(1);
+    const double r1 = root(a * a + x2 * x2), r2 = root(b * b + x2 * x2);
+    const double g1 = quotient(1 - p(1), r1 * r1 * r1);
+    const double g2 = quotient(p(1), r2 * r2 * r2);
+    r[0] = x3;
+    r[1] = x4;
+    r[2] = 2 * x4 + x1 - a * g1 - b * g2;
+    r[3] = -2 * x3 + x2 - (g2 + g1) * x2;
+}
+
+inline void rhs_34(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    r[0] = x3;
+    r[1] = x4;
+    r[2] = -p(1) * x1 - 2 * x1 * x2;
+    r[3] = -p(2) * x2 - x1 * x1 - p(3) * x2 * x2;
+}
+
+inline void rhs_35(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    r[0] = x2;
+    r[1] = p(3) * (1 - x1 * x1) * x2 - x1 + p(1) * (x3 - x1);
+    r[2] = x4;
+    r[3] = p(3) * (1 - x3 * x3) * x4 - x3 + p(1) * (x1 - x3) - p(2) * x3;
+}
+
+inline void rhs_36(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    const double u = x1 * x1, v = x3 * x3;
+    const double g = 1 - u - p(1) * v - p(2) * v * u;
+    r[0] = x2;
+    r[1] = p(4) * g * x2 - p(5) * p(5) * x1;
+    r[2] = x4;
+    r[3] = p(4) * (1 - p(3) * u - v) * x4 - p(6) * p(6) * x3;
+}
+
+inline void rhs_37(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    const double a = p(1) - x1 * x1 - x2 * x2;
+    const double b = p(1) - x3 * x3 - x4 * x4;
+    const double k = p(3) * (x3 - x1 + x4 - x2);
+    r[0] = a * x1 + p(2) * x2 + k;
+    r[1] = -p(2) * x1 + a * x2 + k;
+    r[2] = b * x3 + p(2) * x4 - k;
+    r[3] = -p(2) * x3 + b * x4 - k;
+}
+
+inline void rhs_38(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    const double s = x3 * x1 + x4 * x2;
+    const double d = x1 * x1 - x2 * x2;
+    const double e = p(2) * (x2 * x3 - x4 * x1);
+    const double f = p(1) * (x4 * x1 - x2 * x3);
+    r[0] = -p(5) * x2 + p(1) * s + e;
+    r[1] = p(5) * x1 + f + p(2) * s;
+    r[2] = -2 * x2 * (p(4) * x1 + p(5)) + p(3) * d;
+    r[3] = 2 * (p(5) * x1 + p(3) * x1 * x2) - p(4) * d;
+}
+
+// ---- one-dimensional maps ------------------------------------------------
+
+inline void rhs_39(double *x, double *r)
+{
+    const double x1 = x[0];
+    r[0] = p(1) * x1 * (1 - x1);
+}
+
+inline void rhs_40(double *x, double *r)
+{
+    const double x1 = x[0];
+    r[0] = p(1) * x1 + p(2);
+}
+
+inline void rhs_41(double *x, double *r)
+{
+    const double x1 = x[0];
+    r[0] = ((p(4) * x1 + p(3)) * x1 + p(2)) * x1 + p(1);
+}
+
+inline void rhs_42(double *x, double *r)
+{
+    const double x1 = x[0];
+    r[0] = 0.5 * (x1 + quotient(p(1), x1));
+}
+
+inline void rhs_43(double *x, double *r)
+{
+    const double x1 = x[0];
+    r[0] = x1 <= 0.5 ? p(1) * x1 : p(1) - p(1) * x1;
+}
+
+inline void rhs_44(double *x, double *r)
+{
+    const double x1 = x[0];
+    r[0] = p(1) * x1 * (((28.75 - 13.3 * x1) * x1 - 23.31) * x1 + 7.86);
+}
+
+inline void rhs_45(double *x, double *r)
+{
+    const double y = p(1) * x[0] + p(2);
+    r[0] = y - p(3) * std::floor(quotient(y, p(3)));
+}
+
+inline void rhs_46(double *x, double *r)
+{
+    const double x1 = x[0];
+    const double y = x1 + p(1) + p(2) * std::cos(TWO_PI * x1);
+    r[0] = y - std::floor(y);
+}
+
+// ---- two-dimensional maps ------------------------------------------------
+
+inline void rhs_47(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = p(1) * x1 + p(2) * x2;
+    r[1] = p(3) * x1 + p(4) * x2;
+}
+
+inline void rhs_48(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = 0.5 * (x1 + x2);
+    r[1] = root(x2 * x1);
+}
+
+inline void rhs_49(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = x2;
+    r[1] = p(1) * x1 + p(2) - x2 * x2;
+}
+
+inline void rhs_50(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = x2;
+    r[1] = p(1) * x2 + p(2) - x1 * x1;
+}
+
+inline void rhs_51(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = x2 + 1 - p(1) * x1 * x1;
+    r[1] = p(2) * x1;
+}
+
+inline void rhs_52(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = x2 + 1 - p(1) * std::fabs(x1);
+    r[1] = p(2) * x1;
+}
+
+inline void rhs_53(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = x2 + p(2) * x1;
+    r[1] = p(1) * x2 * (1 - x1);
+}
+
+inline void rhs_54(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    const double w = x1 * x2;
+    r[0] = p(1) * x1 * (1 - x1) - w;
+    r[1] = quotient(w, p(2));
+}
+
+inline void rhs_55(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    const double s = x1 + x2;
+    r[0] = s - TWO_PI * std::floor(s / TWO_PI);
+    r[1] = p(1) * x2 - p(2) * std::cos(s);
+}
+
+inline void rhs_56(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    const double u = p(1) * x1 + p(2) * x2;
+    const double v = p(3) * x1 + p(4) * x2;
+    r[0] = u - std::floor(u);
+    r[1] = v - std::floor(v);
+}
+
+inline void rhs_57(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    const double cp = std::cos(p(1)), sp = std::sin(p(1));
+    const double w = x2 - x1 * x1;
+    r[0] = cp * x1 - sp * w;
+    r[1] = sp * x1 + cp * w;
+}
+
+inline void rhs_58(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    const double cp = std::cos(p(1)), sp = std::sin(p(1));
+    const double u = cp * x1 + sp * x2;
+    r[0] = u;
+    r[1] = -sp * x1 + cp * x2 + u * u;
+}
+
+inline void rhs_59(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1];
+    r[0] = 1 - x2 + std::fabs(x1);
+    r[1] = x1;
+}
+
+// ---- three-dimensional maps ----------------------------------------------
+
+inline void rhs_60(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    r[0] = p(1) * x1 + p(2) * x2 + p(3) * x3;
+    r[1] = p(4) * x1 + p(5) * x2 + p(6) * x3;
+    r[2] = p(7) * x1 + p(8) * x2 + p(9) * x3;
+}
+
+inline void rhs_61(double *x, double *r)
+{
+    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    r[0] = p(1) * x1 - p(2) * (x2 - x3);
+    r[1] = p(2) * x1 + p(1) * (x2 - x3);
+    r[2] = (p(3) - p(4) * x1 * x1) * x1 + p(5) * x3;
+}
+
+} // namespace builtin
+
+// ORDER CATALOGUE: entry k is built-in k and record k of files/equation.
+inline constexpr BuiltinEquation BUILTINS[] = {
+    {builtin::rhs_0, 1, 2, 4},   {builtin::rhs_1, 1, 2, 4},   {builtin::rhs_2, 1, 2, 1},
+    {builtin::rhs_3, 1, 2, 6},   {builtin::rhs_4, 1, 2, 1},   {builtin::rhs_5, 1, 2, 1},
+    {builtin::rhs_6, 1, 2, 1},   {builtin::rhs_7, 1, 2, 1},   {builtin::rhs_8, 1, 2, 4},
+    {builtin::rhs_9, 1, 2, 4},   {builtin::rhs_10, 1, 2, 4},  {builtin::rhs_11, 1, 2, 1},
+    {builtin::rhs_12, 1, 2, 3},  {builtin::rhs_13, 1, 2, 2},  {builtin::rhs_14, 1, 2, 3},
+    {builtin::rhs_15, 1, 1, 4},
+    {builtin::rhs_16, 1, 3, 3},  {builtin::rhs_17, 1, 3, 9},  {builtin::rhs_18, 1, 3, 5},
+    {builtin::rhs_19, 1, 3, 1},  {builtin::rhs_20, 1, 3, 2},  {builtin::rhs_21, 1, 3, 1},
+    {builtin::rhs_22, 1, 3, 1},  {builtin::rhs_23, 1, 3, 3},  {builtin::rhs_24, 1, 3, 2},
+    {builtin::rhs_25, 1, 3, 2},  {builtin::rhs_26, 1, 3, 4},  {builtin::rhs_27, 1, 3, 1},
+    {builtin::rhs_28, 1, 3, 5},  {builtin::rhs_29, 1, 3, 3},  {builtin::rhs_30, 1, 3, 4},
+    {builtin::rhs_31, 1, 4, 2},  {builtin::rhs_32, 1, 4, 2},  {builtin::rhs_33, 1, 4, 1},
+    {builtin::rhs_34, 1, 4, 3},  {builtin::rhs_35, 1, 4, 3},  {builtin::rhs_36, 1, 4, 6},
+    {builtin::rhs_37, 1, 4, 3},  {builtin::rhs_38, 1, 4, 5},
+    {builtin::rhs_39, 0, 1, 1},  {builtin::rhs_40, 0, 1, 2},  {builtin::rhs_41, 0, 1, 4},
+    {builtin::rhs_42, 0, 1, 1},  {builtin::rhs_43, 0, 1, 1},  {builtin::rhs_44, 0, 1, 1},
+    {builtin::rhs_45, 0, 1, 3},  {builtin::rhs_46, 0, 1, 2},
+    {builtin::rhs_47, 0, 2, 4},  {builtin::rhs_48, 0, 2, 0},  {builtin::rhs_49, 0, 2, 2},
+    {builtin::rhs_50, 0, 2, 2},  {builtin::rhs_51, 0, 2, 2},  {builtin::rhs_52, 0, 2, 2},
+    {builtin::rhs_53, 0, 2, 2},  {builtin::rhs_54, 0, 2, 2},  {builtin::rhs_55, 0, 2, 2},
+    {builtin::rhs_56, 0, 2, 4},  {builtin::rhs_57, 0, 2, 1},  {builtin::rhs_58, 0, 2, 1},
+    {builtin::rhs_59, 0, 2, 0},
+    {builtin::rhs_60, 0, 3, 9},  {builtin::rhs_61, 0, 3, 5},
+};
+static_assert(sizeof BUILTINS / sizeof BUILTINS[0] == FIXED_EQUATIONS,
+              "one built-in per fixed-library record");
+

@@ -10,7 +10,9 @@ void evaluate_rhs(double *x, double *r, int for_set)
     rhs_function(setup.current_equation)(x, r);
     if (for_set != 1)
         return;
-    for (int i = 0; i < setup.dimension; i++)
+    // r holds at most MAX_DIMENSION results, whatever dimension says.
+    const int n = setup.dimension < MAX_DIMENSION ? setup.dimension : MAX_DIMENSION;
+    for (int i = 0; i < n; i++)
         if (beyond_blowup_limit(r[i]))
             orbit_run.ic_out_of_bounds[orbit_run.current_ic] = 1;
 }
