@@ -23,10 +23,15 @@ struct Backend {
 extern Backend *current_backend;
 
 // A window back-end, or nullptr with a message on stderr when no display can
-// be reached (SDL's offscreen driver counts as none).
+// be reached (SDL's offscreen driver counts as none). Its starting size comes
+// from gk_window_scale, so make it after gk_load_device_driver. Closing the
+// window: key_waiting returns 1 and read_key KEY_NONE from then on.
 Backend *make_sdl_backend();
 
 // A headless back-end that reads its keys from a key script (path, or "-"
-// for standard input). nullptr with a message on stderr when the file cannot
-// be read. With a window, frames go there too and pauses take their time.
+// for standard input). nullptr with one line on stderr when the file cannot
+// be read or names an unknown key. With a window, frames go there too and
+// pauses take their time; the script back-end then owns the window (on
+// nullptr the caller still does), drops keys typed into it, and ends its
+// keys when it is closed.
 Backend *make_script_backend(const char *path, Backend *window);

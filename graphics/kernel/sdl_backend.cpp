@@ -19,6 +19,7 @@ namespace {
 constexpr int SHOWN_HEIGHT = 480;
 constexpr long POLL_MS = 4;    // at most one window-system poll this often
 constexpr long FRAME_MS = 16;  // about 60 frames a second
+constexpr long BUSY_SHARE = 10; // a computation spends at most 1/10 of its time on frames
 constexpr long IDLE_WAIT_MS = 500;
 constexpr int QUEUE_SIZE = 128;  // type-ahead; keys beyond it are dropped
 
@@ -46,10 +47,15 @@ const KeyMapping KEY_TABLE[] = {
     {SDLK_F9, SCAN_F1 + 8, 1},    {SDLK_F10, SCAN_F1 + 9, 1},
 };
 
-long now_ms()
+long now_us()
 {
     using namespace std::chrono;
-    return (long)duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return (long)duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+long now_ms()
+{
+    return now_us() / 1000;
 }
 
 class SdlBackend : public Backend {
@@ -73,7 +79,7 @@ public:
     void present() override
     {
         if (frame_pending())
-            pump(now_ms());
+            pump(now_ms(), FRAME_MS);
     }
 
     int read_key() override
@@ -84,7 +90,7 @@ public:
             if (queued_ > 0)
                 return pop_key();
             long now = now_ms();
-            pump(now);
+            pump(now, FRAME_MS);
             if (closed_ || queued_ > 0)
                 continue;
             long wait = frame_pending() ? FRAME_MS - (now - last_present_) : IDLE_WAIT_MS;
@@ -107,7 +113,7 @@ public:
             long per_check = calls_since_poll_ / 4;
             stride_ = per_check < 1 ? 1 : per_check > 4096 ? 4096 : per_check;
             calls_since_poll_ = 0;
-            pump(now);
+            pump(now, busy_frame_ms());
         }
         countdown_ = stride_;
         return closed_ || queued_ > 0;
@@ -118,7 +124,7 @@ public:
         long deadline = now_ms() + (ms > 0 ? ms : 0);
         while (!closed_) {
             long now = now_ms();
-            pump(now);
+            pump(now, FRAME_MS);
             if (now >= deadline)
                 break;
             long wait = deadline - now;
@@ -131,14 +137,22 @@ public:
 private:
     int frame_pending() const { return exposed_ || gk_frame_serial != shown_serial_; }
 
+    // Frame interval while a computation runs: slow renderers (software, a
+    // remote display) get fewer frames so that drawing never dominates a run.
+    long busy_frame_ms() const
+    {
+        long ms = draw_cost_us_ * BUSY_SHARE / 1000;
+        return ms > FRAME_MS ? ms : FRAME_MS;
+    }
+
     // Handles every queued event, then shows the frame if one is due.
-    void pump(long now)
+    void pump(long now, long frame_ms)
     {
         SDL_Event e;
         while (SDL_PollEvent(&e))
             handle(e);
         last_poll_ = now;
-        if (frame_pending() && now - last_present_ >= FRAME_MS)
+        if (frame_pending() && now - last_present_ >= frame_ms)
             draw(now);
     }
 
@@ -229,6 +243,7 @@ private:
 
     void draw(long now)
     {
+        long start_us = now_us();
         uint32_t colour[16];
         for (int i = 0; i < 16; i++)
             colour[i] = 0xFF000000u | (gk_palette[i] & 0xFFFFFFu);
@@ -243,6 +258,7 @@ private:
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
         last_present_ = now;
+        draw_cost_us_ = (3 * draw_cost_us_ + (now_us() - start_us)) / 4;
     }
 
     SDL_Window *window_;
@@ -254,6 +270,7 @@ private:
     int closed_ = 0;
     long last_poll_ = 0;        // ms, steady clock
     long last_present_ = 0;
+    long draw_cost_us_ = 0;     // running average of one frame's drawing time
     long countdown_ = 1;        // key_waiting calls until the next clock read
     long stride_ = 1;
     long calls_since_poll_ = 0;
@@ -291,7 +308,7 @@ Backend *make_sdl_backend()
     }
     const char *driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
-        no_display(driver ? driver : "no video driver");
+        no_display(driver ? "SDL chose its offscreen driver" : "no video driver");
         SDL_Quit();
         return nullptr;
     }
@@ -317,7 +334,8 @@ Backend *make_sdl_backend()
     }
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     SDL_RenderSetLogicalSize(renderer, GK_WIDTH, SHOWN_HEIGHT);
-    SDL_SetWindowMinimumSize(window, GK_WIDTH / 2, SHOWN_HEIGHT / 2);
+    // Never smaller than one picture pixel per pixel: a lower scale drops lines.
+    SDL_SetWindowMinimumSize(window, GK_WIDTH, SHOWN_HEIGHT);
     SDL_StartTextInput();
     return new SdlBackend(window, renderer, texture);
 }

@@ -1,0 +1,190 @@
+// The window back-end: refusing SDL's no-display drivers, and, when a display
+// is reachable, key translation, type-ahead, live pauses and closing. Tests
+// that need a display skip without one; SDL events are injected directly.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/kernel/backend.h"
+#include "graphics/kernel/gk.h"
+
+namespace {
+
+// Sets SDL_VIDEODRIVER for one scope and puts the old value back.
+class VideoDriver {
+public:
+    explicit VideoDriver(const char *name)
+    {
+        const char *old = std::getenv("SDL_VIDEODRIVER");
+        had_ = old != nullptr;
+        if (had_)
+            old_ = old;
+        setenv("SDL_VIDEODRIVER", name, 1);
+    }
+    ~VideoDriver()
+    {
+        if (had_)
+            setenv("SDL_VIDEODRIVER", old_.c_str(), 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+    }
+
+private:
+    int had_ = 0;
+    std::string old_;
+};
+
+TEST(WindowBackend, OffscreenDriversCountAsNoDisplay)
+{
+    for (const char *driver : {"dummy", "offscreen"}) {
+        VideoDriver forced(driver);
+        testing::internal::CaptureStderr();
+        Backend *b = make_sdl_backend();
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(b, nullptr) << driver;
+        delete b;
+        EXPECT_NE(err.find("no display"), std::string::npos) << driver << ": " << err;
+    }
+}
+
+int display_reachable()
+{
+    const char *driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver)
+        return std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+    return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+}
+
+class OpenWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!display_reachable())
+            GTEST_SKIP() << "no display";
+        gk_reset();
+        window = make_sdl_backend();
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override { delete window; }
+
+    static void key_down(SDL_Keycode sym)
+    {
+        SDL_Event e = {};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        SDL_PushEvent(&e);
+    }
+    static void text(const char *utf8)
+    {
+        SDL_Event e = {};
+        e.type = SDL_TEXTINPUT;
+        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
+        SDL_PushEvent(&e);
+    }
+    static void close_request()
+    {
+        SDL_Event e = {};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+    // Polls like a computation until a key shows up (or a second passes).
+    int poll_until_waiting()
+    {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (std::chrono::steady_clock::now() < end)
+            if (window->key_waiting())
+                return 1;
+        return 0;
+    }
+
+    Backend *window = nullptr;
+};
+
+struct Translation {
+    SDL_Keycode sym;
+    const char *text;   // text input instead, when not null
+    std::vector<int> codes;
+};
+
+TEST_F(OpenWindow, TranslatesKeysIntoConsoleCodes)
+{
+    const Translation cases[] = {
+        {SDLK_RETURN, nullptr, {13}},   {SDLK_KP_ENTER, nullptr, {13}},
+        {SDLK_ESCAPE, nullptr, {27}},   {SDLK_BACKSPACE, nullptr, {8}},
+        {SDLK_TAB, nullptr, {9}},       {SDLK_UP, nullptr, {0, 72}},
+        {SDLK_DOWN, nullptr, {0, 80}},  {SDLK_LEFT, nullptr, {0, 75}},
+        {SDLK_RIGHT, nullptr, {0, 77}}, {SDLK_HOME, nullptr, {0, 71}},
+        {SDLK_END, nullptr, {0, 79}},   {SDLK_PAGEUP, nullptr, {0, 73}},
+        {SDLK_PAGEDOWN, nullptr, {0, 81}}, {SDLK_INSERT, nullptr, {0, 82}},
+        {SDLK_DELETE, nullptr, {0, 83}}, {SDLK_F1, nullptr, {0, 59}},
+        {SDLK_F10, nullptr, {0, 68}},
+        {0, "A", {'A'}},                {0, "%", {'%'}},
+        {0, "\xc3\xa9", {0xE9}},        {0, "ab", {'a', 'b'}},
+    };
+    for (const Translation &c : cases) {
+        if (c.text)
+            text(c.text);
+        else
+            key_down(c.sym);
+        // A printable key arrives as text, not as its key-down event.
+        key_down(SDLK_a);
+        key_down(SDLK_LSHIFT);
+        key_down(SDLK_F9);   // end mark: 0, 67
+        std::vector<int> got;
+        while (got.size() < 20) {
+            got.push_back(window->read_key());
+            size_t n = got.size();
+            if (n >= 2 && got[n - 2] == 0 && got[n - 1] == 67)
+                break;
+        }
+        got.resize(got.size() - 2);
+        EXPECT_EQ(got, c.codes) << (c.text ? c.text : SDL_GetKeyName(c.sym));
+    }
+}
+
+TEST_F(OpenWindow, UnshowableTextIsDropped)
+{
+    text("\xe2\x82\xac");   // the euro sign has no Latin-1 code
+    key_down(SDLK_ESCAPE);
+    EXPECT_EQ(window->read_key(), 27);
+}
+
+// Keys typed during a pause wait their turn, in order.
+TEST_F(OpenWindow, KeepsTypeAheadThroughAPause)
+{
+    text("x");
+    key_down(SDLK_F2);
+    auto start = std::chrono::steady_clock::now();
+    window->pause(60);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(ms, 59);
+    EXPECT_LT(ms, 1000);
+    ASSERT_EQ(poll_until_waiting(), 1);
+    EXPECT_EQ(window->key_waiting(), 1) << "key_waiting consumed the key";
+    EXPECT_EQ(window->read_key(), 'x');
+    EXPECT_EQ(window->read_key(), 0);
+    EXPECT_EQ(window->read_key(), 60);
+    EXPECT_EQ(window->key_waiting(), 0);
+}
+
+TEST_F(OpenWindow, ClosingEndsTheKeysAndAPause)
+{
+    text("q");
+    close_request();
+    ASSERT_EQ(poll_until_waiting(), 1);
+    auto start = std::chrono::steady_clock::now();
+    window->pause(2000);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+    EXPECT_EQ(window->key_waiting(), 1);
+    EXPECT_EQ(window->read_key(), KEY_NONE);
+    EXPECT_EQ(window->read_key(), KEY_NONE);
+}
+
+}  // namespace
