@@ -1,0 +1,88 @@
+// The five plot views (PhasePort, Xi vs. T, Cut Plane, MapPoinca, 1d Stairs):
+// their plot areas, titles, min/max labels and axes, the pens, and the points
+// the numerical engine hands over. Nothing is stored but the pens; every
+// operation does nothing for a kind that is not open. No numerics here.
+#pragma once
+
+#include "graphics/projection.h"
+
+// Colours of orbit k (0..5): bright for maps and MapPoinca points, dim for
+// flows and Xi vs. T.
+extern const int orbit_colour_bright[6];
+extern const int orbit_colour_dim[6];
+
+// A pen draws a polyline: first == 1 means the next point starts a new line.
+struct Pen {
+    int first = 0;
+    float x = 0.0f, y = 0.0f;   // last point, world units of its view
+};
+
+// The rotated-axes indicator as last drawn in one view, for erasing it.
+struct IndicatorTrace {
+    float end[3][2] = {};       // axis end points in the -1.5..1.5 window
+    float label[3][2] = {};     // label positions
+};
+
+struct PlotPens {
+    Pen phase[6];
+    Pen cut[6];
+    int cut_colour[6] = {};     // 1 or 3: side of the cut plane (set by the Poincare cut)
+    Pen xi[6];                  // (t, xi)
+    Pen stairs;
+    float stairs_window[4] = {};  // x_min, y_min, x_max, y_max of the last stairs axes
+    IndicatorTrace indicator[2];  // [0] PhasePort, [1] Cut Plane
+};
+extern PlotPens plot_pens;
+
+// All pens, the stairs window and the indicators back to 0. For tests.
+void reset_plot_pens();
+
+// Plot area of kind 1, 6, 7 or 9 (the whole slot in big mode), no frame,
+// filled with clear_colour unless -1.
+void select_plot_area(int kind, int clear_colour);
+// Plot area of Xi vs. T inside its slot.
+void select_xi_plot_area(int clear_colour);
+
+// Whole views, as draw_view draws them.
+void draw_phase_view(int kind);   // 1 PhasePort or 6 Cut Plane
+void draw_map_view();
+void draw_xi_view();
+void draw_stairs_view();
+
+// Single decorations, redrawn also when a setting they show changes.
+// The cross in colour 7, or in 0 when axes_on is 0 (which erases it).
+void draw_axes_cross(int kind);     // 1, 6 or 7
+// The min/max columns of a half slot; nothing in big mode.
+void draw_window_labels(int kind);  // 1, 6 or 7
+void draw_stairs_axes();
+void draw_stairs_labels();
+void draw_xi_axes();
+void draw_xi_labels();
+// The rotated-axes indicator in kind 1 or 6 (only when dimension >= 3):
+// lines from the origin to the first two components of each vector.
+// mode 1 erases the old and draws the new, 0 only erases, -1 only draws.
+void draw_rotation_axes(int kind, const ViewPoint &ex, const ViewPoint &ey,
+                        const ViewPoint &ez, int mode);
+
+// Points of orbit k (0..5) in window units. Maps (algorithm 0) show dots,
+// flows lines; with dimension 1 the PhasePort puts y on a fixed line.
+void plot_phase_point(int k, double x, double y);
+void plot_cut_point(int k, double x, double y);
+void plot_map_point(int k, double x, double y);
+// The coordinate value first, then the time.
+void plot_xi_point(int k, double xi, double t);
+// curve 2 in red (4), anything else in cyan (3).
+void plot_stairs_point(double x, double y, int curve);
+// The n x n grid of the flow and direction field, in the PhasePort window,
+// from (x_min + dx, y_max - dy) on; the caller has checked PhasePort is open.
+void plot_grid_dots(int n, double dx, double dy);
+
+// The next point of orbits 0..ic_count-1 starts new lines in PhasePort, Cut
+// Plane and Xi vs. T.
+void reset_pens();
+// The next point of orbit k starts new lines in PhasePort and Cut Plane.
+void reset_pen(int k);
+void restart_stairs_line();
+// Cut colour of orbit k: 3 on the positive side of the plane, else 1.
+void set_cut_colour(int k, int colour);
+void toggle_cut_colour(int k);
