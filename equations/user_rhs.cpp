@@ -1,13 +1,10 @@
-// The user right-hand side: evaluates the current user-defined equation's
-// compiled rows. Knows nothing of dialogs or drawing.
+// The user right-hand side: the current user-defined equation's rows,
+// evaluated through their compiled form. Knows nothing of dialogs or drawing.
 #include "equations/rhs.h"
 
-#include "shell/setup_state.h"
+#include "expr/current_rows.h"
 
-// Placeholder until the compiled rows are wired in: every result is 0.
 void user_rhs(double *x, double *r)
 {
-    (void)x;
-    for (int i = 0; i < setup.dimension; ++i)
-        r[i] = 0.0;
+    evaluate_current_rows(x, r);
 }

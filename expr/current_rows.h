@@ -1,0 +1,16 @@
+// The current user-defined equation's rows in their compact form, kept in
+// step with current_postfix: compiled again whenever the rows, the current
+// equation or the dimension change. Used by user_rhs only.
+#pragma once
+
+// Whoever loads or writes current_postfix says so here: complete is 1 when
+// rows 0..dimension-1 now hold the current equation's formulas, 0 when they
+// could not all be read (the rows then hold nothing of this equation and
+// every result is 0 until the next complete load). load_current_postfix
+// makes this call; code that writes the rows itself calls it with 1.
+void note_postfix_rows(int complete);
+
+// r[i] = row i of current_postfix evaluated at x, for i < dimension. Rows
+// that cannot be used (not loaded, damaged) give 0 for every component,
+// with a message once per change of the rows.
+void evaluate_current_rows(const double *x, double *r);
