@@ -163,10 +163,10 @@ int load_current_postfix()
     // Rows are replaced only when every word read fits; rows past the end
     // of the file keep their old text.
     char rows[MAX_DIMENSION][POSTFIX_LENGTH + 1];
-    int read = 0;
+    int rows_read = 0;
     int fits = 1;
-    for (; read < setup.dimension; read++) {
-        int length = read_word(file, rows[read], sizeof rows[read]);
+    for (; rows_read < setup.dimension; rows_read++) {
+        int length = read_word(file, rows[rows_read], sizeof rows[rows_read]);
         if (length < 0)
             break;
         if (length > POSTFIX_LENGTH)
@@ -175,7 +175,7 @@ int load_current_postfix()
     std::fclose(file);
     if (!fits)
         return 0;
-    for (int i = 0; i < read; i++)
+    for (int i = 0; i < rows_read; i++)
         std::strcpy(current_postfix[i], rows[i]);
     return 1;
 }
