@@ -137,6 +137,10 @@ const int FORMULA_PARAMETERS[62] = {
 };
 
 const double PI = 3.14159265358979;
+// The Equation dialog shows each name on a menu button 75 pixels wide whose
+// label starts 3 pixels in: nine 8-pixel characters fit, a tenth would run
+// over the frame (the file format itself allows ten).
+const size_t NAME_LENGTH = 9;
 const int FIXED_RECORDS = 62;
 const int MAX_PARAMETERS = 12;
 const int MAX_CONSTANTS = 9;
@@ -170,7 +174,7 @@ TEST_F(LibraryData, NamesAreShortLowerCaseAndUnique)
         const std::string& name = records[k].name;
         SCOPED_TRACE("record " + std::to_string(k) + " " + name);
         EXPECT_GE(name.size(), 1u);
-        EXPECT_LE(name.size(), 10u);
+        EXPECT_LE(name.size(), NAME_LENGTH);
         for (char c : name)
             EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
                 << "character '" << c << "'";
