@@ -8,6 +8,7 @@
 
 #include "dialogue/prompt_line.h"
 #include "equations/library_reader.h"
+#include "expr/current_rows.h"
 #include "shell/setup_state.h"
 
 EquationRecord equation_table[MAX_EQUATIONS];
@@ -151,11 +152,15 @@ int load_current_postfix()
 {
     // Rows exist for 9 coordinates only; a dimension read back unchecked
     // from elsewhere must not index past them.
-    if (setup.dimension < 1 || setup.dimension > MAX_DIMENSION)
+    if (setup.dimension < 1 || setup.dimension > MAX_DIMENSION) {
+        note_postfix_rows(0);
         return 0;
+    }
     std::FILE *file = std::fopen("files/postfix", "r");
-    if (!file)
+    if (!file) {
+        note_postfix_rows(0);
         return 0;
+    }
     char word[POSTFIX_LENGTH + 1];
     for (int k = FIXED_EQUATIONS; k < setup.current_equation && k < MAX_EQUATIONS; k++)
         for (int i = 0; i < equation_table[k].dimension; i++)
@@ -173,10 +178,14 @@ int load_current_postfix()
             fits = 0;
     }
     std::fclose(file);
-    if (!fits)
+    // The evaluator is told whether the rows are now wholly this equation's.
+    if (!fits) {
+        note_postfix_rows(0);
         return 0;
+    }
     for (int i = 0; i < rows_read; i++)
         std::strcpy(current_postfix[i], rows[i]);
+    note_postfix_rows(rows_read == setup.dimension);
     return 1;
 }
 

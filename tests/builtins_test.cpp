@@ -210,7 +210,7 @@ TEST_F(Builtins, ShippedLibraryAgreesWithCatalogue)
 }
 
 // Two paths to one answer: built-in 16 and the same system typed as rows.
-TEST_F(Builtins, DISABLED_AgreesWithSameSystemAsUserRows)
+TEST_F(Builtins, AgreesWithSameSystemAsUserRows)
 {
     make_current(16, {10, 28, 8.0 / 3});
     EquationRecord &user = equation_table[FIXED_EQUATIONS];

@@ -200,6 +200,38 @@ TEST_F(Steppers, EveryBuiltinStepsAsTheMethodDefines)
     EXPECT_EQ(stepped, 23 + 39 * 3) << "every step stays within the bounds";
 }
 
+// A user equation takes the run-time path: the same system typed as rows
+// steps like the compiled built-in.
+TEST_F(Steppers, UserEquationStepsLikeTheSameBuiltin)
+{
+    for (int algorithm : {1, 2, 3}) {
+        make_current(16, {10, 28, 8.0 / 3}, algorithm, 0.01);
+        EquationRecord &user = equation_table[FIXED_EQUATIONS];
+        user = equation_table[16];
+        std::strcpy(user.name, "lorenz2");
+        user.parameters[0].letter = 's';
+        user.parameters[1].letter = 'r';
+        user.parameters[2].letter = 'b';
+        setup.last_equation = FIXED_EQUATIONS;
+        std::strcpy(current_postfix[0], "sx2x1-*");
+        std::strcpy(current_postfix[1], "rx1*x3x1*-x2-");
+        std::strcpy(current_postfix[2], "x2x1*bx3*-");
+        double built_in[MAX_DIMENSION] = {1, 2, 3}, typed[MAX_DIMENSION] = {1, 2, 3};
+        double out[MAX_DIMENSION] = {};
+        for (int n = 0; n < 50; n++) {
+            setup.current_equation = 16;
+            step_current_method(built_in, out);
+            std::memcpy(built_in, out, sizeof out);
+            setup.current_equation = FIXED_EQUATIONS;
+            step_current_method(typed, out);
+            std::memcpy(typed, out, sizeof out);
+        }
+        for (int i = 0; i < 3; i++)
+            EXPECT_NEAR(typed[i], built_in[i], 1e-9 * (1 + std::fabs(built_in[i]))) << algorithm;
+        EXPECT_GT(std::fabs(typed[0] - 1), 0.1) << "the orbit moved";
+    }
+}
+
 TEST_F(Steppers, DifferenceIsOneImageOfTheMap)
 {
     make_current(39, {3.8}, 0, 1.0);
