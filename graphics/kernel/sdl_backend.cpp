@@ -79,11 +79,12 @@ public:
     void present() override
     {
         if (frame_pending())
-            pump(now_ms(), FRAME_MS);
+            tick();
     }
 
     int read_key() override
     {
+        restart_ticks();
         for (;;) {
             if (closed_)
                 return KEY_NONE;
@@ -98,29 +99,17 @@ public:
         }
     }
 
-    // Called once per step of a computation: most calls only count down.
-    // The clock is read every stride_ calls, the stride adapting so that it
-    // is read a few times per poll interval whatever a step costs.
     int key_waiting() override
     {
         if (closed_ || queued_ > 0)
             return 1;
-        if (--countdown_ > 0)
-            return 0;
-        calls_since_poll_ += stride_;
-        long now = now_ms();
-        if (now - last_poll_ >= POLL_MS) {
-            long per_check = calls_since_poll_ / 4;
-            stride_ = per_check < 1 ? 1 : per_check > 4096 ? 4096 : per_check;
-            calls_since_poll_ = 0;
-            pump(now, busy_frame_ms());
-        }
-        countdown_ = stride_;
+        tick();
         return closed_ || queued_ > 0;
     }
 
     void pause(int ms) override
     {
+        restart_ticks();
         long deadline = now_ms() + (ms > 0 ? ms : 0);
         while (!closed_) {
             long now = now_ms();
@@ -143,6 +132,34 @@ private:
     {
         long ms = draw_cost_us_ * BUSY_SHARE / 1000;
         return ms > FRAME_MS ? ms : FRAME_MS;
+    }
+
+    // A computation calls key_waiting (and maybe present) once per step, so
+    // most calls only count down. The clock is read every stride_ calls, the
+    // stride chosen from the last interval's call rate so that the clock is
+    // read a few times per poll interval whatever a step costs.
+    void tick()
+    {
+        if (--countdown_ > 0)
+            return;
+        calls_since_poll_ += stride_;
+        long now = now_ms();
+        long elapsed = now - last_poll_;
+        if (elapsed >= POLL_MS) {
+            long per_check = calls_since_poll_ * POLL_MS / elapsed / 4;
+            stride_ = per_check < 1 ? 1 : per_check > 4096 ? 4096 : per_check;
+            calls_since_poll_ = 0;
+            pump(now, busy_frame_ms());
+        }
+        countdown_ = stride_;
+    }
+
+    // Waiting for a key or a pause ends a computation: the next one starts
+    // by reading the clock every call until its own rate is known.
+    void restart_ticks()
+    {
+        countdown_ = stride_ = 1;
+        calls_since_poll_ = 0;
     }
 
     // Handles every queued event, then shows the frame if one is due.
@@ -271,7 +288,7 @@ private:
     long last_poll_ = 0;        // ms, steady clock
     long last_present_ = 0;
     long draw_cost_us_ = 0;     // running average of one frame's drawing time
-    long countdown_ = 1;        // key_waiting calls until the next clock read
+    long countdown_ = 1;        // calls until the next clock read
     long stride_ = 1;
     long calls_since_poll_ = 0;
     int queue_[QUEUE_SIZE] = {};
