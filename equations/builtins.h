@@ -36,7 +36,6 @@ inline bool beyond_blowup_limit(double v)
 
 namespace builtin {
 
-
 inline constexpr double TWO_PI = 6.28318530718;
 
 // pk of the current equation: parameter_value(k - 1), kept inline because
