@@ -6,6 +6,6 @@
 // used up), 1 when no display can be reached, 2 for a bad command line.
 int kalivo_run(int argc, char **argv);
 
-// Start-up from the driver file to the first screen. 0 when the display
-// driver file cannot be read (reported on stderr).
-int start_up();
+// Start-up after the display driver file is read: graphics on, the title
+// screen, the equation library, the defaults and the first screen.
+void start_up();
