@@ -1,0 +1,273 @@
+// The orbit driver: the lockstep time loop over the initial-condition sets,
+// the time rule, the bounds rule, the progress bar, the abort check and the
+// hand-over of shown points. Allocates nothing; reads keys only in ask_abort.
+#include "numerics/orbit_driver.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "dialogue/prompt_line.h"
+#include "graphics/kernel/gk.h"
+#include "graphics/kernel/keyboard.h"
+#include "graphics/layout.h"
+#include "graphics/plot_views.h"
+#include "graphics/text_panels.h"
+#include "numerics/listing.h"
+#include "numerics/steppers.h"
+#include "shell/setup_state.h"
+
+static const int KEY_ESC = 27;
+// Slack of the end-time test: 0.1 + 0.1 + 0.1 lies a hair above 0.3.
+static const double TIME_TOLERANCE = 1e-11;
+// Shown points still to come below which the Last Xi panel gets rows.
+static const int32_t LAST_XI_ROWS = 20;
+
+// Coordinate `axis` (1-based) of x; 0 for an axis number outside the state,
+// which only a hand-edited saved screen can hold.
+static double coordinate(const double *x, int axis)
+{
+    return (axis >= 1 && axis <= MAX_DIMENSION) ? x[axis - 1] : 0.0;
+}
+
+// The picture point of a state without rotation: (x[axis_x], x[axis_y], x[axis_z], 1).
+static ViewPoint axes_point(const double *x)
+{
+    ViewPoint p;
+    p.x = coordinate(x, setup.axis_x);
+    p.y = coordinate(x, setup.axis_y);
+    p.z = coordinate(x, setup.axis_z);
+    return p;
+}
+
+static ViewPoint picture_point(const double *x)
+{
+    return setup.rotated ? project_state(x) : axes_point(x);
+}
+
+int32_t remaining_points(double t)
+{
+    const double per_point = setup.step_size * setup.jumps_per_plot;
+    const double count = setup.ic_count * std::fabs((setup.t_end - t) / per_point) + 0.1;
+    // Tiny steps and huge end times give counts beyond 32 bits; the count is
+    // only ever compared with 20 and 8.
+    if (!(count < 2147483647.0))
+        return INT32_MAX;
+    return static_cast<int32_t>(count);
+}
+
+double progress_unit_for_run()
+{
+    if (setup.t_end == 0.0)
+        return 0.0;
+    return 1000.0 / std::fabs(setup.t_end / setup.step_size);
+}
+
+double next_time(double t)
+{
+    if (setup.algorithm != 0)
+        return t + setup.step_size;
+    // Maps count steps, away from zero whatever step_size holds.
+    if (t < 0 || (t == 0 && setup.step_size < 0))
+        return t - 1;
+    return t + 1;
+}
+
+// The Poincare cut's per-step entry for RunModes 3 and 6. Until the cut
+// exists, RunMode 3 draws the orbit like RunMode 1 or 2 (into the Cut Plane
+// and the PhasePort, without crossings) and RunMode 6 feeds nothing.
+static void feed_cut(const double *x, double /*t*/, int k, int mode)
+{
+    if (mode == RUN_POINCARE)
+        plot_orbit_point(picture_point(x), k, 3);
+}
+
+// The Poincare values table, drawn at the end of a run and after an abort;
+// it arrives with the Poincare cut.
+static void show_cut_values()
+{
+}
+
+void plot_orbit_point(ViewPoint p, int k, int target)
+{
+    if (setup.perspective_on && setup.dimension > 2) {
+        const double vp = setup.view_point;
+        // Points too close to the eye stay out of the perspective.
+        double near_plane = 0.1 * setup.z_min;
+        if (vp > 0)
+            near_plane = 0.9 * vp;
+        else if (vp < 0)
+            near_plane = 1.1 * vp;
+        if (p.z <= setup.z_min || p.z > near_plane || !apply_perspective(p, vp)) {
+            reset_pen(k);
+            return;
+        }
+    }
+    if (target == 3)
+        plot_cut_point(k, p.x, p.y);
+    plot_phase_point(k, p.x, p.y);
+}
+
+// The initial point of set k, drawn (or listed) before the first step.
+static void show_initial_point(int k, int mode)
+{
+    const double *x = orbit_run.orbit_state[k];
+    if (mode == RUN_ROTATED || mode == RUN_ORBIT || mode == RUN_FLOW)
+        plot_orbit_point(mode == RUN_ROTATED ? project_state(x) : axes_point(x), k, 1);
+    else if (mode == RUN_POINCARE)
+        // Drawn by the Poincare start once the cut exists.
+        plot_orbit_point(picture_point(x), k, 3);
+    if (mode != RUN_FLOW)
+        plot_xi_point(k, coordinate(x, setup.xi_index), setup.t_start);
+}
+
+int start_orbits(int mode)
+{
+    const bool listing = (mode == RUN_LIST_XI || mode == RUN_LIST_POINCARE);
+    if (!listing)
+        draw_list_panel(VIEW_LAST_XI);
+    // The Poincare start resets the pens itself once it exists (RunMode 3
+    // with t_start 0, so that the orbits join the points it drew).
+    reset_pens();
+    if (listing)
+        write_listing_header(mode);
+    for (int k = 0; k < setup.ic_count; k++) {
+        orbit_run.ic_out_of_bounds[k] = 0;
+        for (int i = 0; i < setup.dimension; i++)
+            orbit_run.orbit_state[k][i] = setup.ic_table[k][i];
+        // The perspective marks the set current_ic when its image blows up.
+        orbit_run.current_ic = k;
+        if (setup.t_start == 0.0)
+            show_initial_point(k, mode);
+    }
+    if (mode == RUN_LIST_XI && setup.t_start == 0.0)
+        write_initial_xi_block();
+
+    orbit_run.step_count = 1;
+    orbit_run.progress_unit = progress_unit_for_run();
+    show_computing(1);
+    orbit_run.progress_colour = (setup.t_start == 0.0) ? 3 : 1;
+    if (orbit_run.progress_unit > 0.0)
+        advance_progress(setup.step_size, orbit_run.progress_unit, orbit_run.progress_colour);
+
+    const int r = continue_orbits(next_time(setup.ic_time), mode);
+    if (setup.flash_on)
+        gk_crosshair_off();
+    return r;
+}
+
+// Hands the new state x of set k at time t to what the RunMode feeds.
+// time_listed tells the Write Xi listing whether this time's line is out.
+static void show_step(const double *x, int k, double t, int mode, bool &time_listed)
+{
+    const int32_t remaining = remaining_points(t);
+    switch (mode) {
+    case RUN_ORBIT:
+    case RUN_FLOW:
+        plot_orbit_point(axes_point(x), k, 1);
+        if (remaining < LAST_XI_ROWS)
+            add_last_xi_row(k, t, x, remaining);
+        break;
+    case RUN_ROTATED: {
+        const ViewPoint p = project_state(x);
+        plot_orbit_point(p, k, 1);
+        if (remaining < LAST_XI_ROWS) {
+            const double rotated[4] = {p.x, p.y, p.z, p.w};
+            add_last_xi_row(k, t, rotated, remaining);
+        }
+        break;
+    }
+    case RUN_POINCARE:
+        feed_cut(x, t, k, mode);
+        if (remaining < LAST_XI_ROWS)
+            add_last_xi_row(k, t, x, remaining);
+        break;
+    case RUN_LIST_XI:
+        if (!time_listed)
+            write_xi_time_line(t);
+        time_listed = true;
+        write_xi_set_lines(k, x);
+        break;
+    case RUN_LIST_POINCARE:
+        feed_cut(x, t, k, mode);
+        break;
+    }
+    if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE)
+        plot_xi_point(k, coordinate(x, setup.xi_index), t);
+}
+
+// Next step number; past INT32_MAX it goes back by a multiple of
+// jumps_per_plot, so the shown steps keep their rhythm.
+static int32_t next_step_count(int32_t n)
+{
+    if (n < INT32_MAX)
+        return n + 1;
+    const int32_t jumps = setup.jumps_per_plot > 0 ? setup.jumps_per_plot : 1;
+    return n - (INT32_MAX / 2 / jumps) * jumps + 1;
+}
+
+int continue_orbits(double t, int mode)
+{
+    int stopped = 0;
+    orbit_run.progress_unit = progress_unit_for_run();
+    const int32_t jumps = setup.jumps_per_plot > 0 ? setup.jumps_per_plot : 1;
+    // Only a damaged saved screen can hold an algorithm outside 0..3.
+    StepMethod step = step_method(setup.algorithm);
+    if (!step)
+        step = step_runge_kutta;
+    // Entries beyond dimension stay 0, so axis 3 of a planar system reads 0.
+    double next[MAX_DIMENSION] = {};
+
+    while (std::fabs(t) - TIME_TOLERANCE <= std::fabs(setup.t_end)) {
+        bool time_listed = false;
+        const bool past_start = std::fabs(t) >= std::fabs(setup.t_start);
+        for (int k = 0; k < setup.ic_count; k++) {
+            orbit_run.current_ic = k;
+            if (orbit_run.ic_out_of_bounds[k])
+                continue;
+            step(orbit_run.orbit_state[k], next);
+            if (orbit_run.ic_out_of_bounds[k]) {
+                // The set keeps its last good state and is skipped from now on.
+                show_computing(0);
+                stopped = 1;
+                show_message_f("IC %d out of bounds at time %f!", k + 1, t);
+                continue;
+            }
+            if (past_start && orbit_run.step_count % jumps == 0)
+                show_step(next, k, t, mode, time_listed);
+            for (int i = 0; i < setup.dimension; i++)
+                orbit_run.orbit_state[k][i] = next[i];
+        }
+        if (kb_key_waiting() && ask_abort(1)) {
+            show_cut_values();
+            return 0;
+        }
+        orbit_run.progress_colour = past_start ? 3 : 1;
+        t = next_time(t);
+        orbit_run.step_count = next_step_count(orbit_run.step_count);
+        if (!stopped)
+            advance_progress(t, orbit_run.progress_unit, orbit_run.progress_colour);
+    }
+    if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE)
+        show_cut_values();
+    show_computing(0);
+    return 1;
+}
+
+int ask_abort(int kind)
+{
+    if (kb_read_key() != KEY_ESC)
+        return 0;
+    show_computing(0);
+    char answer[2] = {};
+    read_prompt("Press <ESC> to abort computation; <ENTER> to go on:", answer, 1);
+    show_computing(0);
+    if (answer[0] == KEY_ESC) {
+        setup.extend_allowed = 0;
+        return 1;
+    }
+    if (kind == 1)
+        show_computing(1);
+    else
+        show_notice("Computing 1d Stairs ...");
+    return 0;
+}
