@@ -1,0 +1,125 @@
+// The equation switch and the class lookups of the dialogs that change the
+// current equation. Reads and writes SetupState and the EquationTable; draws
+// only through the Set up fields, plot decorations and 3-D indicator.
+#include "dialogue/equation_switch.h"
+
+#include "dialogue/prompt_line.h"
+#include "equations/equation_table.h"
+#include "graphics/layout.h"
+#include "graphics/plot_views.h"
+#include "graphics/projection.h"
+#include "graphics/text_panels.h"
+#include "shell/setup_state.h"
+
+int equation_fits(int index, int dimension, int algorithm)
+{
+    if (index < 0 || index >= MAX_EQUATIONS)
+        return 0;
+    const EquationRecord &r = equation_table[index];
+    if (r.dimension != dimension)
+        return 0;
+    return algorithm == 0 ? r.kind == 0 : r.kind != 0;
+}
+
+int scanned_equation_count()
+{
+    int n = 0;
+    while (n < MAX_EQUATIONS && equation_table[n].name[0] != 0)
+        n++;
+    return n;
+}
+
+int first_fitting_equation(int dimension, int algorithm)
+{
+    int n = scanned_equation_count();
+    for (int i = 0; i < n; i++)
+        if (equation_fits(i, dimension, algorithm))
+            return i;
+    return -1;
+}
+
+void show_no_equations(int dimension, int algorithm)
+{
+    if (algorithm == 0)
+        show_message_f("There are no %d-d difference equations!", dimension);
+    else
+        show_message_f("There are no %d-d differential equations!", dimension);
+}
+
+// The rotated-axes indicator after the 3-D reset. The Dimension dialog has
+// already changed dimension; the indicator is erased with the dimension it
+// was drawn in, as the plot views draw nothing below three dimensions.
+static void update_indicator_after_switch(SwitchCaller caller, int drawn_dimension)
+{
+    if (caller == SWITCH_DIMENSION) {
+        if (setup.dimension < 3) {
+            int new_dimension = setup.dimension;
+            setup.dimension = drawn_dimension;
+            update_rotation_indicator(0);
+            setup.dimension = new_dimension;
+        } else {
+            update_rotation_indicator(1);
+        }
+        setup.rotation_axes_on = 0;
+        return;
+    }
+    update_rotation_indicator(1);
+    if (caller == SWITCH_ALGORITHM && setup.dimension < 3)
+        setup.rotation_axes_on = 0;
+}
+
+// load_current_postfix tells the row evaluator whether the rows are wholly
+// this equation's; when they are not, every result is 0 rather than the
+// formulas of the equation current before.
+static int load_user_rows()
+{
+    if (load_current_postfix())
+        return 1;
+    show_message("ERROR - check postfix file!!!");
+    return 0;
+}
+
+int switch_equation(int e, SwitchCaller caller, int old_algorithm, int old_dimension)
+{
+    setup.current_equation = e;
+    show_equation_field();
+    if (caller == SWITCH_ALGORITHM && old_algorithm == 0) {
+        setup.step_size = 0.1;
+        show_step_field();
+    }
+    if (caller != SWITCH_EQUATION)
+        show_dimension_field();
+    show_parameters_field();
+    if (caller == SWITCH_DIMENSION) {
+        show_ic_field();
+        setup.axis_x = 1;
+        setup.axis_y = 2;
+        setup.axis_z = 3;
+        show_axes_field();
+        draw_window_labels(VIEW_PHASE_PORT);
+        draw_window_labels(VIEW_CUT_PLANE);
+        draw_window_labels(VIEW_MAP_POINCARE);
+        // The Xi vs. T view must show a coordinate the new dimension has.
+        if (setup.xi_index > setup.dimension) {
+            setup.xi_index = 1;
+            draw_xi_labels();
+        }
+    }
+    draw_equation_panel();
+
+    reset_rotations();
+    setup.rotated = 0;
+    setup.body_rotations_on = 0;
+    setup.perspective_on = 0;
+    int indicator_was_on = setup.rotation_axes_on;
+    if (indicator_was_on)
+        update_indicator_after_switch(caller, old_dimension);
+    if (indicator_was_on && setup.axes_on) {
+        draw_axes_cross(VIEW_PHASE_PORT);
+        draw_axes_cross(VIEW_CUT_PLANE);
+    }
+
+    if (e >= FIXED_EQUATIONS)
+        return load_user_rows();
+    return 1;
+}

@@ -1,0 +1,26 @@
+// The equation switch shared by the Dimension, Equation and Algorithm
+// dialogs, and the lookups that keep the current equation of the dimension
+// and algorithm class in use. Draws only through the view and panel redraws.
+#pragma once
+
+// Which dialog runs the switch: the three columns of its table.
+enum SwitchCaller { SWITCH_DIMENSION, SWITCH_EQUATION, SWITCH_ALGORITHM };
+
+// 1 when the record at index fits the dimension and the algorithm's class
+// (algorithm 0 with kind 0, algorithms 1..3 with any other kind).
+int equation_fits(int index, int dimension, int algorithm);
+// The number of records a table scan looks at: up to the first empty name.
+int scanned_equation_count();
+// First fitting record in table order, or -1.
+int first_fitting_equation(int dimension, int algorithm);
+// "There are no %d-d difference equations!" or the differential one.
+void show_no_equations(int dimension, int algorithm);
+
+// Makes equation e current and redraws what the caller's column names.
+// old_algorithm and old_dimension are the settings before the dialog changed
+// them (the Algorithm dialog's step rule; the dimension the rotated-axes
+// indicator was drawn in). 0 when e is user-defined and its
+// rows could not be loaded: "ERROR - check postfix file!!!" was shown and e
+// stays current, its right-hand side 0 until its rows load (never the rows of
+// another equation).
+int switch_equation(int e, SwitchCaller caller, int old_algorithm, int old_dimension);
