@@ -1,0 +1,46 @@
+// The return to the default equation (record 0, dimension 2, Runge-Kutta)
+// after the current equation was deleted: the settings and every view that
+// shows them. Screen updates only; no file is read here.
+#include "equations/equation_table.h"
+#include "graphics/layout.h"
+#include "graphics/plot_views.h"
+#include "graphics/projection.h"
+#include "graphics/text_panels.h"
+#include "shell/setup_state.h"
+
+void reset_to_default_equation()
+{
+    setup.current_equation = 0;
+    setup.dimension = 2;
+    setup.algorithm = 3;
+
+    reset_rotations();
+    setup.rotated = 0;
+    setup.body_rotations_on = 0;
+    setup.perspective_on = 0;
+
+    show_equation_field();
+    show_dimension_field();
+    show_algorithm_field();
+    show_parameters_field();
+    show_ic_field();
+    draw_equation_panel();
+
+    setup.axis_x = 1;
+    setup.axis_y = 2;
+    setup.axis_z = 3;
+    show_axes_field();
+    draw_window_labels(VIEW_PHASE_PORT);
+    draw_window_labels(VIEW_CUT_PLANE);
+    draw_window_labels(VIEW_MAP_POINCARE);
+
+    if (setup.rotation_axes_on == 1) {
+        // Dimension 2 has no 3-D picture: the indicator goes and stays off.
+        update_rotation_indicator(0);
+        setup.rotation_axes_on = 0;
+        if (setup.axes_on == 1) {
+            draw_axes_cross(VIEW_PHASE_PORT);
+            draw_axes_cross(VIEW_CUT_PLANE);
+        }
+    }
+}

@@ -1,0 +1,146 @@
+// The pens and the points the numerical engine hands to the plot views:
+// PhasePort, Cut Plane, MapPoinca, Xi vs. T, 1d Stairs and the flow grid.
+// Nothing is stored but each pen's last point; a closed view drops points.
+#include "graphics/kernel/gk.h"
+#include "graphics/layout.h"
+#include "graphics/plot_views.h"
+#include "graphics/plot_window.h"
+#include "shell/setup_state.h"
+
+const int orbit_colour_bright[6] = {11, 12, 10, 15, 13, 9};
+const int orbit_colour_dim[6] = {3, 4, 2, 7, 5, 1};
+
+PlotPens plot_pens;
+
+void reset_plot_pens() { plot_pens = PlotPens{}; }
+
+namespace {
+
+int valid_orbit(int k) { return k >= 0 && k < MAX_IC_SETS; }
+
+// The newest point under the cross-hair while Flash is on.
+void follow(float x, float y)
+{
+    if (setup.flash_on) gk_crosshair_at(x, y);
+}
+
+// A dot for the first point after a reset, else a line from the last one.
+void draw_with_pen(Pen &pen, float x, float y)
+{
+    if (pen.first == 1) {
+        gk_point(x, y);
+        pen.first = 0;
+    } else {
+        gk_move_to(pen.x, pen.y);
+        gk_line_to(x, y);
+    }
+    pen.x = x;
+    pen.y = y;
+    follow(x, y);
+}
+
+// Maps (algorithm 0) show dots only and leave the pen alone.
+void draw_orbit_point(Pen &pen, float x, float y)
+{
+    if (setup.algorithm == 0) {
+        gk_point(x, y);
+        follow(x, y);
+    } else {
+        draw_with_pen(pen, x, y);
+    }
+}
+
+// The plot area of kind with the window of the phase portrait; 0 when the
+// kind is closed or the window empty.
+int begin_phase_plot(int kind)
+{
+    if (!view_is_open(kind)) return 0;
+    select_plot_area(kind, -1);
+    return set_phase_window();
+}
+
+} // namespace
+
+void plot_phase_point(int k, double x, double y)
+{
+    if (!valid_orbit(k) || !begin_phase_plot(VIEW_PHASE_PORT)) return;
+    gk_set_colour(setup.algorithm == 0 ? orbit_colour_bright[k] : orbit_colour_dim[k]);
+    // A one-dimensional orbit runs along a line a tenth of the height above
+    // the middle of the window.
+    if (setup.dimension == 1)
+        y = (setup.y_min + setup.y_max) / 2 + (setup.y_max - setup.y_min) / 10;
+    draw_orbit_point(plot_pens.phase[k], float(x), float(y));
+}
+
+void plot_cut_point(int k, double x, double y)
+{
+    if (!valid_orbit(k) || !begin_phase_plot(VIEW_CUT_PLANE)) return;
+    gk_set_colour(plot_pens.cut_colour[k]);
+    draw_orbit_point(plot_pens.cut[k], float(x), float(y));
+}
+
+void plot_map_point(int k, double x, double y)
+{
+    if (!valid_orbit(k) || !begin_phase_plot(VIEW_MAP_POINCARE)) return;
+    gk_set_colour(orbit_colour_bright[k]);
+    gk_point(float(x), float(y));
+}
+
+void plot_xi_point(int k, double xi, double t)
+{
+    if (!valid_orbit(k) || !view_is_open(VIEW_XI_VS_T)) return;
+    select_xi_plot_area(-1);
+    if (!set_plot_window(setup.xi_time_origin, setup.xi_min, setup.t_end, setup.xi_max)) return;
+    gk_set_colour(orbit_colour_dim[k]);
+    draw_with_pen(plot_pens.xi[k], float(t), float(xi));
+}
+
+void plot_stairs_point(double x, double y, int curve)
+{
+    if (!begin_phase_plot(VIEW_STAIRS)) return;
+    gk_set_colour(curve == 2 ? 4 : 3);
+    draw_with_pen(plot_pens.stairs, float(x), float(y));
+}
+
+void plot_grid_dots(int n, double dx, double dy)
+{
+    if (!begin_phase_plot(VIEW_PHASE_PORT)) return;
+    gk_set_colour(10);
+    double y = setup.y_max;
+    for (int i = 1; i <= n; ++i) {
+        y -= dy;
+        double x = setup.x_min;
+        for (int j = 1; j <= n; ++j) {
+            x += dx;
+            gk_point(float(x), float(y));
+        }
+    }
+}
+
+void reset_pens()
+{
+    for (int k = 0; k < setup.ic_count && k < MAX_IC_SETS; ++k) {
+        plot_pens.phase[k].first = 1;
+        plot_pens.cut[k].first = 1;
+        plot_pens.xi[k].first = 1;
+    }
+}
+
+void reset_pen(int k)
+{
+    if (!valid_orbit(k)) return;
+    plot_pens.phase[k].first = 1;
+    plot_pens.cut[k].first = 1;
+}
+
+void restart_stairs_line() { plot_pens.stairs.first = 1; }
+
+void set_cut_colour(int k, int colour)
+{
+    if (valid_orbit(k)) plot_pens.cut_colour[k] = colour;
+}
+
+void toggle_cut_colour(int k)
+{
+    if (valid_orbit(k)) plot_pens.cut_colour[k] = plot_pens.cut_colour[k] == 3 ? 1 : 3;
+}
