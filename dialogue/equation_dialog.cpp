@@ -104,7 +104,7 @@ void equation_dialog()
             continue;
         }
         mark_button(button, 1);
-        switch_equation(e, SWITCH_EQUATION, setup.algorithm, setup.dimension);
+        switch_equation(e, SWITCH_EQUATION, setup.algorithm);
         return;
     }
 }

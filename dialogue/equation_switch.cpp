@@ -46,20 +46,11 @@ void show_no_equations(int dimension, int algorithm)
         show_message_f("There are no %d-d differential equations!", dimension);
 }
 
-// The rotated-axes indicator after the 3-D reset. The Dimension dialog has
-// already changed dimension; the indicator is erased with the dimension it
-// was drawn in, as the plot views draw nothing below three dimensions.
-static void update_indicator_after_switch(SwitchCaller caller, int drawn_dimension)
+// The rotated-axes indicator after the 3-D reset, by the caller's column.
+static void update_indicator_after_switch(SwitchCaller caller)
 {
     if (caller == SWITCH_DIMENSION) {
-        if (setup.dimension < 3) {
-            int new_dimension = setup.dimension;
-            setup.dimension = drawn_dimension;
-            update_rotation_indicator(0);
-            setup.dimension = new_dimension;
-        } else {
-            update_rotation_indicator(1);
-        }
+        update_rotation_indicator(setup.dimension < 3 ? 0 : 1);
         setup.rotation_axes_on = 0;
         return;
     }
@@ -79,7 +70,7 @@ static int load_user_rows()
     return 0;
 }
 
-int switch_equation(int e, SwitchCaller caller, int old_algorithm, int old_dimension)
+int switch_equation(int e, SwitchCaller caller, int old_algorithm)
 {
     setup.current_equation = e;
     show_equation_field();
@@ -113,7 +104,7 @@ int switch_equation(int e, SwitchCaller caller, int old_algorithm, int old_dimen
     setup.perspective_on = 0;
     int indicator_was_on = setup.rotation_axes_on;
     if (indicator_was_on)
-        update_indicator_after_switch(caller, old_dimension);
+        update_indicator_after_switch(caller);
     if (indicator_was_on && setup.axes_on) {
         draw_axes_cross(VIEW_PHASE_PORT);
         draw_axes_cross(VIEW_CUT_PLANE);

@@ -17,10 +17,9 @@ int first_fitting_equation(int dimension, int algorithm);
 void show_no_equations(int dimension, int algorithm);
 
 // Makes equation e current and redraws what the caller's column names.
-// old_algorithm and old_dimension are the settings before the dialog changed
-// them (the Algorithm dialog's step rule; the dimension the rotated-axes
-// indicator was drawn in). 0 when e is user-defined and its
+// old_algorithm is the algorithm before the Algorithm dialog changed it
+// (its step rule; the other callers pass setup.algorithm). 0 when e is user-defined and its
 // rows could not be loaded: "ERROR - check postfix file!!!" was shown and e
 // stays current, its right-hand side 0 until its rows load (never the rows of
 // another equation).
-int switch_equation(int e, SwitchCaller caller, int old_algorithm, int old_dimension);
+int switch_equation(int e, SwitchCaller caller, int old_algorithm);

@@ -33,9 +33,8 @@ void dimension_dialog()
         show_no_equations(n, setup.algorithm);
         return;
     }
-    int old_dimension = setup.dimension;
     setup.dimension = n;
-    switch_equation(e, SWITCH_DIMENSION, setup.algorithm, old_dimension);
+    switch_equation(e, SWITCH_DIMENSION, setup.algorithm);
 }
 
 void parameter_dialog()
@@ -154,7 +153,7 @@ void algorithm_dialog()
         if ((old == 0) != (chosen == 0)) {
             int e = first_fitting_equation(setup.dimension, chosen);
             if (e >= 0) {
-                switch_equation(e, SWITCH_ALGORITHM, old, setup.dimension);
+                switch_equation(e, SWITCH_ALGORITHM, old);
             } else {
                 show_no_equations(setup.dimension, chosen);
                 setup.algorithm = old;

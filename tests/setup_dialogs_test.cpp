@@ -25,6 +25,7 @@
 #include "graphics/kernel/keyboard.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
+#include "graphics/projection.h"
 #include "graphics/text_panels.h"
 #include "shell/setup_state.h"
 #include "tests/support/kalivo_run.h"
@@ -811,6 +812,47 @@ TEST_F(ScreenAfterDialog, EquationPanelShowsTheNewEquation)
     draw_view(VIEW_EQUATION);
     EXPECT_TRUE(after == screen_rows(BOTTOM_Y1, BOTTOM_Y2));
     EXPECT_FALSE(after == before);
+}
+
+// The indicator drawn in three dimensions leaves no trace when the Dimension
+// dialog goes below three (the views draw nothing there).
+TEST_F(ScreenAfterDialog, DimensionBelowThreeErasesTheRotatedAxesIndicator)
+{
+    load_library(SMALL_LIBRARY);
+    make_current("lor3");
+    init_screen();
+    setup.rotation_axes_on = 1;
+    apply_rotation(0, 30.0);
+    update_rotation_indicator(-1);
+    std::vector<uint8_t> with_indicator = screen_rows(TOP_Y1, TOP_Y2);
+    keys("2\n");
+    dimension_dialog();
+    ASSERT_EQ(setup.rotation_axes_on, 0);
+    std::vector<uint8_t> after = screen_rows(TOP_Y1, TOP_Y2);
+    draw_view(VIEW_PHASE_PORT);
+    EXPECT_FALSE(after == with_indicator);
+    EXPECT_TRUE(after == screen_rows(TOP_Y1, TOP_Y2));
+}
+
+TEST_F(DimensionDialog, XiIndexStaysWithinTheNewDimension)
+{
+    load_library(SMALL_LIBRARY);
+    make_current("lor3");
+    init_screen();
+    setup.top_view = VIEW_XI_VS_T;
+    setup.xi_index = 3;
+    draw_view(VIEW_XI_VS_T);
+    keys("2\n");
+    dimension_dialog();
+    EXPECT_EQ(setup.xi_index, 1);
+    std::vector<uint8_t> after = screen_rows(TOP_Y1, TOP_Y2);
+    draw_view(VIEW_XI_VS_T);
+    EXPECT_TRUE(after == screen_rows(TOP_Y1, TOP_Y2));
+
+    setup.xi_index = 2;
+    keys("4\n");
+    dimension_dialog();
+    EXPECT_EQ(setup.xi_index, 2);
 }
 
 }  // namespace
