@@ -343,6 +343,28 @@ TEST_F(EquationDialog, ThirtyEightNamesOnTwoPages)
     EXPECT_EQ(setup.current_equation, index_of("flow35"));
 }
 
+// A full table of 100 matching equations makes six pages; the last name of
+// the last page can be chosen.
+TEST_F(EquationDialog, AHundredNamesMakeSixPages)
+{
+    std::vector<Rec> fixed, user;
+    for (int i = 0; i < MAX_EQUATIONS; i++)
+        (i < FIXED_EQUATIONS ? fixed : user).push_back({"e" + std::to_string(i), 1, 2, ""});
+    load_library(fixed, user);
+    ASSERT_EQ(setup.last_equation, MAX_EQUATIONS - 1);
+    {
+        std::ofstream postfix("files/postfix");
+        for (int i = FIXED_EQUATIONS; i < MAX_EQUATIONS; i++)
+            postfix << "x" << (i % 2 + 1) << "\nx1x2+\n";
+    }
+    make_current("e0");
+    keys("MORE\nMORE\nMORE\nMORE\nMORE\nMORE\ne94\ne99\n");
+    equation_dialog();
+    EXPECT_EQ(count_lines("message: No such equation -- try again!"), 1);   // e94 is on page 4
+    EXPECT_EQ(setup.current_equation, 99);
+    EXPECT_STREQ(current_postfix[0], "x2");
+}
+
 TEST_F(EquationDialog, NamesAreExactAndEnterLeavesUnchanged)
 {
     load_library(SMALL_LIBRARY);
