@@ -1,6 +1,7 @@
-// Translation of PostfixCode into the compact instruction form, and the
-// loop that runs it. Uses the tokenizer and the evaluator's operator rules
-// for the faults; keeps nothing between calls.
+// Translation of PostfixCode into evaluation trees, and their evaluation.
+// One evaluation function per operator and operand kinds, generated from
+// templates, so that a node reads its leaf operands without a dispatch.
+// Uses the tokenizer and the evaluator's operator rules; keeps no state.
 #include "expr/compiled_rows.h"
 
 #include <cmath>
@@ -11,68 +12,144 @@
 
 namespace {
 
-// The code of an operator token read in evaluation mode.
-Opcode opcode_of(char code)
+template <int Kind>
+inline double operand(NodeInput in, const double *x)
+{
+    if constexpr (Kind == FROM_STATE)
+        return x[in.index];
+    else if constexpr (Kind == FROM_RECORD)
+        return *in.value;
+    else
+        return in.child->eval(*in.child, x);
+}
+
+// The rules of apply_binary and apply_unary, with the common cases inline;
+// the faults go to the evaluator for their messages.
+template <char Code>
+inline double binary_value(double a, double b)
+{
+    if constexpr (Code == '+')
+        return a + b;
+    else if constexpr (Code == '-')
+        return a - b;
+    else if constexpr (Code == '*')
+        return a * b;
+    else if constexpr (Code == '/')
+        return b != 0.0 ? a / b : apply_binary('/', a, b);
+    else
+        return apply_binary(Code, a, b);
+}
+
+template <char Code>
+inline double unary_value(double a)
+{
+    if constexpr (Code == CODE_NEGATE)
+        return -1.0 * a;
+    else if constexpr (Code == CODE_SIN)
+        return std::sin(a);
+    else if constexpr (Code == CODE_COS)
+        return std::cos(a);
+    else if constexpr (Code == CODE_EXP)
+        return std::exp(a);
+    else if constexpr (Code == CODE_LOG)
+        return a > 0.0 ? std::log(a) : apply_unary(CODE_LOG, a);
+    else if constexpr (Code == CODE_ABS)
+        return a < 0.0 ? -a : a;
+    else if constexpr (Code == CODE_FLOOR)
+        return std::floor(a);
+    else
+        return a;   // a row that is a single operand
+}
+
+// The left operand is evaluated first, as the postfix order demands.
+template <char Code, int L, int R>
+double eval_binary(const Node &n, const double *x)
+{
+    const double a = operand<L>(n.a, x);
+    return binary_value<Code>(a, operand<R>(n.b, x));
+}
+
+template <char Code, int K>
+double eval_unary(const Node &n, const double *x)
+{
+    return unary_value<Code>(operand<K>(n.a, x));
+}
+
+// A value left under the result: computed (for its messages), then dropped.
+double eval_dropped(const Node &n, const double *x)
+{
+    n.a.child->eval(*n.a.child, x);
+    return n.b.child->eval(*n.b.child, x);
+}
+
+template <char Code>
+NodeEval binary_eval(int left, int right)
+{
+    static const NodeEval table[3][3] = {
+        {eval_binary<Code, 0, 0>, eval_binary<Code, 0, 1>, eval_binary<Code, 0, 2>},
+        {eval_binary<Code, 1, 0>, eval_binary<Code, 1, 1>, eval_binary<Code, 1, 2>},
+        {eval_binary<Code, 2, 0>, eval_binary<Code, 2, 1>, eval_binary<Code, 2, 2>},
+    };
+    return table[left][right];
+}
+
+template <char Code>
+NodeEval unary_eval(int kind)
+{
+    static const NodeEval table[3] = {eval_unary<Code, 0>, eval_unary<Code, 1>,
+                                      eval_unary<Code, 2>};
+    return table[kind];
+}
+
+NodeEval binary_for(char code, int left, int right)
 {
     switch (code) {
-    case '+': return OP_ADD;
-    case '-': return OP_SUB;
-    case '*': return OP_MUL;
-    case '/': return OP_DIV;
-    case '^': return OP_POW;
-    case CODE_NEGATE: return OP_NEG;
-    case CODE_SIN: return OP_SIN;
-    case CODE_COS: return OP_COS;
-    case CODE_EXP: return OP_EXP;
-    case CODE_LOG: return OP_LOG;
-    case CODE_ABS: return OP_ABS;
-    default: return OP_FLOOR;
+    case '+': return binary_eval<'+'>(left, right);
+    case '-': return binary_eval<'-'>(left, right);
+    case '*': return binary_eval<'*'>(left, right);
+    case '/': return binary_eval<'/'>(left, right);
+    default: return binary_eval<'^'>(left, right);
     }
 }
 
-uint8_t operand_slot(OperandKind kind, int index)
+// code 0: the identity, for a row of one operand.
+NodeEval unary_for(char code, int kind)
 {
-    switch (kind) {
-    case OPERAND_STATE: return (uint8_t)(SLOT_STATE + index);
-    case OPERAND_PARAMETER: return (uint8_t)(SLOT_PARAMETER + index);
-    default: return (uint8_t)(SLOT_CONSTANT + index);
+    switch (code) {
+    case CODE_NEGATE: return unary_eval<CODE_NEGATE>(kind);
+    case CODE_SIN: return unary_eval<CODE_SIN>(kind);
+    case CODE_COS: return unary_eval<CODE_COS>(kind);
+    case CODE_EXP: return unary_eval<CODE_EXP>(kind);
+    case CODE_LOG: return unary_eval<CODE_LOG>(kind);
+    case CODE_ABS: return unary_eval<CODE_ABS>(kind);
+    case CODE_FLOOR: return unary_eval<CODE_FLOOR>(kind);
+    default: return unary_eval<0>(kind);
     }
 }
 
-// Translation of one row. The compile-time stack holds, per position, the
-// slot its value will be in: an operand's own slot, or the stack slot of
-// that position for a computed value.
+// One entry of the translation stack: where the value at that position
+// will come from.
+struct Pending {
+    int kind;              // NodeOperand
+    NodeInput input;
+};
+
 struct RowTranslation {
     CompiledRows &out;
-    int &length;
-    uint8_t stack[POSTFIX_LENGTH + 1];
+    int &used;             // nodes taken so far
+    Pending stack[POSTFIX_LENGTH + 1];
     int top = 0;
 
-    int emit(Opcode op, int target, uint8_t a, uint8_t b)
+    Node *new_node()
     {
-        if (length >= MAX_INSTRUCTIONS - 1)
-            return 0;
-        out.code[length++] = {op, (uint8_t)target, a, b};
+        return used < MAX_NODES ? &out.nodes[used++] : nullptr;
+    }
+
+    int push_node(Node *n)
+    {
+        stack[top].kind = FROM_CHILD;
+        stack[top++].input.child = n;
         return 1;
-    }
-
-    int unary(char code)
-    {
-        if (top < 1)
-            return 0;
-        const uint8_t a = stack[top - 1];
-        stack[top - 1] = (uint8_t)(SLOT_STACK + top - 1);
-        return emit(opcode_of(code), stack[top - 1], a, a);
-    }
-
-    int binary(char code)
-    {
-        if (top < 2)
-            return 0;
-        const uint8_t a = stack[top - 2], b = stack[top - 1];
-        top--;
-        stack[top - 1] = (uint8_t)(SLOT_STACK + top - 1);
-        return emit(opcode_of(code), stack[top - 1], a, b);
     }
 
     int operand(const EquationRecord &record, int dimension, const char *name)
@@ -81,32 +158,87 @@ struct RowTranslation {
         const OperandKind kind = resolve_operand(record, dimension, name, &index);
         if (kind == OPERAND_UNKNOWN || top > POSTFIX_LENGTH)
             return 0;
-        stack[top++] = operand_slot(kind, index);
+        Pending &p = stack[top++];
+        p.kind = kind == OPERAND_STATE ? FROM_STATE : FROM_RECORD;
+        if (kind == OPERAND_STATE)
+            p.input.index = index;
+        else if (kind == OPERAND_PARAMETER)
+            p.input.value = &record.parameters[index].value;
+        else
+            p.input.value = &record.constants[index];
         return 1;
+    }
+
+    int unary(char code)
+    {
+        if (top < 1)
+            return 0;
+        Node *n = new_node();
+        if (!n)
+            return 0;
+        const Pending p = stack[--top];
+        n->eval = unary_for(code, p.kind);
+        n->a = p.input;
+        return push_node(n);
+    }
+
+    int binary(char code)
+    {
+        if (top < 2)
+            return 0;
+        Node *n = new_node();
+        if (!n)
+            return 0;
+        const Pending right = stack[--top];
+        const Pending left = stack[--top];
+        n->eval = binary_for(code, left.kind, right.kind);
+        n->a = left.input;
+        n->b = right.input;
+        return push_node(n);
+    }
+
+    // The value on top is the row's result; computed values under it are
+    // evaluated first and dropped, as the evaluator would.
+    const Node *root()
+    {
+        if (top < 1)
+            return nullptr;
+        if (stack[top - 1].kind != FROM_CHILD && !unary(0))
+            return nullptr;
+        const Node *result = stack[top - 1].input.child;
+        for (int i = top - 2; i >= 0; i--) {
+            if (stack[i].kind != FROM_CHILD)
+                continue;
+            Node *n = new_node();
+            if (!n)
+                return nullptr;
+            n->eval = eval_dropped;
+            n->a.child = stack[i].input.child;
+            n->b.child = result;
+            result = n;
+        }
+        return result;
     }
 };
 
-// Translates one row and appends its result instruction for component i.
-int compile_row(const char *row, int i, const EquationRecord &record, int dimension,
-                CompiledRows &out, int &length)
+const Node *compile_row(const char *row, const EquationRecord &record, int dimension,
+                        CompiledRows &out, int &used)
 {
-    RowTranslation t{out, length, {}, 0};
+    RowTranslation t{out, used, {}, 0};
     TokenReader reader;
     start_tokens(reader, row);
     char token[TOKEN_SIZE];
     for (;;) {
         int fine = 0;
         switch (next_token(reader, token, TOKEN_EVALUATE)) {
-        case TOKEN_END:
-            // The value on top is the result; values below it are dropped.
-            return t.top > 0 && t.emit(OP_RESULT, i, t.stack[t.top - 1], 0);
+        case TOKEN_END: return t.root();
         case TOKEN_OPERAND: fine = t.operand(record, dimension, token); break;
         case TOKEN_UNARY: fine = t.unary(token[0]); break;
         case TOKEN_BINARY: fine = t.binary(token[0]); break;
         default: break;   // illegal characters and parentheses
         }
         if (!fine)
-            return 0;
+            return nullptr;
     }
 }
 
@@ -115,53 +247,16 @@ int compile_row(const char *row, int i, const EquationRecord &record, int dimens
 int compile_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count,
                  const EquationRecord &record, int dimension, CompiledRows &out)
 {
-    int length = 0;
     out.rows = 0;
-    out.states = dimension < 0 ? 0 : dimension > MAX_DIMENSION ? MAX_DIMENSION : dimension;
-    out.parameters = parameter_count(record);
-    out.constants = record.constant_count < 0 ? 0
-                    : record.constant_count > MAX_CONSTANTS ? MAX_CONSTANTS
-                                                            : record.constant_count;
-    out.code[0] = {OP_STOP, 0, 0, 0};
+    out.states = dimension < 0 ? 0 : dimension > MAX_STATES ? MAX_STATES : dimension;
     if (count < 0 || count > MAX_DIMENSION)
         return 0;
-    for (int i = 0; i < count; i++)
-        if (!compile_row(rows[i], i, record, dimension, out, length))
+    int used = 0;
+    for (int i = 0; i < count; i++) {
+        out.roots[i] = compile_row(rows[i], record, dimension, out, used);
+        if (!out.roots[i])
             return 0;
-    out.code[length] = {OP_STOP, 0, 0, 0};
+    }
     out.rows = count;
     return 1;
-}
-
-void run_rows(const CompiledRows &compiled, const EquationRecord &record,
-              const double *x, double *r)
-{
-    double v[SLOT_COUNT];
-    v[SLOT_STATE] = 0.0;   // the stop instruction reads slot 0
-    for (int i = 0; i < compiled.states; i++)
-        v[SLOT_STATE + i] = x[i];
-    for (int j = 0; j < compiled.parameters; j++)
-        v[SLOT_PARAMETER + j] = record.parameters[j].value;
-    for (int k = 0; k < compiled.constants; k++)
-        v[SLOT_CONSTANT + k] = record.constants[k];
-    for (const Instruction *p = compiled.code;; ++p) {
-        const double a = v[p->a], b = v[p->b];
-        double &t = v[p->target];
-        switch (p->op) {
-        case OP_ADD: t = a + b; break;
-        case OP_SUB: t = a - b; break;
-        case OP_MUL: t = a * b; break;
-        case OP_DIV: t = b != 0.0 ? a / b : apply_binary('/', a, b); break;
-        case OP_POW: t = apply_binary('^', a, b); break;
-        case OP_NEG: t = -1.0 * a; break;
-        case OP_SIN: t = std::sin(a); break;
-        case OP_COS: t = std::cos(a); break;
-        case OP_EXP: t = std::exp(a); break;
-        case OP_LOG: t = a > 0.0 ? std::log(a) : apply_unary(CODE_LOG, a); break;
-        case OP_ABS: t = a < 0.0 ? -a : a; break;
-        case OP_FLOOR: t = std::floor(a); break;
-        case OP_RESULT: r[p->target] = a; break;
-        case OP_STOP: return;
-        }
-    }
 }

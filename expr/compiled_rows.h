@@ -1,57 +1,79 @@
-// The compact form of PostfixCode rows: each row translated once into
-// three-address instructions over a slot array, operands resolved to state,
-// parameter and constant slots, intermediate values at fixed stack slots.
-// Pure computation on a record; no messages, no files.
+// The compact form of PostfixCode rows: each row translated once into a
+// tree of nodes whose operands are resolved to state coordinates, parameter
+// and constant values or other nodes, each node with its own evaluation
+// function. Pure computation on a record; no files, no state kept.
 #pragma once
 
 #include <cstdint>
 
 #include "equations/equation_table.h"
 
-// Slot layout of one evaluation.
-constexpr int SLOT_STATE = 0;                                   // x1..x9
-constexpr int SLOT_PARAMETER = SLOT_STATE + 9;                  // parameter slots 0..11
-constexpr int SLOT_CONSTANT = SLOT_PARAMETER + MAX_PARAMETERS;  // c1..c9
-constexpr int SLOT_STACK = SLOT_CONSTANT + MAX_CONSTANTS;       // stack positions 0..79
-constexpr int SLOT_COUNT = SLOT_STACK + POSTFIX_LENGTH + 1;
-static_assert(SLOT_COUNT <= 256, "slots are addressed by one byte");
+// Where a node finds an operand: x[index], a parameter or constant value
+// of the record, read where the record keeps it, or the node's child.
+enum NodeOperand { FROM_STATE = 0, FROM_RECORD = 1, FROM_CHILD = 2 };
 
-enum Opcode : uint8_t {
-    OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_POW,
-    OP_NEG, OP_SIN, OP_COS, OP_EXP, OP_LOG, OP_ABS, OP_FLOOR,
-    OP_RESULT,   // r[target] = slot a
-    OP_STOP,
+constexpr int MAX_STATES = 9;
+
+struct Node;
+using NodeEval = double (*)(const Node &node, const double *x);
+
+// One operand of a node; which member is in use is fixed by the node's eval.
+union NodeInput {
+    const Node *child;
+    const double *value;   // in the record
+    int index;             // into x
 };
 
-// slot target = slot a (op) slot b; unary operators have b = a.
-struct Instruction {
-    Opcode op;
-    uint8_t target;
-    uint8_t a;
-    uint8_t b;
+struct Node {
+    NodeEval eval = nullptr;
+    NodeInput a = {nullptr};   // left (or only) operand
+    NodeInput b = {nullptr};   // right operand
 };
 
-// One instruction per operator of each row and one result per row, then
-// the stop.
-constexpr int MAX_INSTRUCTIONS = 9 * (POSTFIX_LENGTH + 1) + 1;
+// Every operator makes one node, and a row adds at most one more (a row of
+// one operand, or values left under the result), so a row of 79 characters
+// needs at most 80.
+constexpr int MAX_NODES = 9 * (POSTFIX_LENGTH + 1);
 
+// Nodes point at one another and into the record they were compiled for,
+// which must stay where it is while they are in use: a CompiledRows is
+// filled in place, never copied.
 struct CompiledRows {
-    Instruction code[MAX_INSTRUCTIONS];
+    Node nodes[MAX_NODES];
+    const Node *roots[9] = {};
     int rows = 0;        // results written
-    int states = 0;      // coordinates copied in before each run
-    int parameters = 0;  // parameter slots copied in before each run
-    int constants = 0;   // constants copied in before each run
+    int states = 0;      // coordinates read: x[0..states-1], at most 9
+
+    CompiledRows() = default;
+    CompiledRows(const CompiledRows &) = delete;
+    CompiledRows &operator=(const CompiledRows &) = delete;
 };
 
-// Translates rows 0..count-1 (count 0..9) read as the evaluator reads them
+// Translates rows 0..count-1 (count 0..9), read as the evaluator reads them
 // (next_token in evaluation mode), operands resolved as operand_value
-// resolves them for record with the given dimension. 0 when a row is
-// damaged: an illegal character, an operator short of operands, an unknown
-// operand or an empty row; out is then unusable.
+// resolves them in record with the given dimension. 0 when a row is
+// damaged: an illegal character or parenthesis, an operator short of
+// operands, an unknown operand or an empty row; out is then unusable.
 int compile_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count,
                  const EquationRecord &record, int dimension, CompiledRows &out);
 
-// Writes r[0..rows-1] at state x with the record's current parameter and
-// constant values. Arithmetic faults give the evaluator's messages and 0.0.
-void run_rows(const CompiledRows &compiled, const EquationRecord &record,
-              const double *x, double *r);
+// Writes r[0..rows-1] at state x (r may be x) with the record's current
+// parameter and constant values. Arithmetic faults give the evaluator's
+// messages and 0.0, in the order the evaluator would show them. Inline:
+// it runs at every evaluation of a user right-hand side.
+inline void run_rows(const CompiledRows &compiled, const double *x, double *r)
+{
+    const int n = compiled.rows;
+    const int m = compiled.states;
+    if (r + n <= x || x + m <= r) {
+        for (int i = 0; i < n; i++)
+            r[i] = compiled.roots[i]->eval(*compiled.roots[i], x);
+        return;
+    }
+    // r overlaps x: every row reads a copy of the state.
+    double state[MAX_STATES];
+    for (int i = 0; i < m; i++)
+        state[i] = x[i];
+    for (int i = 0; i < n; i++)
+        r[i] = compiled.roots[i]->eval(*compiled.roots[i], state);
+}

@@ -3,8 +3,6 @@
 // current_postfix; messages through the prompt line only.
 #include "expr/current_rows.h"
 
-#include <cstring>
-
 #include "dialogue/prompt_line.h"
 #include "equations/equation_table.h"
 #include "expr/compiled_rows.h"
@@ -17,15 +15,13 @@ struct RowsKey {
     int equation = -1;
     int dimension = 0;
     unsigned generation = 0;
-    char rows[MAX_DIMENSION][POSTFIX_LENGTH + 1] = {};
-    int lengths[MAX_DIMENSION] = {};
 };
 
 CompiledRows compiled;
 RowsKey key;
 int usable = 0;             // 0: every result is 0
-unsigned generation = 1;    // moves on at every note_postfix_rows
-int rows_complete = 1;
+unsigned generation = 1;    // moves on at every change told
+int rows_complete = 1;      // 0 after a load that could not read every row
 
 int clamped_dimension()
 {
@@ -35,13 +31,8 @@ int clamped_dimension()
 
 int key_matches()
 {
-    if (key.equation != setup.current_equation || key.dimension != setup.dimension
-        || key.generation != generation)
-        return 0;
-    for (int i = 0; i < clamped_dimension(); i++)
-        if (std::memcmp(key.rows[i], current_postfix[i], key.lengths[i] + 1) != 0)
-            return 0;
-    return 1;
+    return key.equation == setup.current_equation && key.dimension == setup.dimension
+           && key.generation == generation;
 }
 
 void remember_key()
@@ -49,11 +40,6 @@ void remember_key()
     key.equation = setup.current_equation;
     key.dimension = setup.dimension;
     key.generation = generation;
-    for (int i = 0; i < clamped_dimension(); i++) {
-        std::memcpy(key.rows[i], current_postfix[i], sizeof key.rows[i]);
-        key.rows[i][POSTFIX_LENGTH] = '\0';
-        key.lengths[i] = (int)std::strlen(key.rows[i]);
-    }
 }
 
 void recompile()
@@ -67,7 +53,7 @@ void recompile()
         return;
     }
     if (k < 0 || k >= MAX_EQUATIONS || n != setup.dimension
-        || !compile_rows(key.rows, n, equation_table[k], n, compiled)) {
+        || !compile_rows(current_postfix, n, equation_table[k], n, compiled)) {
         show_message("ERROR detected!!!");
         show_message("ERROR - check postfix file!!!");
         return;
@@ -83,12 +69,17 @@ void note_postfix_rows(int complete)
     rows_complete = complete ? 1 : 0;
 }
 
+void forget_compiled_rows()
+{
+    generation++;
+}
+
 void evaluate_current_rows(const double *x, double *r)
 {
     if (!key_matches())
         recompile();
     if (usable) {
-        run_rows(compiled, equation_table[setup.current_equation], x, r);
+        run_rows(compiled, x, r);
         return;
     }
     for (int i = 0; i < clamped_dimension(); i++)

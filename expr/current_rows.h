@@ -1,14 +1,19 @@
-// The current user-defined equation's rows in their compact form, kept in
-// step with current_postfix: compiled again whenever the rows, the current
-// equation or the dimension change. Used by user_rhs only.
+// The current user-defined equation's rows in their compact form, compiled
+// again when the current equation or the dimension changes or when the rows
+// or records are said to have changed. Used by user_rhs; told of changes by
+// whoever loads the rows or edits the table.
 #pragma once
 
 // Whoever loads or writes current_postfix says so here: complete is 1 when
 // rows 0..dimension-1 now hold the current equation's formulas, 0 when they
-// could not all be read (the rows then hold nothing of this equation and
+// could not all be read (the rows then hold nothing of this equation, and
 // every result is 0 until the next complete load). load_current_postfix
 // makes this call; code that writes the rows itself calls it with 1.
 void note_postfix_rows(int complete);
+
+// The records have changed (an equation added or deleted): compile the rows
+// again before the next evaluation. The rows themselves are as they were.
+void forget_compiled_rows();
 
 // r[i] = row i of current_postfix evaluated at x, for i < dimension. Rows
 // that cannot be used (not loaded, damaged) give 0 for every component,

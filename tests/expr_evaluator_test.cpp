@@ -1,0 +1,278 @@
+// The postfix evaluator and the user right-hand side: every case is run
+// through evaluate_postfix and through the compiled rows behind user_rhs,
+// two paths that must agree in value and in messages. Then the faults of
+// damaged or missing rows, and when the compiled rows are renewed.
+#include "expr/evaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "equations/equation_table.h"
+#include "equations/rhs.h"
+#include "expr/compiled_rows.h"
+#include "expr/current_rows.h"
+#include "shell/setup_state.h"
+#include "tests/support/key_feed.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+constexpr int USER = FIXED_EQUATIONS;   // the first user-defined record
+
+Lines messages()
+{
+    Lines out;
+    for (const std::string &line : exchanges())
+        if (line.rfind("message: ", 0) == 0)
+            out.push_back(line.substr(9));
+    return out;
+}
+
+// Record USER current with the given dimension, parameters (letter, value)
+// and constants; its rows as given.
+struct Equation {
+    int dimension;
+    const char *letters;
+    std::vector<double> parameter_values;
+    std::vector<double> constants;
+};
+
+void make_current(const Equation &e, const std::vector<std::string> &rows)
+{
+    feed_keys("");
+    reset_equation_table();
+    EquationRecord &record = equation_table[USER];
+    std::strcpy(record.name, "user");
+    record.kind = 1;
+    record.dimension = e.dimension;
+    for (int k = 0; e.letters[k]; k++)
+        record.parameters[k] = {e.letters[k], e.parameter_values[k]};
+    record.constant_count = (int)e.constants.size();
+    for (size_t k = 0; k < e.constants.size(); k++)
+        record.constants[k] = e.constants[k];
+    setup.last_equation = USER;
+    setup.current_equation = USER;
+    setup.dimension = e.dimension;
+    for (size_t i = 0; i < rows.size(); i++)
+        std::strcpy(current_postfix[i], rows[i].c_str());
+    note_postfix_rows(1);
+}
+
+const Lines DIVISION = {"ERROR: Division by 0 !!!", "Check your numbers!"};
+const Lines LOGARITHM = {"ERROR: Can't take log of a number <= 0!!!", "Check your numbers!"};
+
+struct Case {
+    const char *code;
+    double x1, x2;
+    std::vector<double> constants;
+    double value;
+    Lines messages;
+};
+
+const Case CASES[] = {
+    {"x1x2+", 1, 2, {}, 3.0, {}},
+    {"x1x2-", 1, 2, {}, -1.0, {}},
+    {"x1x2*", 3, 2, {}, 6.0, {}},
+    {"x1x2/", 1, 2, {}, 0.5, {}},
+    {"x1x2^", 1, 2, {}, 1.0, {}},
+    {"x1x2/", 1, 0, {}, 0.0, DIVISION},
+    {"x1!", 0, 0, {}, 0.0, LOGARITHM},
+    {"x1!", -1, 0, {}, 0.0, LOGARITHM},
+    {"x1!", 1, 0, {}, 0.0, {}},
+    {"x1!", std::exp(2.0), 0, {}, 2.0, {}},
+    {"x1~c1^", 2, 0, {2}, 4.0, {}},
+    {"x1#", -3, 0, {}, 3.0, {}},
+    {"x1#", 3, 0, {}, 3.0, {}},
+    {"x1?", -1.5, 0, {}, -2.0, {}},
+    {"x1?", 1.5, 0, {}, 1.0, {}},
+    {"x1c1^", -2, 0, {3}, -8.0, {}},
+    {"x1c1^", -2, 0, {2}, 4.0, {}},
+    {"x1c1^", -2, 0, {-1}, -0.5, {}},
+    {"x1c1^", -2, 0, {0.5}, 0.0, {}},
+    {"x1c1^", 0, 0, {0}, 0.0, {}},
+    {"x1c1^", 0, 0, {-1}, 0.0, {}},
+    {"x1c1^", 4, 0, {0.5}, 2.0, {}},
+    {"x1x2", 1, 2, {}, 2.0, {}},           // the value on top is the result
+    {"x1x2/x2", 1, 0, {}, 0.0, DIVISION},  // a value under it is still computed
+    {"x1$", 0.5, 0, {}, std::sin(0.5), {}},
+    {"x1&", 0.5, 0, {}, std::cos(0.5), {}},
+    {"x1@", 0.5, 0, {}, std::exp(0.5), {}},
+    {"x1~", 0.5, 0, {}, -0.5, {}},
+    {"a~x1$*x2c1^+", 0.5, 3, {2}, -7 * std::sin(0.5) + 9.0, {}},
+    {"x", 0, 0, {}, 5.0, {}},              // parameter x, no number after it
+    {"c", 0, 0, {}, 6.0, {}},              // parameter c
+    {"c2", 0, 0, {1}, 6.0, {}},            // c2 beyond the constants: parameter c
+    {"x3", 0, 0, {}, 5.0, {}},             // x3 beyond the dimension: parameter x
+    {"x2x1-", 1, 4, {}, 3.0, {}},
+};
+
+const Equation TWO_D = {2, "axc", {7.0, 5.0, 6.0}, {}};
+
+TEST(Evaluator, TextAndCompiledRowsAgree)
+{
+    for (const Case &c : CASES) {
+        Equation e = TWO_D;
+        e.constants = c.constants;
+        make_current(e, {c.code, "x1"});
+        const double x[] = {c.x1, c.x2};
+        EXPECT_DOUBLE_EQ(evaluate_postfix(c.code, x), c.value) << c.code;
+        EXPECT_EQ(messages(), c.messages) << c.code;
+
+        make_current(e, {c.code, "x1"});
+        double r[2] = {99, 99};
+        user_rhs(const_cast<double *>(x), r);
+        EXPECT_DOUBLE_EQ(r[0], c.value) << c.code;
+        EXPECT_DOUBLE_EQ(r[1], c.x1) << c.code;
+        EXPECT_EQ(messages(), c.messages) << c.code;
+    }
+}
+
+TEST(Evaluator, KeepsEvaluatingAfterAFault)
+{
+    make_current(TWO_D, {"x1x2/", "x2x1/"});
+    double x[] = {0.0, 4.0};
+    double r[2];
+    user_rhs(x, r);
+    EXPECT_EQ(r[0], 0.0);
+    EXPECT_EQ(r[1], 0.0);
+    user_rhs(x, r);   // the messages come at every evaluation
+    EXPECT_EQ(messages(), (Lines{DIVISION[0], DIVISION[1], DIVISION[0], DIVISION[1]}));
+    x[0] = 2.0;
+    user_rhs(x, r);
+    EXPECT_EQ(r[0], 0.5);
+    EXPECT_EQ(r[1], 2.0);
+}
+
+// Codes no compiler output can hold: defined results and a message.
+TEST(Evaluator, DamagedCodeGivesZeroAndAMessage)
+{
+    const char *const damaged[] = {"x1+", "x1%", "", "~", "x1(x2+", "q", "x1x2+)", "$"};
+    for (const char *code : damaged) {
+        make_current(TWO_D, {code, "x1"});
+        const double x[] = {1.0, 2.0};
+        EXPECT_EQ(evaluate_postfix(code, x), 0.0) << code;
+        EXPECT_EQ(messages(), Lines{"ERROR detected!!!"}) << code;
+    }
+}
+
+// One damaged row: none of the rows can be trusted, so every component is
+// 0; the message comes once, not at every evaluation.
+TEST(UserRhs, DamagedRowZeroesEveryComponentWithOneMessage)
+{
+    make_current(TWO_D, {"x1x2+", "x1+"});
+    double x[] = {1.0, 2.0};
+    double r[2] = {9, 9};
+    user_rhs(x, r);
+    user_rhs(x, r);
+    EXPECT_EQ(r[0], 0.0);
+    EXPECT_EQ(r[1], 0.0);
+    EXPECT_EQ(messages(), (Lines{"ERROR detected!!!", "ERROR - check postfix file!!!"}));
+}
+
+// Rows that could not be loaded for the current equation hold another
+// equation's formulas: they are never evaluated.
+TEST(UserRhs, RowsNotLoadedAreNeverEvaluated)
+{
+    make_current(TWO_D, {"x1x2+", "x1"});
+    double x[] = {1.0, 2.0};
+    double r[2];
+    user_rhs(x, r);
+    EXPECT_EQ(r[0], 3.0);
+    note_postfix_rows(0);
+    user_rhs(x, r);
+    user_rhs(x, r);
+    EXPECT_EQ(r[0], 0.0);
+    EXPECT_EQ(r[1], 0.0);
+    EXPECT_EQ(messages(), Lines{"ERROR - check postfix file!!!"});
+    note_postfix_rows(1);
+    user_rhs(x, r);
+    EXPECT_EQ(r[0], 3.0);
+}
+
+TEST(UserRhs, FollowsRowsParametersAndCurrentEquation)
+{
+    make_current(TWO_D, {"ax1*", "x2"});
+    double x[] = {2.0, 3.0};
+    double r[2];
+    user_rhs(x, r);
+    EXPECT_EQ(r[0], 14.0);
+
+    // A parameter value changed by the Parameter dialog is used at once.
+    equation_table[USER].parameters[0].value = 0.5;
+    user_rhs(x, r);
+    EXPECT_EQ(r[0], 1.0);
+
+    // New rows, once said to be loaded.
+    std::strcpy(current_postfix[0], "x1x2*");
+    note_postfix_rows(1);
+    user_rhs(x, r);
+    EXPECT_EQ(r[0], 6.0);
+
+    // Another record current, with the same code but other parameters.
+    EquationRecord &other = equation_table[USER + 1];
+    other = equation_table[USER];
+    std::strcpy(other.name, "other");
+    other.parameters[0] = {'b', 1.0};
+    other.parameters[1] = {'a', 10.0};
+    setup.last_equation = USER + 1;
+    setup.current_equation = USER + 1;
+    std::strcpy(current_postfix[0], "ax1*");
+    note_postfix_rows(1);
+    user_rhs(x, r);
+    EXPECT_EQ(r[0], 20.0);
+
+    // The records moved under the same index (an edit of the table).
+    equation_table[USER + 1].parameters[1].letter = 'z';
+    equation_table[USER + 1].parameters[0].letter = 'a';
+    forget_compiled_rows();
+    user_rhs(x, r);
+    EXPECT_EQ(r[0], 2.0);
+}
+
+// The result vector may be the state vector itself.
+TEST(UserRhs, ResultMayOverlapTheState)
+{
+    make_current(TWO_D, {"x2", "x1"});
+    double x[] = {1.0, 2.0};
+    user_rhs(x, x);
+    EXPECT_EQ(x[0], 2.0);
+    EXPECT_EQ(x[1], 1.0);
+}
+
+// The compiled form against the text evaluator on longer codes, in every
+// dimension up to 9.
+TEST(CompiledRows, MatchTheTextEvaluatorInEveryDimension)
+{
+    const char *const codes[] = {
+        "x1x2x3^^", "x1c1-x2c2+/", "ax1*x9$x8&*-", "x1x2x3x4x5x6x7x8x9++++++++",
+        "x1~x2~*x3#?+", "x5@!", "bx4*x3x2/-c1x6*+", "x7x1-x2-x3-x4-",
+    };
+    for (int n = 1; n <= 9; n++) {
+        make_current({n, "ab", {1.25, -0.75}, {0.5, 2.0}}, {});
+        double x[9];
+        for (int i = 0; i < 9; i++)
+            x[i] = 0.3 * (i + 1) - 1.1;
+        CompiledRows *compiled = new CompiledRows;
+        for (const char *code : codes) {
+            char row[1][POSTFIX_LENGTH + 1] = {};
+            std::strcpy(row[0], code);
+            const int fits = compile_rows(row, 1, equation_table[USER], n, *compiled);
+            const double text = evaluate_postfix(code, x);
+            if (!fits) {
+                EXPECT_EQ(text, 0.0) << code << " n=" << n;   // an unknown x
+                continue;
+            }
+            double r[1];
+            run_rows(*compiled, x, r);
+            EXPECT_DOUBLE_EQ(r[0], text) << code << " n=" << n;
+        }
+        delete compiled;
+    }
+}
+
+} // namespace
