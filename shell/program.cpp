@@ -1,0 +1,170 @@
+// Command line, back-end choice, start-up order, menu loop and shut-down.
+// The one place that reports errors from outside (options, files, display).
+#include "shell/program.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dialogue/transcript.h"
+#include "equations/equation_table.h"
+#include "graphics/kernel/backend.h"
+#include "graphics/kernel/gk.h"
+#include "graphics/kernel/keyboard.h"
+#include "graphics/layout.h"
+#include "graphics/title_screen.h"
+#include "shell/menus.h"
+#include "shell/setup_state.h"
+
+static const char USAGE[] =
+    "usage: kalivo [--keys FILE] [--screenshot FILE.png] [--window]\n"
+    "              [--transcript FILE] [--help] [--version]\n";
+
+static const char HELP[] =
+    "Explore dynamical systems: differential equations and iterated maps.\n"
+    "\n"
+    "  --keys FILE          take keys from FILE (- for standard input) instead\n"
+    "                       of the keyboard; no window unless --window\n"
+    "  --screenshot FILE    write the screen to FILE (PNG) when the program ends\n"
+    "  --window             show the window also when keys come from a file\n"
+    "  --transcript FILE    append every prompt, answer, message and notice to FILE\n"
+    "  --help               this text\n"
+    "  --version            the version\n"
+    "\n"
+    "Key files: each character is a key, a line end is Enter; named keys\n"
+    "<Enter> <Esc> <Bksp> <Tab> <Up> <Down> <Left> <Right> <Home> <End>\n"
+    "<PgUp> <PgDn> <Ins> <Del> <F1>..<F10>; <lt> is '<'; <Busy> hands the\n"
+    "next key to a running computation; <Snap NAME.png> saves the screen.\n";
+
+struct Options {
+    const char *keys = nullptr;
+    const char *screenshot = nullptr;
+    const char *transcript = nullptr;
+    bool window = false;
+};
+
+static const char *final_screenshot = nullptr;
+
+static int usage_error(const char *what, const char *arg)
+{
+    std::fprintf(stderr, "kalivo: %s%s%s\n%s", what, arg ? ": " : "", arg ? arg : "", USAGE);
+    return 2;
+}
+
+// 0 on success, otherwise the exit status (-1: done, exit 0).
+static int parse_options(int argc, char **argv, Options &opt)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        bool takes_value = !std::strcmp(a, "--keys") || !std::strcmp(a, "--screenshot") ||
+                           !std::strcmp(a, "--transcript");
+        if (takes_value && i + 1 >= argc)
+            return usage_error("missing value for option", a);
+        if (!std::strcmp(a, "--keys"))
+            opt.keys = argv[++i];
+        else if (!std::strcmp(a, "--screenshot"))
+            opt.screenshot = argv[++i];
+        else if (!std::strcmp(a, "--transcript"))
+            opt.transcript = argv[++i];
+        else if (!std::strcmp(a, "--window"))
+            opt.window = true;
+        else if (!std::strcmp(a, "--help")) {
+            std::fputs(USAGE, stdout);
+            std::fputs(HELP, stdout);
+            return -1;
+        } else if (!std::strcmp(a, "--version")) {
+            std::puts("kalivo v1.1n");
+            return -1;
+        } else
+            return usage_error("unknown option", a);
+    }
+    return 0;
+}
+
+// Shut-down shared by Quit, used-up key scripts and a closed window.
+static void shut_down()
+{
+    if (setup.listing_file) {
+        std::fclose(setup.listing_file);
+        setup.listing_file = nullptr;
+    }
+    if (final_screenshot && !gk_write_png(final_screenshot))
+        std::fprintf(stderr, "kalivo: cannot write screenshot %s\n", final_screenshot);
+    final_screenshot = nullptr;
+    transcript_close();
+    close_screen();
+}
+
+static void end_without_keys()
+{
+    shut_down();
+    std::exit(0);
+}
+
+void start_up()
+{
+    gk_init_graphics(4);
+    gk_driver_setup(0, 0);
+    show_title_screen();
+    setup.last_equation = -1;
+    load_library_file("files/equation");
+    load_library_file("files/userdef");
+    set_defaults();
+    if (setup.last_equation == -1) {
+        std::fputs("ERROR -- RELOAD equation FROM DISK\n", stdout);
+        std::fflush(stdout);
+    }
+    init_screen();
+}
+
+// The back-end the options ask for; nullptr with *status set when it
+// cannot be made (the back-end has said why on stderr).
+static Backend *make_backend(const Options &opt, int *status)
+{
+    Backend *window = nullptr;
+    if (!opt.keys || opt.window) {
+        window = make_sdl_backend();
+        if (!window) {
+            std::fprintf(stderr, "kalivo: no display can be reached; "
+                                 "use --keys FILE to run without one\n");
+            *status = 1;
+            return nullptr;
+        }
+    }
+    if (!opt.keys)
+        return window;
+    Backend *script = make_script_backend(opt.keys, window);
+    if (!script) {
+        std::fputs(USAGE, stderr);
+        *status = 2;
+    }
+    return script;
+}
+
+int kalivo_run(int argc, char **argv)
+{
+    Options opt;
+    int status = parse_options(argc, argv, opt);
+    if (status)
+        return status < 0 ? 0 : status;
+    if (opt.transcript && !transcript_open(opt.transcript)) {
+        std::fprintf(stderr, "kalivo: cannot open transcript file %s\n", opt.transcript);
+        return 2;
+    }
+    // The driver file comes first: the window's starting size is in it.
+    if (!gk_load_device_driver("files/haloibme.dev")) {
+        transcript_close();
+        return 1;
+    }
+    current_backend = make_backend(opt, &status);
+    if (!current_backend) {
+        transcript_close();
+        return status;
+    }
+    final_screenshot = opt.screenshot;
+    kb_set_end_handler(end_without_keys);
+    start_up();
+    menu_loop();
+    shut_down();
+    return 0;
+}
