@@ -1,0 +1,34 @@
+// The equation editor, the Ad/DelEqn command: adds a user-defined equation
+// (record, library and postfix lines, description file) or deletes one.
+// Dialogue through the prompt line; no drawing of its own.
+#pragma once
+
+// The command: "Want to add or delete eqn? (a/d): ".
+void add_or_delete_equation();
+
+// The two flows. Every file is rewritten whole through a temporary file
+// and put in place only once complete; a file that cannot be written
+// leaves the table and every file as it was, with a message.
+void add_equation();
+void delete_equation();
+
+// name holds at least 10 bytes. 1 with a new name of 1..8 letters and
+// digits, 0 when the user gave no input.
+int ask_new_equation_name(char *name);
+// name holds at least 10 bytes. 1 with the name of a user-defined
+// equation, 0 when the user gave no input.
+int ask_equation_to_delete(char *name);
+
+// Asks and compiles the formulas of the record at last_equation, then
+// writes its library record, postfix lines and description file. 1 when
+// all three are written; 0 (message shown) when none is.
+int enter_formulas();
+
+// The description line of formula for component i: "x%d' = " and the
+// formula as typed, each constant ck replaced by its value ("%.3lf ").
+// line holds size bytes.
+void formula_display_line(const char *formula, char *line, int size, int i);
+
+// Removes the named user record from the table, renumbering the current
+// equation, or resetting it to the default when it is the one removed.
+void remove_equation_record(const char *name);
