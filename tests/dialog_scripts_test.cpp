@@ -226,6 +226,30 @@ TEST(AlgorithmAndStep, DifferenceWhereNoneExists)
     EXPECT_EQ(run.count("prompt: Enter step size (0.050000): "), 1);
 }
 
+// ------------------------------------------------------ dimension and sets
+
+TEST(DimensionAndSets, TheCurrentDimensionAgainKeepsTheAxes)
+{
+    ScriptRun run = run_script("D3\nV32\n1\n3\nN" "D3\n" "V3\n");
+    EXPECT_EQ(run.count("prompt: Enter i of xi for x axis (2): "), 1);
+    ScriptRun other = run_script("D3\nV32\n1\n3\nN" "D4\nD3\n" "V3\n");
+    EXPECT_EQ(other.count("prompt: Enter i of xi for x axis (1): "), 1);
+}
+
+// Going back from two sets to one leaves the panel of a run that set one.
+TEST(DimensionAndSets, InitCondsCountsTheSetsGoneThrough)
+{
+    std::string two = test_temp_path("sets_two.png"), back = test_temp_path("sets_back.png"),
+                one = test_temp_path("sets_one.png");
+    ScriptRun run = run_script("D3\nI1\n2\n3\ny4\n5\n6\nn<Snap " + two + ">" +
+                               "I\n\n\nn<Snap " + back + ">");
+    EXPECT_EQ(run.count("prompt: Enter x1 (1.000000): "), 1);   // always set 1 first
+    EXPECT_EQ(run.count("prompt: Another set of Initial Conditions? (y or n)n"), 2);
+    ASSERT_EQ(run_script("D3\nI1\n2\n3\nn<Snap " + one + ">").result.status, 0);
+    EXPECT_GT(differing_pixels(two, one, BOTTOM_TOP_ROW, BOTTOM_END_ROW), 0);
+    EXPECT_EQ(differing_pixels(back, one, BOTTOM_TOP_ROW, BOTTOM_END_ROW), 0);
+}
+
 // ------------------------------------------------------ equation dialog
 
 // 15 shipped two-dimensional flows and 23 user-defined ones: two pages.
@@ -289,7 +313,7 @@ TEST(SetupPanel, FieldRedrawsMatchAFreshPanel)
         const char *keys;
     } cases[] = {
         {"D3\n"}, {"D1\n"}, {"Ad"}, {"Epredprey\n"}, {"Pa2.5\nb-1\n\n"}, {"T-1\n-20\n"},
-        {"S0.025\n"}, {"I1\n2\ny3\n4\nn"}, {"I\n\ny\n\nn"}, {"J7\n"}, {"D3\nV3\n3\n1\n2\nN"},
+        {"S0.025\n"}, {"I1\n2\ny3\n4\nn"}, {"I\n\ny\n\nn"}, {"J7\n"}, {"D3\nV33\n1\n2\nN"},
         {"D4\nEkepler\n"}, {"D3\nAd"},
     };
     std::string dir = test_temp_dir();
