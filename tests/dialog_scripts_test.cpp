@@ -176,9 +176,14 @@ TEST(ExtendRules, WhichCommandsClearTheExtension)
         const char *keys;   // from NUMERICS back to NUMERICS
         int extend_kept;
     } cases[] = {
-        {"S0.05\n", 1}, {"Ae", 1}, {"C", 1}, {"V3\n\nN", 1}, {"VCN", 1},
-        {"T\n\n", 0}, {"D\n", 0}, {"E\n", 0}, {"Pa\n\n", 0}, {"I\n\nn", 0},
-        {"W\n\n\n\n", 0}, {"J\n", 0}, {"UX\n\n\nN", 0}, {"UcN", 0},
+        // NUMERICS
+        {"S0.05\n", 1}, {"Ae", 1}, {"C", 1}, {"T\n\n", 0}, {"D\n", 0}, {"E\n", 0},
+        {"Pa\n\n", 0}, {"I\n\nn", 0}, {"W\n\n\n\n", 0}, {"J\n", 0},
+        // UTILITIES: refusals keep it, settings and view choices clear it
+        {"UX\n\n\nN", 0}, {"UcN", 0}, {"UT\n\nN", 0}, {"UB\nN", 0}, {"U1N", 1},
+        {"UMN", 1}, {"UPN", 1}, {"UW\nN", 1}, {"UEnN", 1}, {"UHnN", 1},
+        // VISUALAID
+        {"V3\n\nN", 1}, {"VCN", 1}, {"VAAN", 1}, {"VFFN", 1}, {"VXN", 1}, {"VEN", 1},
     };
     for (const Case &c : cases) {
         ScriptRun run = run_script(std::string("G") + c.keys + "X\n");
