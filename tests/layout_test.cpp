@@ -25,9 +25,9 @@ struct Box {
 
 Box pixels_of(const ScreenRect &r)
 {
-    return {int(std::floor(r.x1 * GK_WIDTH)), int(std::floor(r.y1 * GK_HEIGHT)),
-            std::min(int(std::ceil(r.x2 * GK_WIDTH)) - 1, GK_WIDTH - 1),
-            std::min(int(std::ceil(r.y2 * GK_HEIGHT)) - 1, GK_HEIGHT - 1)};
+    return {int(std::floor(double(r.x1) * GK_WIDTH)), int(std::floor(double(r.y1) * GK_HEIGHT)),
+            std::min(int(std::ceil(double(r.x2) * GK_WIDTH)) - 1, GK_WIDTH - 1),
+            std::min(int(std::ceil(double(r.y2) * GK_HEIGHT)) - 1, GK_HEIGHT - 1)};
 }
 
 int count_colour(const Box &b, int colour)
