@@ -123,6 +123,8 @@ int differing_pixels(const std::string &a, const std::string &b, int y1, int y2)
 
 // The BOTTOM slot, where the Set up panel stands, in pixel rows.
 constexpr int BOTTOM_TOP_ROW = 168, BOTTOM_END_ROW = 327;
+constexpr uint32_t FLOW_ORBIT_RGB = 0x00AAAA;   // colour 3: the first set of a flow
+constexpr uint32_t MAP_ORBIT_RGB = 0x55FFFF;    // colour 11: the first set of a map
 // The TOP PhasePort plot area in pixels.
 constexpr int PLOT_X1 = 208, PLOT_Y1 = 2, PLOT_X2 = 511, PLOT_Y2 = 162;
 
@@ -292,6 +294,25 @@ TEST(EquationPagesThroughTheProgram, UnloadablePostfixIsReported)
     EXPECT_EQ(run.count("prompt: Select equation in full name (usr0): "), 1);
 }
 
+// usr1's rows are missing from the postfix file: it must not run with the
+// rows of usr0 (a circle) that were current before, only stay at its start.
+TEST(EquationPagesThroughTheProgram, MissingRowsAreNeverAnotherEquations)
+{
+    std::string dir = copy_of_files("shortpostfix");
+    {
+        std::ofstream user(dir + "/files/userdef");
+        user << "usr0\n1\n2\n0\nusr0.e\n0\nusr1\n1\n2\n0\nusr1.e\n0\n";
+        std::ofstream postfix(dir + "/files/postfix");
+        postfix << "x2\nx1~\n";
+    }
+    std::string circle = dir + "/circle.png", still = dir + "/still.png";
+    ScriptRun run = run_script("Eusr0\nG<Snap " + circle + ">CEusr1\nG<Snap " + still + ">", dir);
+    EXPECT_EQ(run.count("computing"), 2);
+    EXPECT_GE(run.count("message: ERROR - check postfix file!!!"), 1);
+    EXPECT_GT(png_count(circle, FLOW_ORBIT_RGB, PLOT_X1, PLOT_Y1, PLOT_X2, PLOT_Y2), 100);
+    EXPECT_LE(png_count(still, FLOW_ORBIT_RGB, PLOT_X1, PLOT_Y1, PLOT_X2, PLOT_Y2), 1);
+}
+
 // ------------------------------------------------------ window and xi
 
 TEST(WindowAndXi, MaximumAskedUntilAboveTheMinimum)
@@ -340,8 +361,6 @@ TEST(SetupPanel, FieldRedrawsMatchAFreshPanel)
 
 // ------------------------------------------------------ every built-in
 
-constexpr uint32_t FLOW_ORBIT_RGB = 0x00AAAA;   // colour 3: the first set of a flow
-constexpr uint32_t MAP_ORBIT_RGB = 0x55FFFF;    // colour 11: the first set of a map
 
 // Keys that make entry current through Dimension, Algorithm and Equation and
 // set everything else a picture needs, then clear and Go.
