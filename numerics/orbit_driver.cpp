@@ -155,11 +155,11 @@ int start_orbits(int mode)
     return r;
 }
 
-// Hands the new state x of set k at time t to what the RunMode feeds.
-// time_listed tells the Write Xi listing whether this time's line is out.
-static void show_step(const double *x, int k, double t, int mode, bool &time_listed)
+// Hands the new state x of set k at time t to what the RunMode feeds;
+// remaining is remaining_points(t). time_listed tells the Write Xi listing
+// whether this time's line is out.
+static void show_step(const double *x, int k, double t, int32_t remaining, int mode, bool &time_listed)
 {
-    const int32_t remaining = remaining_points(t);
     switch (mode) {
     case RUN_ORBIT:
     case RUN_FLOW:
@@ -205,6 +205,35 @@ static int32_t next_step_count(int32_t n)
     return n - (INT32_MAX / 2 / jumps) * jumps + 1;
 }
 
+// The progress bar of a run of many steps: a segment narrower than one of
+// the bar's 1000 units lies within a pixel, so of those only one per unit is
+// painted (half a pixel apart: no gap); at a change of colour the last
+// segment of the old colour and the first of the new are both painted.
+struct ProgressPacer {
+    int colour;             // colour of the segments since the last paint
+    double since_paint = 0; // bar units advanced since the last paint
+    double pending_t = 0;   // time of the newest segment not yet painted
+    bool pending = false;
+};
+
+static void pace_progress(ProgressPacer &bar, double t, int colour)
+{
+    const double unit = orbit_run.progress_unit;
+    const bool new_colour = colour != bar.colour;
+    if (new_colour && bar.pending)
+        advance_progress(bar.pending_t, unit, bar.colour);
+    bar.colour = colour;
+    bar.since_paint += unit;
+    if (new_colour || unit >= 1.0 || bar.since_paint >= 1.0) {
+        advance_progress(t, unit, colour);
+        bar.since_paint = 0;
+        bar.pending = false;
+    } else {
+        bar.pending_t = t;
+        bar.pending = true;
+    }
+}
+
 int continue_orbits(double t, int mode)
 {
     int stopped = 0;
@@ -216,10 +245,18 @@ int continue_orbits(double t, int mode)
         step = step_runge_kutta;
     // Entries beyond dimension stay 0, so axis 3 of a planar system reads 0.
     double next[MAX_DIMENSION] = {};
+    ProgressPacer bar{orbit_run.progress_colour};
+    // step_count mod jumps, kept without a division per step.
+    int32_t phase = orbit_run.step_count % jumps;
+    // Only the Last Xi rows need the remaining count; the view cannot open
+    // or close during a run.
+    const bool last_xi_open = view_is_open(VIEW_LAST_XI);
 
     while (std::fabs(t) - TIME_TOLERANCE <= std::fabs(setup.t_end)) {
         bool time_listed = false;
         const bool past_start = std::fabs(t) >= std::fabs(setup.t_start);
+        const bool shown = past_start && phase == 0;
+        const int32_t remaining = (shown && last_xi_open) ? remaining_points(t) : INT32_MAX;
         for (int k = 0; k < setup.ic_count; k++) {
             orbit_run.current_ic = k;
             if (orbit_run.ic_out_of_bounds[k])
@@ -232,8 +269,8 @@ int continue_orbits(double t, int mode)
                 show_message_f("IC %d out of bounds at time %f!", k + 1, t);
                 continue;
             }
-            if (past_start && orbit_run.step_count % jumps == 0)
-                show_step(next, k, t, mode, time_listed);
+            if (shown)
+                show_step(next, k, t, remaining, mode, time_listed);
             for (int i = 0; i < setup.dimension; i++)
                 orbit_run.orbit_state[k][i] = next[i];
         }
@@ -244,8 +281,9 @@ int continue_orbits(double t, int mode)
         orbit_run.progress_colour = past_start ? 3 : 1;
         t = next_time(t);
         orbit_run.step_count = next_step_count(orbit_run.step_count);
+        phase = (phase + 1 == jumps) ? 0 : phase + 1;
         if (!stopped)
-            advance_progress(t, orbit_run.progress_unit, orbit_run.progress_colour);
+            pace_progress(bar, t, orbit_run.progress_colour);
     }
     if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE)
         show_cut_values();

@@ -1,0 +1,131 @@
+// Cost of a headless Go against the bare integration it performs: the Lorenz
+// built-in, Runge-Kutta, step 0.001, 10^6 steps, PhasePort and Set up open.
+// Prints the ratios (targets: 1.25 with 100 jumps per plot, 3 with 1) and
+// the heap allocations made during the runs (target: none).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <string>
+
+#include "equations/equation_table.h"
+#include "equations/rhs.h"
+#include "graphics/kernel/backend.h"
+#include "graphics/kernel/gk.h"
+#include "graphics/layout.h"
+#include "numerics/steppers.h"
+#include "shell/run_control.h"
+#include "shell/setup_state.h"
+
+// Allocations are counted only while `counting` is set, around the runs.
+static bool counting = false;
+static long allocations = 0;
+
+// The replaced pair allocates with malloc and frees with free; GCC cannot
+// see that the two belong together.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void *operator new(std::size_t size)
+{
+    if (counting)
+        allocations++;
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+
+static const int STEPS = 1000000;
+static const double STEP = 0.001;
+
+static void lorenz_setup(int jumps)
+{
+    set_defaults();
+    setup.current_equation = 16;
+    setup.dimension = 3;
+    setup.algorithm = 3;
+    setup.step_size = STEP;
+    setup.t_start = 0.0;
+    setup.t_end = STEPS * STEP;
+    setup.jumps_per_plot = jumps;
+    init_screen();
+}
+
+static void BM_Go(benchmark::State &state)
+{
+    const int jumps = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        lorenz_setup(jumps);
+        state.ResumeTiming();
+        counting = true;
+        run_go();
+        counting = false;
+    }
+    if (orbit_run.step_count != STEPS + 1)
+        state.SkipWithError("the run did not reach t_end");
+}
+BENCHMARK(BM_Go)->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_BareRungeKutta(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        lorenz_setup(1);
+        orbit_run.current_ic = 0;
+        double x[MAX_DIMENSION] = {5, 5, 5}, out[MAX_DIMENSION];
+        state.ResumeTiming();
+        for (int n = 0; n < STEPS; n++) {
+            step_runge_kutta(x, out);
+            for (int i = 0; i < 3; i++)
+                x[i] = out[i];
+        }
+        benchmark::DoNotOptimize(x);
+    }
+}
+BENCHMARK(BM_BareRungeKutta)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Keeps each benchmark's real time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
+                seconds[r.benchmark_name()] = r.real_accumulated_time / static_cast<double>(r.iterations);
+    }
+};
+
+int main(int argc, char **argv)
+{
+    current_backend = make_script_backend("/dev/null", nullptr);
+    if (!current_backend || !gk_load_device_driver("files/haloibme.dev")) {
+        std::fprintf(stderr, "orbit_run_bench: run from the repository root\n");
+        return 1;
+    }
+    gk_init_graphics(4);
+    gk_driver_setup(0, 0);
+    setup.last_equation = -1;
+    if (!load_library_file("files/equation")) {
+        std::fprintf(stderr, "orbit_run_bench: files/equation is missing\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const double bare = reporter.seconds["BM_BareRungeKutta/iterations:3"];
+    const double go100 = reporter.seconds["BM_Go/100/iterations:3"];
+    const double go1 = reporter.seconds["BM_Go/1/iterations:3"];
+    if (bare > 0 && go100 > 0 && go1 > 0) {
+        std::printf("Go / bare Runge-Kutta, jumps_per_plot 100: %.3f (target <= 1.25)\n", go100 / bare);
+        std::printf("Go / bare Runge-Kutta, jumps_per_plot 1:   %.3f (target <= 3)\n", go1 / bare);
+    }
+    std::printf("heap allocations during the runs: %ld (target 0)\n", allocations);
+    return 0;
+}

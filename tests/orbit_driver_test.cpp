@@ -1,0 +1,384 @@
+// The orbit driver's time rule, shown steps, bounds rule and counters,
+// observed through the Write Xi listing it feeds and the PromptLine transcript.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dialogue/prompt_line.h"
+#include "equations/equation_table.h"
+#include "graphics/kernel/gk.h"
+#include "numerics/orbit_driver.h"
+#include "shell/setup_state.h"
+#include "tests/support/kalivo_run.h"
+#include "tests/support/key_feed.h"
+
+namespace {
+
+// One block of a Write Xi listing: the time line and the sets listed.
+struct Block {
+    std::string time;
+    std::vector<int> sets;                  // 1-based set numbers, in order
+    std::vector<std::vector<double>> values; // coordinates per set
+};
+
+std::vector<Block> parse_blocks(const std::string &text)
+{
+    std::vector<Block> blocks;
+    size_t pos = text.find("\n     TIME = ");
+    while (pos != std::string::npos) {
+        Block b;
+        size_t start = pos + 13, eol = text.find('\n', start);
+        b.time = text.substr(start, eol - start);
+        size_t next = text.find("\n     TIME = ", eol);
+        std::string body = text.substr(eol + 1, next == std::string::npos ? std::string::npos : next - eol - 1);
+        for (size_t ic = body.find("IC "); ic != std::string::npos; ic = body.find("IC ", ic + 1)) {
+            b.sets.push_back(std::atoi(body.c_str() + ic + 3));
+            b.values.emplace_back();
+            size_t end = body.find("IC ", ic + 1);
+            for (size_t x = body.find(" = ", ic); x != std::string::npos && x < end; x = body.find(" = ", x + 1))
+                b.values.back().push_back(std::atof(body.c_str() + x + 3));
+        }
+        blocks.push_back(b);
+        pos = next;
+    }
+    return blocks;
+}
+
+class Driver : public ::testing::Test {
+protected:
+    void SetUp() override { start(""); }
+
+    // Program-start state with the library loaded; keys for the run's polls.
+    void start(const std::string &keys)
+    {
+        feed_keys(keys);
+        reset_equation_table();
+        ASSERT_TRUE(load_library_file("files/equation"));
+        set_defaults();
+    }
+
+    static std::string listing_path() { return test_temp_path("driver_listing.txt"); }
+
+    // Runs RunMode 4 (or continues it from t_first) into a file; the blocks.
+    std::vector<Block> list_run(int *result = nullptr, double t_first = NAN)
+    {
+        const std::string path = listing_path();
+        setup.listing_file = std::fopen(path.c_str(), std::isnan(t_first) ? "w" : "a");
+        int r = std::isnan(t_first) ? start_orbits(RUN_LIST_XI) : continue_orbits(t_first, RUN_LIST_XI);
+        if (result)
+            *result = r;
+        std::fclose(setup.listing_file);
+        setup.listing_file = nullptr;
+        return parse_blocks(read_text_file(path));
+    }
+
+    std::vector<std::string> messages()
+    {
+        std::vector<std::string> out;
+        for (const std::string &line : exchanges())
+            if (line.rfind("message: ", 0) == 0)
+                out.push_back(line.substr(9));
+        return out;
+    }
+
+    // Equation 0 with x' = x, y' = y: blows up quickly from large values.
+    void use_growth()
+    {
+        const double p[4] = {1, 0, 0, 1};
+        for (int j = 0; j < 4; j++)
+            equation_table[0].parameters[j].value = p[j];
+    }
+};
+
+struct TimeCase {
+    double step, t_start, t_end;
+    int algorithm;
+    int equation, dimension;
+    int jumps;
+    size_t blocks;        // after the initial block, when t_start is 0
+    const char *first;    // time line of the first shown step
+    const char *last;     // time line of the last shown step
+};
+
+TEST_F(Driver, TimeRuleAndShownSteps)
+{
+    const TimeCase cases[] = {
+        {0.1, 0, 15, 3, 0, 2, 1, 150, "0.100000", "15.000000"},
+        // 0.1 + 0.1 + 0.1 lies a hair above 0.3: the tolerance admits it.
+        {0.1, 0, 0.3, 3, 0, 2, 1, 3, "0.100000", "0.300000"},
+        {-0.1, 0, -1.5, 3, 0, 2, 1, 15, "-0.100000", "-1.500000"},
+        {-0.1, -0.5, -1.5, 1, 0, 2, 1, 11, "-0.500000", "-1.500000"},
+        {0.1, 0, 15, 2, 0, 2, 10, 15, "1.000000", "15.000000"},
+        {0.1, 2, 3, 3, 0, 2, 1, 11, "2.000000", "3.000000"},
+        // Difference: one time unit away from zero per step.
+        {1.0, 0, 6, 0, 47, 2, 1, 6, "1.000000", "6.000000"},
+        {-1.0, 0, -4, 0, 47, 2, 2, 2, "-2.000000", "-4.000000"},
+        {0.5, 0, 6, 0, 47, 2, 1, 6, "1.000000", "6.000000"},
+    };
+    for (const TimeCase &c : cases) {
+        setup.step_size = c.step;
+        setup.t_start = c.t_start;
+        setup.t_end = c.t_end;
+        setup.algorithm = c.algorithm;
+        setup.current_equation = c.equation;
+        setup.dimension = c.dimension;
+        setup.jumps_per_plot = c.jumps;
+        int r = 0;
+        std::vector<Block> blocks = list_run(&r);
+        SCOPED_TRACE(std::string("step ") + std::to_string(c.step) + " end " + std::to_string(c.t_end));
+        EXPECT_EQ(r, 1);
+        const bool initial = c.t_start == 0.0;
+        ASSERT_EQ(blocks.size(), c.blocks + (initial ? 1 : 0));
+        if (initial) {
+            EXPECT_EQ(blocks[0].time, "0.0");
+        }
+        EXPECT_EQ(blocks[initial ? 1 : 0].time, c.first);
+        EXPECT_EQ(blocks.back().time, c.last);
+    }
+}
+
+TEST_F(Driver, RungeKuttaStatesMatchAnIndependentIntegration)
+{
+    // Default equation 0: x' = a x + b y, y' = c x + d y, with a..d from the library.
+    const ParameterSlot *p = equation_table[0].parameters;
+    const double a = p[0].value, b = p[1].value, c = p[2].value, d = p[3].value, h = 0.1;
+    std::vector<Block> blocks = list_run();
+    ASSERT_EQ(blocks.size(), 151u);
+    double x = 5, y = 5;
+    for (int n = 1; n <= 150; n++) {
+        auto fx = [&](double u, double v) { return a * u + b * v; };
+        auto fy = [&](double u, double v) { return c * u + d * v; };
+        double k1x = fx(x, y), k1y = fy(x, y);
+        double k2x = fx(x + h / 2 * k1x, y + h / 2 * k1y), k2y = fy(x + h / 2 * k1x, y + h / 2 * k1y);
+        double k3x = fx(x + h / 2 * k2x, y + h / 2 * k2y), k3y = fy(x + h / 2 * k2x, y + h / 2 * k2y);
+        double k4x = fx(x + h * k3x, y + h * k3y), k4y = fy(x + h * k3x, y + h * k3y);
+        x += h / 6 * (k1x + 2 * (k2x + k3x) + k4x);
+        y += h / 6 * (k1y + 2 * (k2y + k3y) + k4y);
+        ASSERT_EQ(blocks[n].values.size(), 1u);
+        EXPECT_NEAR(blocks[n].values[0][0], x, 1e-9) << "step " << n;
+        EXPECT_NEAR(blocks[n].values[0][1], y, 1e-9) << "step " << n;
+    }
+    EXPECT_EQ(orbit_run.step_count, 151);
+}
+
+TEST_F(Driver, JumpsAreCountedFromTheRunStartAcrossAnExtension)
+{
+    setup.jumps_per_plot = 3;
+    setup.t_end = 1.0;
+    std::vector<Block> first = list_run();
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[1].time, "0.300000");
+    EXPECT_EQ(first[3].time, "0.900000");
+
+    // Steps 11..20: the shown ones are the 12th, 15th and 18th.
+    setup.t_end = 2.0;
+    std::vector<Block> all = list_run(nullptr, 1.0 + setup.step_size);
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all[4].time, "1.200000");
+    EXPECT_EQ(all[5].time, "1.500000");
+    EXPECT_EQ(all[6].time, "1.800000");
+}
+
+TEST_F(Driver, ExtensionContinuesTheStatesOfTheRun)
+{
+    list_run();
+    setup.t_end = 20.0;
+    std::vector<Block> extended = list_run(nullptr, 15.0 + setup.step_size);
+    const std::vector<double> after_xtend = extended.back().values[0];
+    EXPECT_EQ(extended[151].time, "15.100000");
+    EXPECT_EQ(extended.back().time, "20.000000");
+
+    std::vector<Block> direct = list_run();
+    ASSERT_EQ(direct.size(), extended.size());
+    EXPECT_EQ(direct.back().values[0], after_xtend);
+    EXPECT_EQ(orbit_run.step_count, 201);
+}
+
+TEST_F(Driver, EndTimeZeroComputesNoStep)
+{
+    setup.t_end = 0.0;
+    int r = 0;
+    std::vector<Block> blocks = list_run(&r);
+    EXPECT_EQ(r, 1);
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].time, "0.0");
+    EXPECT_EQ(orbit_run.step_count, 1);
+    EXPECT_EQ(orbit_run.orbit_state[0][0], 5.0);
+}
+
+TEST_F(Driver, SetOutOfBoundsAtTheFirstStepIsFrozenAndTheOtherFinishes)
+{
+    use_growth();
+    setup.ic_count = 2;
+    setup.ic_table[0][0] = 2e7;
+    setup.ic_table[1][0] = 1, setup.ic_table[1][1] = 1;
+    setup.t_end = 2.0;
+    std::vector<Block> blocks = list_run();
+    ASSERT_EQ(blocks.size(), 21u);
+    EXPECT_EQ(blocks[0].sets, (std::vector<int>{1, 2}));
+    for (size_t n = 1; n < blocks.size(); n++)
+        EXPECT_EQ(blocks[n].sets, std::vector<int>{2}) << blocks[n].time;
+    EXPECT_NEAR(blocks.back().values[0][0], std::exp(2.0), 1e-4);
+    EXPECT_EQ(messages(), std::vector<std::string>{"IC 1 out of bounds at time 0.100000!"});
+    EXPECT_EQ(orbit_run.ic_out_of_bounds[0], 1);
+    EXPECT_EQ(orbit_run.orbit_state[0][0], 2e7);
+}
+
+TEST_F(Driver, SetLeavingTheBoundsLaterIsReportedOnceWithItsTime)
+{
+    use_growth();
+    setup.ic_count = 2;
+    // x' = x from 1e6: the first stage value beyond 1e7 comes near t = ln 10.
+    setup.ic_table[0][0] = 1e6, setup.ic_table[0][1] = 0;
+    setup.ic_table[1][0] = 1, setup.ic_table[1][1] = 0;
+    setup.t_end = 4.0;
+    const double h = 0.1;
+    double x = 1e6;
+    int failed_step = 0;
+    for (int n = 1; n <= 40 && !failed_step; n++) {
+        double k1 = x, k2 = x + h / 2 * k1, k3 = x + h / 2 * k2, k4 = x + h * k3;
+        if (k1 > 1e7 || k2 > 1e7 || k3 > 1e7 || k4 > 1e7)
+            failed_step = n;
+        x += h / 6 * (k1 + 2 * (k2 + k3) + k4);
+    }
+    ASSERT_GT(failed_step, 1);
+    std::vector<Block> blocks = list_run();
+    ASSERT_EQ(blocks.size(), 41u);
+    for (int n = 1; n <= 40; n++)
+        EXPECT_EQ(blocks[n].sets.size(), n < failed_step ? 2u : 1u) << blocks[n].time;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "IC 1 out of bounds at time %f!", failed_step * h);
+    EXPECT_EQ(messages(), std::vector<std::string>{expected});
+}
+
+TEST_F(Driver, RemainingCountSaturatesForHugeRuns)
+{
+    setup.ic_count = 6;
+    setup.step_size = 1e-9;
+    setup.t_end = 1e7;
+    EXPECT_EQ(remaining_points(0.0), INT32_MAX);
+    setup.step_size = 0.1;
+    setup.t_end = 15;
+    setup.ic_count = 2;
+    EXPECT_EQ(remaining_points(14.5), 10);
+    EXPECT_EQ(remaining_points(15.0), 0);
+    setup.jumps_per_plot = 5;
+    EXPECT_EQ(remaining_points(10.0), 20);
+}
+
+TEST_F(Driver, StepCountWrapsKeepingTheRhythmOfShownSteps)
+{
+    // A run that has taken INT32_MAX - 1 steps already: the count must not
+    // overflow, and every third step must still be shown.
+    setup.jumps_per_plot = 3;
+    setup.t_end = 15.0;
+    list_run();
+    orbit_run.step_count = INT32_MAX - 1;   // INT32_MAX - 1 is a multiple of 3
+    setup.t_end = 16.0;
+    std::vector<Block> blocks = list_run(nullptr, 15.1);
+    ASSERT_EQ(blocks.size(), 1u + 50u + 4u);
+    EXPECT_EQ(blocks[51].time, "15.100000");
+    EXPECT_EQ(blocks[52].time, "15.400000");
+    EXPECT_EQ(blocks.back().time, "16.000000");
+    EXPECT_GT(orbit_run.step_count, 0);
+}
+
+TEST_F(Driver, EscapeThenEnterGoesOnExactlyWhereTheRunStopped)
+{
+    list_run();
+    const std::string plain = read_text_file(listing_path());
+    start("<Busy><Esc>\n");
+    int r = 0;
+    list_run(&r);
+    const std::string resumed = read_text_file(listing_path());
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(resumed, plain);
+    const std::vector<std::string> lines = exchanges();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "prompt: Press <ESC> to abort computation; <ENTER> to go on:"), 1);
+}
+
+TEST_F(Driver, EscapeTwiceAbortsAfterTheCurrentStep)
+{
+    start("<Busy><Esc><Esc>");
+    setup.extend_allowed = 1;
+    setup.ic_count = 2;
+    int r = 1;
+    std::vector<Block> blocks = list_run(&r);
+    EXPECT_EQ(r, 0);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[1].time, "0.100000");
+    EXPECT_EQ(blocks[1].sets, (std::vector<int>{1, 2}));
+    EXPECT_EQ(setup.extend_allowed, 0);
+}
+
+TEST_F(Driver, OtherKeysDuringARunAreSwallowed)
+{
+    start("<Busy>a<Busy>b");
+    setup.extend_allowed = 1;
+    int r = 0;
+    std::vector<Block> blocks = list_run(&r);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(blocks.size(), 151u);
+    EXPECT_EQ(setup.extend_allowed, 1);
+    for (const std::string &line : exchanges())
+        EXPECT_EQ(line.rfind("prompt:", 0), std::string::npos) << line;
+}
+
+TEST_F(Driver, LongRunPaintsTheProgressBarAsStepByStepAdvancesWould)
+{
+    // 10^4 steps of 0.01: each step's segment is a tenth of a bar unit. The
+    // screen is taken at the poll after step 5000; colour 1 turns 3 at t = 20.
+    std::string keys;
+    for (int n = 0; n < 5000; n++)
+        keys += "<Busy>a";
+    const std::string snap = test_temp_path("driver_bar.png");
+    start(keys + "<Snap " + snap + "><Busy><Esc><Esc>");
+    setup.step_size = 0.01;
+    setup.t_start = 20;
+    setup.t_end = 100;
+    EXPECT_EQ(start_orbits(RUN_ORBIT), 0);
+
+    // The same bar drawn segment by segment.
+    gk_reset();
+    show_computing(1);
+    const double unit = 1000.0 / (100 / 0.01);
+    double t = 0.01;
+    advance_progress(t, unit, 1);
+    for (int n = 1; n <= 5000; n++) {
+        const int colour = std::fabs(t) >= 20 ? 3 : 1;
+        t += 0.01;
+        advance_progress(t, unit, colour);
+    }
+    // The bar's rows and columns; the run may lag by its front column.
+    cairo_surface_t *shot = cairo_image_surface_create_from_png(snap.c_str());
+    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+    const unsigned char *data = cairo_image_surface_get_data(shot);
+    const int stride = cairo_image_surface_get_stride(shot);
+    std::vector<int> differing;
+    int front = 0;
+    for (int x = 128; x < 629; x++) {
+        bool same = true;
+        for (int y = 339; y < 345; y++) {
+            if (gk_framebuffer[y][x] != 0)
+                front = x;
+            uint32_t rgb;
+            std::memcpy(&rgb, data + y * stride + 4 * x, 4);
+            same = same && (rgb & 0xFFFFFF) == gk_palette[gk_framebuffer[y][x]];
+        }
+        if (!same)
+            differing.push_back(x);
+    }
+    cairo_surface_destroy(shot);
+    EXPECT_GT(front, 370);
+    EXPECT_TRUE(differing.empty() || (differing.size() == 1 && differing[0] == front)) << differing.size();
+}
+
+} // namespace
