@@ -18,6 +18,7 @@
 
 #include "equations/equation_table.h"
 #include "equations/rhs.h"
+#include "numerics/steppers.h"
 #include "shell/setup_state.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
@@ -525,6 +526,35 @@ TEST_F(Editor, ShortPostfixNeverGivesAnotherEquationsFormulas)
     evaluate_rhs(x, r, 0);
     EXPECT_EQ(r[0], 0.0);
     EXPECT_EQ(messages(), Lines{"ERROR - check postfix file!!!"});
+}
+
+// Built-in 18 typed with its parameters and a constant for x3' = 1: the
+// same orbit, step for step.
+TEST_F(Editor, TypedForcedOscillatorFollowsTheBuiltin)
+{
+    start(add_keys("forced2", 1, 3,
+                   {{"w", "0.9"}, {"c", "0.1"}, {"f", "1"}, {"k", "1"}, {"m", "1"}}, {"1"},
+                   {"x2", "-(c/m)*x2-(k/m)*x1+(f/m)*cos(w*x3)", "c1"}));
+    add_or_delete_equation();
+    ASSERT_STREQ(equation_table[18].name, "forced");
+    make_current("forced2");
+    EXPECT_STREQ(current_postfix[1], "cm/~x2*km/x1*-fm/wx3*&*+");
+    setup.algorithm = 3;
+    setup.step_size = 0.1;
+    double typed[MAX_DIMENSION] = {1, 0, 0}, built_in[MAX_DIMENSION] = {1, 0, 0};
+    double out[MAX_DIMENSION];
+    for (int n = 0; n < 300; n++) {
+        setup.current_equation = 18;
+        step_runge_kutta(built_in, out);
+        std::memcpy(built_in, out, sizeof out);
+        setup.current_equation = USER;
+        step_runge_kutta(typed, out);
+        std::memcpy(typed, out, sizeof out);
+    }
+    for (int i = 0; i < 3; i++)
+        EXPECT_EQ(typed[i], built_in[i]) << "x" << i + 1;
+    EXPECT_NEAR(typed[2], 30.0, 1e-9);
+    EXPECT_EQ(orbit_run.ic_out_of_bounds[0], 0);
 }
 
 TEST(FormulaDisplayLine, ReplacesConstantsByTheirValues)
