@@ -15,6 +15,7 @@
 #include "dialogue/prompt_line.h"
 #include "equations/equation_table.h"
 #include "graphics/kernel/gk.h"
+#include "graphics/plot_views.h"
 #include "numerics/orbit_driver.h"
 #include "shell/setup_state.h"
 #include "tests/support/kalivo_run.h"
@@ -330,6 +331,63 @@ TEST_F(Driver, OtherKeysDuringARunAreSwallowed)
     EXPECT_EQ(setup.extend_allowed, 1);
     for (const std::string &line : exchanges())
         EXPECT_EQ(line.rfind("prompt:", 0), std::string::npos) << line;
+}
+
+TEST_F(Driver, AskAbortAnswers)
+{
+    struct Case {
+        const char *keys;
+        int kind;
+        int aborts;
+        const char *last_line;   // last PromptLine exchange, "" for none
+    };
+    const Case cases[] = {
+        {"x", 1, 0, ""},
+        {"<Esc>\n", 1, 0, "computing"},
+        {"<Esc>\n", 0, 0, "notice: Computing 1d Stairs ..."},
+        {"<Esc><Esc>", 1, 1, "prompt: Press <ESC> to abort computation; <ENTER> to go on:\x1B"},
+        {"<Esc><Esc>", 0, 1, "prompt: Press <ESC> to abort computation; <ENTER> to go on:\x1B"},
+    };
+    for (const Case &c : cases) {
+        start(c.keys);
+        setup.extend_allowed = 1;
+        EXPECT_EQ(ask_abort(c.kind), c.aborts) << c.keys << " kind " << c.kind;
+        EXPECT_EQ(setup.extend_allowed, c.aborts ? 0 : 1);
+        const std::vector<std::string> lines = exchanges();
+        EXPECT_EQ(lines.empty() ? "" : lines.back(), c.last_line) << c.keys << " kind " << c.kind;
+    }
+}
+
+TEST_F(Driver, PerspectiveKeepsPointsNearTheEyeOut)
+{
+    struct Case {
+        double view_point, z;
+        bool drawn;
+    };
+    // Near plane: 0.9 vp for vp > 0, 0.1 z_min for vp 0, 1.1 vp for vp < 0.
+    const Case cases[] = {
+        {20, 5, true},   {20, 18, true},  {20, 18.5, false}, {20, -10, false},
+        {0, -1.5, true}, {0, -0.5, false}, {-5, -6, true},   {-5, -5.2, false},
+    };
+    setup.dimension = 3;
+    setup.perspective_on = 1;
+    setup.z_min = -10;
+    setup.top_view = 1;
+    for (const Case &c : cases) {
+        setup.view_point = c.view_point;
+        // A point every case draws, then the point of the case.
+        reset_pens();
+        plot_orbit_point({1.0, 2.0, -9.0, 1.0}, 0, 1);
+        ASSERT_EQ(plot_pens.phase[0].first, 0);
+        ViewPoint p{1.0, 2.0, c.z, 1.0};
+        plot_orbit_point(p, 0, 1);
+        EXPECT_EQ(plot_pens.phase[0].first, c.drawn ? 0 : 1) << c.view_point << " " << c.z;
+        if (c.drawn) {
+            const double s = (c.view_point - setup.z_min) / (c.view_point - c.z);
+            EXPECT_FLOAT_EQ(plot_pens.phase[0].x, 1.0 * s);
+            EXPECT_FLOAT_EQ(plot_pens.phase[0].y, 2.0 * s);
+        }
+    }
 }
 
 TEST_F(Driver, LongRunPaintsTheProgressBarAsStepByStepAdvancesWould)

@@ -12,6 +12,7 @@
 
 #include "equations/equation_table.h"
 #include "graphics/kernel/gk.h"
+#include "graphics/plot_views.h"
 #include "numerics/orbit_driver.h"
 #include "shell/setup_state.h"
 #include "tests/support/kalivo_run.h"
@@ -260,6 +261,22 @@ TEST_F(RunControl, RotateThenEraseRotations)
     EXPECT_EQ(setup.body_rotations_on, 0);
     EXPECT_EQ(setup.rotation_matrix_1[1], 0.0);
     EXPECT_EQ(messages(), std::vector<std::string>{"Rotations have been erased."});
+}
+
+TEST_F(RunControl, GoDrawsThroughTheRotationUntilItIsErased)
+{
+    start("90\n");
+    use_lorenz();
+    rotate_command(2);
+    run_go();
+    // A quarter turn about Z: the picture shows (-x2, x1) of the last state.
+    const double *x = orbit_run.orbit_state[0];
+    EXPECT_NEAR(plot_pens.phase[0].x, -x[1], 1e-4);
+    EXPECT_NEAR(plot_pens.phase[0].y, x[0], 1e-4);
+    erase_rotations();
+    run_go();
+    EXPECT_FLOAT_EQ(plot_pens.phase[0].x, static_cast<float>(x[0]));
+    EXPECT_FLOAT_EQ(plot_pens.phase[0].y, static_cast<float>(x[1]));
 }
 
 TEST_F(RunControl, AxesAndFlashTogglesFlip)
