@@ -107,15 +107,22 @@ void plot_orbit_point(ViewPoint p, int k, int target)
     plot_phase_point(k, p.x, p.y);
 }
 
-// The initial point of set k, drawn (or listed) before the first step.
+// The start of set k in RunMode 3. The Poincare start takes this over once
+// the cut exists (side colour, initial point); until then the set is drawn
+// in one colour from its initial point, like RunMode 1 or 2.
+static void start_cut_set(int k)
+{
+    set_cut_colour(k, 3);
+    if (setup.t_start == 0.0)
+        plot_orbit_point(picture_point(orbit_run.orbit_state[k]), k, 3);
+}
+
+// The initial point of set k, drawn before the first step when t_start is 0.
 static void show_initial_point(int k, int mode)
 {
     const double *x = orbit_run.orbit_state[k];
     if (mode == RUN_ROTATED || mode == RUN_ORBIT || mode == RUN_FLOW)
         plot_orbit_point(mode == RUN_ROTATED ? project_state(x) : axes_point(x), k, 1);
-    else if (mode == RUN_POINCARE)
-        // Drawn by the Poincare start once the cut exists.
-        plot_orbit_point(picture_point(x), k, 3);
     if (mode != RUN_FLOW)
         plot_xi_point(k, coordinate(x, setup.xi_index), setup.t_start);
 }
@@ -136,6 +143,8 @@ int start_orbits(int mode)
             orbit_run.orbit_state[k][i] = setup.ic_table[k][i];
         // The perspective marks the set current_ic when its image blows up.
         orbit_run.current_ic = k;
+        if (mode == RUN_POINCARE)
+            start_cut_set(k);
         if (setup.t_start == 0.0)
             show_initial_point(k, mode);
     }

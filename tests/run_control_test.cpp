@@ -101,6 +101,19 @@ TEST_F(RunControl, GoWithACutViewInTwoDimensionsDrawsThePlainOrbitAndSaysWhy)
     EXPECT_EQ(messages(), std::vector<std::string>{"Poincare/Cut plane is for dim >= 3!"});
 }
 
+TEST_F(RunControl, GoWithACutViewInThreeDimensionsDrawsBothPlanes)
+{
+    use_lorenz();
+    setup.bottom_view = 6;
+    run_go();
+    EXPECT_EQ(orbit_run.step_count, 151);
+    EXPECT_TRUE(messages().empty());
+    const double *x = orbit_run.orbit_state[0];
+    EXPECT_FLOAT_EQ(plot_pens.cut[0].x, static_cast<float>(x[0]));
+    EXPECT_FLOAT_EQ(plot_pens.cut[0].y, static_cast<float>(x[1]));
+    EXPECT_FLOAT_EQ(plot_pens.phase[0].x, static_cast<float>(x[0]));
+}
+
 TEST_F(RunControl, XtendRefusalsLeaveTheEndTime)
 {
     start("10\n\n20\n");
