@@ -2,6 +2,7 @@
 // the TwoViews and Big View prompt rules driven by key scripts, and Clear.
 #include "graphics/layout.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
 #include "shell/setup_state.h"
+#include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 
 namespace {
@@ -368,6 +370,101 @@ TEST_F(LayoutTest, ClearRedrawsXiAndStairsAxes)
     EXPECT_EQ(count_colour(bottom, 4), 0);
     EXPECT_EQ(count_colour(top, 7), axes_top);
     EXPECT_EQ(count_colour(bottom, 7), axes_bottom);
+}
+
+// ---- through the real program ---------------------------------------------------
+
+// A screenshot as 0xRRGGBB pixels, row by row; empty when it cannot be read.
+std::vector<uint32_t> load_screenshot(const std::string &path)
+{
+    std::vector<uint32_t> pixels;
+    cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(s) == GK_WIDTH &&
+        cairo_image_surface_get_height(s) == GK_HEIGHT) {
+        cairo_surface_flush(s);
+        const unsigned char *data = cairo_image_surface_get_data(s);
+        int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < GK_HEIGHT; ++y)
+            for (int x = 0; x < GK_WIDTH; ++x)
+                pixels.push_back(*(const uint32_t *)(data + y * stride + 4 * x) & 0xFFFFFF);
+    }
+    cairo_surface_destroy(s);
+    return pixels;
+}
+
+// Pixels of the view area (with its frame) in a screenshot of the program
+// that differ from the framebuffer, mapped through the palette.
+int view_area_differences(const std::string &png)
+{
+    std::vector<uint32_t> shot = load_screenshot(png);
+    if (shot.empty()) return -1;
+    int differences = 0;
+    for (int y = VIEW_AREA_BOX.top; y <= VIEW_AREA_BOX.bottom; ++y)
+        for (int x = VIEW_AREA_BOX.left; x <= VIEW_AREA_BOX.right; ++x)
+            differences += shot[y * GK_WIDTH + x] != gk_palette[gk_framebuffer[y][x]];
+    return differences;
+}
+
+class ProgramViewsTest : public LayoutTest {
+protected:
+    std::string snap(const std::string &name) { return test_temp_path(name + ".png"); }
+};
+
+TEST_F(ProgramViewsTest, StartScreenMatchesTheLayout)
+{
+    std::string shot = snap("start");
+    KalivoResult r = run_kalivo("<Snap " + shot + ">");
+    ASSERT_EQ(r.status, 0) << r.err;
+    start("");
+    EXPECT_EQ(view_area_differences(shot), 0);
+    // The cross, the min/max columns and the default fields are on it.
+    EXPECT_GT(png_count(shot, gk_palette[7], 208, 1, 512, 163), 29 + 21);
+    EXPECT_GT(png_count(shot, gk_palette[3], 105, 33, 183, 145), 0);
+    EXPECT_GT(png_count(shot, gk_palette[3], 80, 167, 640, 328), 0);
+}
+
+TEST_F(ProgramViewsTest, TwoViewsAndBigViewWithEmptyAnswersChangeNothing)
+{
+    std::string shot = snap("empty");
+    KalivoResult r = run_kalivo("gut\n\nb\n<Snap " + shot + ">");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string after_go = snap("after_go");
+    ASSERT_EQ(run_kalivo("g<Snap " + after_go + ">").status, 0);
+    std::vector<uint32_t> a = load_screenshot(shot), b = load_screenshot(after_go);
+    ASSERT_EQ(a.size(), size_t(GK_WIDTH * GK_HEIGHT));
+    ASSERT_EQ(b.size(), a.size());
+    int differences = 0;
+    for (int y = VIEW_AREA_BOX.top; y <= VIEW_AREA_BOX.bottom; ++y)
+        for (int x = VIEW_AREA_BOX.left; x <= VIEW_AREA_BOX.right; ++x)
+            differences += a[y * GK_WIDTH + x] != b[y * GK_WIDTH + x];
+    EXPECT_EQ(differences, 0) << "the orbit of Go must survive the empty answers";
+}
+
+TEST_F(ProgramViewsTest, EveryKindReachableAsTopBottomAndBig)
+{
+    // TwoViews puts kind k on top and k+1 below; Big View shows k alone.
+    const char keys[] = "psxelcmv1";
+    for (int i = 0; i < VIEW_KIND_COUNT; ++i) {
+        char top = keys[i], bottom = keys[(i + 1) % VIEW_KIND_COUNT];
+        SCOPED_TRACE(std::string(1, top) + "/" + bottom);
+        std::string two = snap(std::string("two_") + top), big = snap(std::string("big_") + top);
+        KalivoResult r = run_kalivo(std::string("ut") + top + bottom + "<Snap " + two + ">b" + top +
+                                    "<Snap " + big + ">");
+        ASSERT_EQ(r.status, 0) << r.err;
+
+        start("");
+        setup.top_view = i + 1;
+        setup.bottom_view = (i + 1) % VIEW_KIND_COUNT + 1;
+        gk_set_viewport(0.125f, 0.005f, 0.999f, 0.936f, 0, 0);
+        draw_view(setup.top_view);
+        draw_view(setup.bottom_view);
+        EXPECT_EQ(view_area_differences(two), 0);
+
+        setup.top_view = setup.bottom_view = VIEW_NONE;
+        setup.big_view = i + 1;
+        draw_view(setup.big_view);
+        EXPECT_EQ(view_area_differences(big), 0);
+    }
 }
 
 } // namespace
