@@ -8,6 +8,7 @@
 #include "dialogue/menu_panel.h"
 #include "dialogue/prompt_line.h"
 #include "dialogue/setup_dialogs.h"
+#include "equations/editor.h"
 
 #include "graphics/layout.h"
 #include "numerics/listing.h"
@@ -138,7 +139,7 @@ static const MenuRow utilities_rows[] = {
     {'1', 6, stairs_command, MARK},
     {'S', 7, not_available, MARK | CLEARS_EXTEND},
     {'R', 8, not_available, MARK},
-    {'A', 9, not_available, MARK | CLEARS_EXTEND},
+    {'A', 9, [] { return stay(add_or_delete_equation); }, MARK | CLEARS_EXTEND},
     {'W', 10, [] { return stay(write_xi_command); }, MARK},
     {'P', 11, prt_poinc_command, MARK},
     {'N', 12, to_numerics, MARK},
