@@ -149,6 +149,22 @@ int postfix_lines_before(int end)
     return lines;
 }
 
+// 1 when files/postfix holds at least the lines of every user record: a
+// new equation's rows appended to a shorter file would be read as the rows
+// of the records whose lines are missing.
+int postfix_in_step()
+{
+    const int needed = postfix_lines_before(setup.last_equation + 1);
+    std::FILE *in = std::fopen(POSTFIX, "r");
+    char word[WORD_SIZE];
+    int lines = 0;
+    while (in && lines < needed && read_word(in, word, sizeof word) >= 0)
+        lines++;
+    if (in)
+        std::fclose(in);
+    return lines >= needed;
+}
+
 // Every byte of in (may be null) to out; the last byte copied, or '\n'
 // when there was none.
 int copy_bytes(std::FILE *in, std::FILE *out)
@@ -538,6 +554,11 @@ void add_equation()
         return;
     }
     if (!library_writable()) {
+        show_message("The equation was not added.");
+        return;
+    }
+    if (!postfix_in_step()) {
+        show_message_f("%s is damaged!", POSTFIX);
         show_message("The equation was not added.");
         return;
     }

@@ -496,6 +496,20 @@ TEST_F(Editor, AddAfterStrayPostfixLines)
     EXPECT_STREQ(current_postfix[0], "x1c1*");
 }
 
+// A postfix file short of the records' lines would hand the new rows to an
+// older record: the add is refused before any question.
+TEST_F(Editor, ShortPostfixRefusesAnAdd)
+{
+    write_text("files/userdef", OSC_USERDEF + DUO_USERDEF);
+    write_text("files/postfix", OSC_POSTFIX);
+    start(add_keys("three", 1, 1, {}, {}, {"x1"}));
+    const Snapshot before = snapshot();
+    add_or_delete_equation();
+    EXPECT_EQ(messages(), (Lines{"files/postfix is damaged!", "The equation was not added."}));
+    EXPECT_EQ(exchanges().size(), 3u);
+    expect_unchanged(before);
+}
+
 // A files/userdef whose last item has no line end keeps it apart from the
 // appended record.
 TEST_F(Editor, AddAfterAFileWithoutAFinalLineEnd)
