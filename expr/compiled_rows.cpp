@@ -5,6 +5,7 @@
 #include "expr/compiled_rows.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "expr/evaluator.h"
 #include "expr/tokenizer.h"
@@ -253,7 +254,11 @@ int compile_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count,
         return 0;
     int used = 0;
     for (int i = 0; i < count; i++) {
-        out.roots[i] = compile_row(rows[i], record, dimension, out, used);
+        // A row is read only up to its last byte, ended or not.
+        char row[POSTFIX_LENGTH + 1];
+        std::memcpy(row, rows[i], POSTFIX_LENGTH);
+        row[POSTFIX_LENGTH] = '\0';
+        out.roots[i] = compile_row(row, record, dimension, out, used);
         if (!out.roots[i])
             return 0;
     }
