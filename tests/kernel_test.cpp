@@ -159,6 +159,32 @@ TEST_F(Kernel, WorldIsRemappedWhenTheViewportChanges)
     EXPECT_EQ(pixel(320, 349), 3);
 }
 
+TEST_F(Kernel, ReselectingViewportsAndWindowsKeepsEachMapping)
+{
+    // Plot views select the same viewport and window point after point,
+    // alternating between views; every reselection must map as the first.
+    gk_set_viewport(0.5f, 0.5f, 1, 1, -1, -1);
+    gk_set_world(0, 0, 100, 100);
+    gk_set_colour(3);
+    gk_point(0, 0);
+    gk_set_viewport(0.0f, 0.0f, 0.5f, 0.5f, -1, -1);
+    gk_set_world(0, 0, 100, 100);
+    gk_point(0, 0);
+    gk_device_coords();
+    gk_set_viewport(0.5f, 0.5f, 1, 1, -1, -1);
+    gk_set_world(0, 0, 100, 100);
+    gk_point(100, 100);
+    gk_set_world(0, 0, 200, 200);
+    gk_point(100, 100);
+    EXPECT_EQ(pixel(320, 349), 3);
+    EXPECT_EQ(pixel(0, 174), 3);
+    EXPECT_EQ(pixel(639, 175), 3);
+    EXPECT_EQ(count_in({0, 0, 639, 349}, 3), 4);
+    // A framed reselection still draws its frame.
+    gk_set_viewport(0.5f, 0.5f, 1, 1, 7, -1);
+    EXPECT_EQ(pixel(319, 200), 7);
+}
+
 TEST_F(Kernel, DeviceCoordinatesAreAbsolutePixels)
 {
     gk_set_viewport(0.5f, 0.5f, 1, 1, -1, -1);

@@ -111,20 +111,42 @@ void gk_reset() {
     gk_init_graphics(4);
 }
 
-void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, int clear_colour) {
+static bool same_rect(const PixelRect &a, const PixelRect &b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// The pixel rectangle of a normalized viewport; false when it is empty.
+// Views select the same few viewports for every point they plot, so the
+// last answer is kept: the mapping is a pure function of its arguments.
+static bool viewport_pixels(float x1, float y1, float x2, float y2, PixelRect &v) {
+    static float last_x1 = NAN, last_y1, last_x2, last_y2;
+    static PixelRect last_rect;
+    if (x1 == last_x1 && y1 == last_y1 && x2 == last_x2 && y2 == last_y2) {
+        v = last_rect;
+        return true;
+    }
     // Written so that NaN fails the test.
-    if (!(x1 < x2 && y1 < y2)) return;
+    if (!(x1 < x2 && y1 < y2)) return false;
     double nx1 = std::fmax(0.0, x1), ny1 = std::fmax(0.0, y1);
     double nx2 = std::fmin(1.0, x2), ny2 = std::fmin(1.0, y2);
-    if (!(nx1 < nx2 && ny1 < ny2)) return;
+    if (!(nx1 < nx2 && ny1 < ny2)) return false;
 
-    PixelRect v;
     v.left = int(std::floor(nx1 * GK_WIDTH));
     v.top = int(std::floor(ny1 * GK_HEIGHT));
     v.right = clamp_int(int(std::ceil(nx2 * GK_WIDTH)) - 1, v.left, GK_WIDTH - 1);
     v.bottom = clamp_int(int(std::ceil(ny2 * GK_HEIGHT)) - 1, v.top, GK_HEIGHT - 1);
-    gk_state.view = v;
-    if (gk_state.world_on) gk_update_world_mapping();
+    last_x1 = x1, last_y1 = y1, last_x2 = x2, last_y2 = y2;
+    last_rect = v;
+    return true;
+}
+
+void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, int clear_colour) {
+    PixelRect v;
+    if (!viewport_pixels(x1, y1, x2, y2, v)) return;
+    if (!same_rect(v, gk_state.view)) {
+        gk_state.view = v;
+        if (gk_state.world_on) gk_update_world_mapping();
+    }
 
     if (frame_colour != -1) {
         uint8_t c = gk_clamp_colour(frame_colour);
@@ -150,6 +172,9 @@ void gk_set_world(float xmin, float ymin, float xmax, float ymax) {
         s.world_on = false;
         return;
     }
+    // Plotting selects the same window for every point: nothing to re-map.
+    if (s.world_on && s.wx_min == xmin && s.wy_min == ymin && s.wx_max == xmax && s.wy_max == ymax)
+        return;
     s.world_on = true;
     s.wx_min = xmin;
     s.wy_min = ymin;
