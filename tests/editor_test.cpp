@@ -6,11 +6,14 @@
 // short).
 #include "equations/editor.h"
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -569,6 +572,69 @@ TEST_F(Editor, TypedForcedOscillatorFollowsTheBuiltin)
         EXPECT_EQ(typed[i], built_in[i]) << "x" << i + 1;
     EXPECT_NEAR(typed[2], 30.0, 1e-9);
     EXPECT_EQ(orbit_run.ic_out_of_bounds[0], 0);
+}
+
+// ---- through the program ------------------------------------------------------
+
+// The pixels of a PNG as 0xRRGGBB, row by row; empty when it cannot be read.
+std::vector<uint32_t> png_pixels(const std::string &path)
+{
+    std::vector<uint32_t> pixels;
+    cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(s);
+        const unsigned char *data = cairo_image_surface_get_data(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        for (int y = 0; y < cairo_image_surface_get_height(s); y++)
+            for (int x = 0; x < cairo_image_surface_get_width(s); x++)
+                pixels.push_back(*(const uint32_t *)(data + y * stride + 4 * x) & 0xFFFFFF);
+    }
+    cairo_surface_destroy(s);
+    return pixels;
+}
+
+// The PhasePort plot area of the default screen, and its first orbit colour.
+constexpr int PLOT_X1 = 208, PLOT_Y1 = 2, PLOT_X2 = 511, PLOT_Y2 = 162;
+constexpr uint32_t ORBIT_RGB = 0x00AAAA;
+
+// Typed in with the editor, chosen through the Dimension and Equation
+// dialogs, a user equation draws the orbit of the built-in with the same
+// formula; deleting it gives back the files as they were.
+TEST(EditorThroughTheProgram, TypedEquationDrawsTheBuiltinsOrbit)
+{
+    const std::string dir = test_temp_path("editor-program");
+    const std::string copy = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '"
+                             + KALIVO_SOURCE_DIR + "/files' '" + dir + "/'";
+    ASSERT_EQ(std::system(copy.c_str()), 0);
+    const std::string userdef = read_text_file(dir + "/files/userdef");
+    const std::string postfix = read_text_file(dir + "/files/postfix");
+    const std::string user_png = dir + "/user.png", builtin_png = dir + "/builtin.png";
+    const std::string keys =
+        "UA" + add_keys("forced2", 1, 3,
+                        {{"w", "0.9"}, {"c", "0.1"}, {"f", "1"}, {"k", "1"}, {"m", "1"}}, {"1"},
+                        {"x2", "-(c/m)*x2-(k/m)*x1+(f/m)*cos(w*x3)", "c1"})
+        + "N" "D3\n" "Eforced2\n" "G<Snap " + user_png + ">"
+        + "C" "Eforced\n" "G<Snap " + builtin_png + ">"
+        + "UAd\nforced2\n";
+    const KalivoResult run = run_kalivo(keys, {}, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const std::vector<uint32_t> user = png_pixels(user_png), builtin = png_pixels(builtin_png);
+    ASSERT_EQ(user.size(), 640u * 350u);
+    ASSERT_EQ(builtin.size(), user.size());
+    int orbit = 0, differ = 0;
+    for (int y = PLOT_Y1; y < PLOT_Y2; y++)
+        for (int x = PLOT_X1; x < PLOT_X2; x++) {
+            orbit += user[y * 640 + x] == ORBIT_RGB;
+            differ += user[y * 640 + x] != builtin[y * 640 + x];
+        }
+    EXPECT_GT(orbit, 100) << "the orbit was drawn";
+    EXPECT_EQ(differ, 0);
+
+    EXPECT_EQ(read_text_file(dir + "/files/userdef"), userdef);
+    EXPECT_EQ(read_text_file(dir + "/files/postfix"), postfix);
+    EXPECT_FALSE(exists(dir + "/files/forced2.e"));
+    EXPECT_FALSE(exists(dir + "/files/temp"));
 }
 
 TEST(FormulaDisplayLine, ReplacesConstantsByTheirValues)
