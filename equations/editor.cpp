@@ -441,8 +441,8 @@ int rewrite_library_without(const char *name)
         return 0;
     }
     if (std::rename(TEMP, USERDEF) != 0) {
-        // Not expected once the scratch file is written; the table is left
-        // as the postfix lines now are.
+        // Not expected: the folder has just taken both scratch files. The
+        // table follows files/postfix, which no longer has the lines.
         discard_scratch_files();
         show_message_f("Cannot write %s!", USERDEF);
     }
