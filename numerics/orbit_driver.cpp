@@ -22,6 +22,9 @@ static const double TIME_TOLERANCE = 1e-11;
 // Shown points still to come below which the Last Xi panel gets rows.
 static const int32_t LAST_XI_ROWS = 20;
 
+// Time of the last step the driver computed; ic_time before the first.
+static double last_step_time = 0.0;
+
 // Coordinate `axis` (1-based) of x; 0 for an axis number outside the state,
 // which only a hand-edited saved screen can hold.
 static double coordinate(const double *x, int axis)
@@ -60,6 +63,11 @@ double progress_unit_for_run()
     if (setup.t_end == 0.0)
         return 0.0;
     return 1000.0 / std::fabs(setup.t_end / setup.step_size);
+}
+
+double extension_first_time()
+{
+    return next_time(last_step_time);
 }
 
 double next_time(double t)
@@ -152,6 +160,7 @@ int start_orbits(int mode)
         write_initial_xi_block();
 
     orbit_run.step_count = 1;
+    last_step_time = setup.ic_time;
     orbit_run.progress_unit = progress_unit_for_run();
     show_computing(1);
     orbit_run.progress_colour = (setup.t_start == 0.0) ? 3 : 1;
@@ -283,6 +292,7 @@ int continue_orbits(double t, int mode)
             for (int i = 0; i < setup.dimension; i++)
                 orbit_run.orbit_state[k][i] = next[i];
         }
+        last_step_time = t;
         if (kb_key_waiting() && ask_abort(1)) {
             show_cut_values();
             return 0;

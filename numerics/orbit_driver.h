@@ -36,6 +36,12 @@ void plot_orbit_point(ViewPoint p, int k, int target);
 // direction of step_size). Start and Xtend take their first time from it.
 double next_time(double t);
 
+// The time of the first step of an extension: the step after the last one
+// computed so far (after ic_time when none was). When t_end lies off the
+// step grid the run stopped short of it, so t_end + step_size would put
+// every later point at the wrong time.
+double extension_first_time();
+
 // The points still to be shown for all sets after time t:
 // trunc(ic_count * |(t_end - t) / (step_size * jumps_per_plot)| + 0.1),
 // saturating at INT32_MAX.

@@ -138,7 +138,7 @@ void run_xtend()
     // "Extending 1d Stairs ..." and " ") comes here when that view is open.
     if (orbit_views) {
         show_computing(1);
-        continue_orbits(next_time(old_end), mode);
+        continue_orbits(extension_first_time(), mode);
         if (setup.flash_on)
             gk_crosshair_off();
     }

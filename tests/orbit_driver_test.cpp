@@ -203,6 +203,41 @@ TEST_F(Driver, ExtensionContinuesTheStatesOfTheRun)
     EXPECT_EQ(orbit_run.step_count, 201);
 }
 
+// An end time off the step grid stops the run short of it; the extension
+// goes on from the step after the last one computed, so its times stay those
+// a single longer run would list.
+TEST_F(Driver, ExtensionOfAnEndOffTheStepGridKeepsTheTimes)
+{
+    struct ExtendCase {
+        double step, t_end, new_end;
+        int algorithm, equation;
+        const char *last;       // last time of the first run
+        const char *next;       // first time of the extension
+        size_t added;           // blocks the extension adds
+    };
+    const ExtendCase cases[] = {
+        {0.3, 10, 11, 3, 0, "9.900000", "10.200000", 3},
+        {-0.3, -10, -11, 3, 0, "-9.900000", "-10.200000", 3},
+        {0.1, 15, 20, 3, 0, "15.000000", "15.100000", 50},
+        // Difference counts whole steps whatever the end time.
+        {1.0, 5.5, 8, 0, 47, "5.000000", "6.000000", 3},
+    };
+    for (const ExtendCase &c : cases) {
+        SCOPED_TRACE(std::string("step ") + std::to_string(c.step) + " end " + std::to_string(c.t_end));
+        setup.step_size = c.step;
+        setup.t_end = c.t_end;
+        setup.algorithm = c.algorithm;
+        setup.current_equation = c.equation;
+        std::vector<Block> first = list_run();
+        ASSERT_FALSE(first.empty());
+        EXPECT_EQ(first.back().time, c.last);
+        setup.t_end = c.new_end;
+        std::vector<Block> all = list_run(nullptr, extension_first_time());
+        ASSERT_EQ(all.size(), first.size() + c.added);
+        EXPECT_EQ(all[first.size()].time, c.next);
+    }
+}
+
 TEST_F(Driver, EndTimeZeroComputesNoStep)
 {
     setup.t_end = 0.0;

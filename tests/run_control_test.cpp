@@ -159,6 +159,18 @@ TEST_F(RunControl, XtendContinuesTheRunAsOneLongerGo)
     EXPECT_EQ(std::memcmp(extended, orbit_run.orbit_state, sizeof extended), 0);
 }
 
+TEST_F(RunControl, XtendAfterAnEndOffTheStepGridGoesOnFromTheLastStep)
+{
+    // Go stops at 9.9; the next step is 10.2, which lies before 10.25.
+    start("10.25\n");
+    setup.step_size = 0.3;
+    setup.t_end = 10;
+    run_go();
+    EXPECT_EQ(orbit_run.step_count, 34);
+    run_xtend();
+    EXPECT_EQ(orbit_run.step_count, 35);
+}
+
 TEST_F(RunControl, AbortedGoForbidsXtend)
 {
     start("<Busy><Esc><Esc>20\n");
