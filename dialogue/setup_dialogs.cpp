@@ -178,18 +178,25 @@ void jumps_dialog()
     }
 }
 
+// Range of every window limit.
+constexpr double WINDOW_LIMIT = 1e6;
+
 // One axis of the WindoSize dialog into the copies *lo and *hi: the maximum
 // is asked until it lies above the minimum. axis is 'x', 'y' or 'z'.
 static void ask_window_axis(char axis, double shown_min, double shown_max, double *lo, double *hi)
 {
-    char prompt[PROMPT_SIZE];
-    std::snprintf(prompt, sizeof prompt, "Enter minimum %c (%f): ", axis, shown_min);
-    ask_double(prompt, lo, -1e6, 1e6);
-    std::snprintf(prompt, sizeof prompt, "Enter maximum %c (%f): ", axis, shown_max);
-    ask_double(prompt, hi, -1e6, 1e6);
+    char min_prompt[PROMPT_SIZE], max_prompt[PROMPT_SIZE];
+    std::snprintf(min_prompt, sizeof min_prompt, "Enter minimum %c (%f): ", axis, shown_min);
+    std::snprintf(max_prompt, sizeof max_prompt, "Enter maximum %c (%f): ", axis, shown_max);
+    ask_double(min_prompt, lo, -WINDOW_LIMIT, WINDOW_LIMIT);
+    ask_double(max_prompt, hi, -WINDOW_LIMIT, WINDOW_LIMIT);
     while (*hi <= *lo) {
         show_message_f("Max %c must be > than min %c (%f)!", axis, axis, *lo);
-        ask_double(prompt, hi, -1e6, 1e6);
+        // No maximum in range lies above a minimum at the top of the range:
+        // without asking the minimum again the dialog could never end.
+        if (*lo >= WINDOW_LIMIT)
+            ask_double(min_prompt, lo, -WINDOW_LIMIT, WINDOW_LIMIT);
+        ask_double(max_prompt, hi, -WINDOW_LIMIT, WINDOW_LIMIT);
     }
 }
 

@@ -688,6 +688,18 @@ TEST_F(WindowDialog, AsksTheMaximumUntilItLiesAboveTheMinimum)
     EXPECT_EQ(setup.y_max, 10.0);
 }
 
+TEST_F(WindowDialog, AMinimumAtTheTopOfTheRangeIsAskedAgain)
+{
+    // No maximum up to 1e6 lies above 1e6: the minimum must come down.
+    keys("1000000\n1000000\n\n\n2\n3\n\n\n");
+    window_dialog();
+    EXPECT_EQ(count_lines("message: Max x must be > than min x (1000000.000000)!"), 2);
+    EXPECT_EQ(count_lines("prompt: Enter minimum x (-14.000000): 2"), 1);
+    EXPECT_EQ(setup.x_min, 2.0);
+    EXPECT_EQ(setup.x_max, 3.0);
+    EXPECT_EQ(setup.y_min, -10.0);
+}
+
 TEST_F(WindowDialog, AsksZOnlyAboveTwoDimensions)
 {
     setup.dimension = 2;
