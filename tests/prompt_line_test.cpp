@@ -1,0 +1,140 @@
+// The PromptLine as the user sees it: prompt and answer colours, Backspace
+// erasing, the line blank again after prompts and messages, notices that
+// stay, the computing notice and the progress bar; and the title screen.
+// Pixel checks on the framebuffer, keys from in-process key scripts.
+#include "dialogue/prompt_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/kernel/gk.h"
+#include "graphics/title_screen.h"
+#include "shell/setup_state.h"
+#include "tests/support/kalivo_run.h"
+#include "tests/support/key_feed.h"
+
+namespace {
+
+// The PromptLine viewport (0.005, 0.954)-(0.999, 0.996) in pixels.
+constexpr int LINE_LEFT = 3, LINE_TOP = 333, LINE_RIGHT = 639, LINE_BOTTOM = 348;
+// Text cells of the line: bottom row 345, eight rows high, from x = 5.
+constexpr int CELL_TOP = 338, CELL_BOTTOM = 345;
+
+int count(int colour, int x1, int y1, int x2, int y2)
+{
+    int n = 0;
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            n += gk_framebuffer[y][x] == colour;
+    return n;
+}
+
+int line_count(int colour)
+{
+    return count(colour, LINE_LEFT, LINE_TOP, LINE_RIGHT, LINE_BOTTOM);
+}
+
+// Pixels of text cell i (0 = the one at x = 5) in colour.
+int cell_count(int colour, int i)
+{
+    return count(colour, 5 + 8 * i, CELL_TOP, 5 + 8 * i + 7, CELL_BOTTOM);
+}
+
+int line_is_blank()
+{
+    return line_count(0) == (LINE_RIGHT - LINE_LEFT + 1) * (LINE_BOTTOM - LINE_TOP + 1);
+}
+
+class PromptLineTest : public ::testing::Test {
+protected:
+    void TearDown() override { reset_setup_state(); }
+};
+
+TEST_F(PromptLineTest, PromptRedAnswerCyanAndTheLineBlankAfterwards)
+{
+    std::string snap = test_temp_path("prompt-typing.png");
+    feed_keys("42<Snap " + snap + ">\n");
+    char answer[81];
+    ASSERT_EQ(read_prompt("Step: ", answer, 80), 1);
+    EXPECT_STREQ(answer, "42");
+    // While typing: "Step: " (six cells) in red, "42" after it in cyan,
+    // the red cursor mark two pixels high under the next cell.
+    const uint32_t RED = 0xAA0000, CYAN = 0x00AAAA;
+    EXPECT_GT(png_count(snap, RED, 5, CELL_TOP, 5 + 8 * 5, CELL_BOTTOM + 1), 20);
+    EXPECT_EQ(png_count(snap, CYAN, 5, CELL_TOP, 5 + 8 * 6, CELL_BOTTOM + 1), 0);
+    EXPECT_GT(png_count(snap, CYAN, 5 + 8 * 6, CELL_TOP, 5 + 8 * 8, CELL_BOTTOM + 1), 10);
+    EXPECT_EQ(png_count(snap, RED, 5 + 8 * 8, CELL_BOTTOM - 1, 5 + 8 * 9, CELL_BOTTOM + 1), 16);
+    // Afterwards prompt, answer and cursor are gone; the frame stays.
+    EXPECT_TRUE(line_is_blank());
+    EXPECT_EQ(gk_framebuffer[LINE_TOP - 1][100], 7);
+    EXPECT_EQ(gk_framebuffer[LINE_BOTTOM + 1][100], 7);
+}
+
+TEST_F(PromptLineTest, BackspaceErasesTheLastCharacter)
+{
+    std::string snap = test_temp_path("prompt-backspace.png");
+    feed_keys("ab<Bksp><Snap " + snap + ">\n");
+    char answer[81];
+    read_prompt("N: ", answer, 80);
+    EXPECT_STREQ(answer, "a");
+    // "N: " is three cells; 'a' in cell 3 stays cyan, 'b' in cell 4 is gone.
+    const uint32_t CYAN = 0x00AAAA;
+    EXPECT_GT(png_count(snap, CYAN, 5 + 8 * 3, CELL_TOP, 5 + 8 * 4, CELL_BOTTOM + 1), 0);
+    EXPECT_EQ(png_count(snap, CYAN, 5 + 8 * 4, CELL_TOP, 5 + 8 * 10, CELL_BOTTOM + 1), 0);
+}
+
+TEST_F(PromptLineTest, MessageErasesItselfNoticeStays)
+{
+    feed_keys("");
+    show_message("Invalid input -- try again!");
+    EXPECT_TRUE(line_is_blank());
+
+    show_notice("IC 1 out of bounds at time 1.000000!");
+    EXPECT_GT(cell_count(4, 0), 0) << "the notice in red";
+    EXPECT_EQ(line_count(14), 0);
+    show_notice(" ");
+    EXPECT_TRUE(line_is_blank());
+}
+
+TEST_F(PromptLineTest, ComputingNoticeAndBarThenABlankLine)
+{
+    feed_keys("");
+    setup.step_size = 0.1;
+    show_computing(1);
+    EXPECT_GT(cell_count(4, 0), 0) << "\"Computing...\" in red";
+    // The bar (0.2, 0.969)-(0.982, 0.985) is framed in grey, empty inside.
+    EXPECT_EQ(gk_framebuffer[338][300], 7);
+    EXPECT_EQ(gk_framebuffer[340][300], 0);
+    // Half the steps of a run of 10 units: the bar's left half in colour 3.
+    for (int i = 1; i <= 50; ++i)
+        advance_progress(0.1 * i, 10.0, 3);
+    EXPECT_EQ(gk_framebuffer[340][130], 3);
+    EXPECT_EQ(gk_framebuffer[340][360], 3);
+    EXPECT_EQ(gk_framebuffer[340][400], 0);
+    show_computing(0);
+    EXPECT_TRUE(line_is_blank());
+}
+
+TEST(TitleScreen, ShadowedNameInsideACyanFrameAndTheVersionMark)
+{
+    gk_reset();
+    show_title_screen();
+    // Frame of the viewport (0.01, 0.01)-(0.99, 0.99), outside its pixels.
+    EXPECT_EQ(gk_framebuffer[2][320], 3);
+    EXPECT_EQ(gk_framebuffer[347][320], 3);
+    EXPECT_EQ(gk_framebuffer[175][5], 3);
+    // Six letters 48 pixels wide from x = 168: each cell shows the grey
+    // front copy and some yellow edge.
+    for (int i = 0; i < 6; ++i) {
+        int x1 = 168 + 48 * i;
+        EXPECT_GT(count(7, x1, 20, x1 + 47, 130), 100) << "letter " << i;
+        EXPECT_GT(count(14, x1, 20, x1 + 52, 130), 10) << "letter " << i;
+    }
+    // "(v1.1n)" in white at the lower right; white nowhere else.
+    int white = count(15, 0, 0, GK_WIDTH - 1, GK_HEIGHT - 1);
+    EXPECT_GT(white, 20);
+    EXPECT_EQ(count(15, 550, 325, 630, 346), white);
+}
+
+} // namespace
