@@ -47,16 +47,16 @@ void show_no_equations(int dimension, int algorithm)
 }
 
 // The rotated-axes indicator after the 3-D reset, by the caller's column.
+// Where the switch turns the indicator off it is erased: one left on the
+// screen would no longer follow the rotations nor go with RotAx- off.
 static void update_indicator_after_switch(SwitchCaller caller)
 {
-    if (caller == SWITCH_DIMENSION) {
-        update_rotation_indicator(setup.dimension < 3 ? 0 : 1);
+    if (caller == SWITCH_DIMENSION || (caller == SWITCH_ALGORITHM && setup.dimension < 3)) {
+        update_rotation_indicator(0);
         setup.rotation_axes_on = 0;
         return;
     }
     update_rotation_indicator(1);
-    if (caller == SWITCH_ALGORITHM && setup.dimension < 3)
-        setup.rotation_axes_on = 0;
 }
 
 // load_current_postfix tells the row evaluator whether the rows are wholly

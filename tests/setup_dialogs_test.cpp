@@ -848,24 +848,30 @@ TEST_F(ScreenAfterDialog, EquationPanelShowsTheNewEquation)
     EXPECT_FALSE(after == before);
 }
 
-// The indicator drawn in three dimensions leaves no trace when the Dimension
-// dialog goes below three (the views draw nothing there).
-TEST_F(ScreenAfterDialog, DimensionBelowThreeErasesTheRotatedAxesIndicator)
+// The Dimension dialog switches the indicator off, so the indicator drawn in
+// three dimensions leaves no trace, whether the new dimension is below three
+// (the views draw nothing there) or not (a left-over indicator would no
+// longer follow the rotations).
+TEST_F(ScreenAfterDialog, DimensionDialogErasesTheRotatedAxesIndicator)
 {
     load_library(SMALL_LIBRARY);
-    make_current("lor3");
-    init_screen();
-    setup.rotation_axes_on = 1;
-    apply_rotation(0, 30.0);
-    update_rotation_indicator(-1);
-    std::vector<uint8_t> with_indicator = screen_rows(TOP_Y1, TOP_Y2);
-    keys("2\n");
-    dimension_dialog();
-    ASSERT_EQ(setup.rotation_axes_on, 0);
-    std::vector<uint8_t> after = screen_rows(TOP_Y1, TOP_Y2);
-    draw_view(VIEW_PHASE_PORT);
-    EXPECT_FALSE(after == with_indicator);
-    EXPECT_TRUE(after == screen_rows(TOP_Y1, TOP_Y2));
+    for (const char *answer : {"2\n", "4\n"}) {
+        SCOPED_TRACE(answer);
+        make_current("lor3");
+        init_screen();
+        reset_rotations();
+        setup.rotation_axes_on = 1;
+        apply_rotation(0, 30.0);
+        update_rotation_indicator(-1);
+        std::vector<uint8_t> with_indicator = screen_rows(TOP_Y1, TOP_Y2);
+        keys(answer);
+        dimension_dialog();
+        ASSERT_EQ(setup.rotation_axes_on, 0);
+        std::vector<uint8_t> after = screen_rows(TOP_Y1, TOP_Y2);
+        draw_view(VIEW_PHASE_PORT);
+        EXPECT_FALSE(after == with_indicator);
+        EXPECT_TRUE(after == screen_rows(TOP_Y1, TOP_Y2));
+    }
 }
 
 TEST_F(DimensionDialog, XiIndexStaysWithinTheNewDimension)
