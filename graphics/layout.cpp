@@ -209,6 +209,7 @@ static void clear_plot_and_cross(int kind)
 {
     if (!view_is_open(kind)) return;
     select_plot_area(kind, 0);
+    redraw_big_plot_title(kind);
     draw_axes_cross(kind);
 }
 
@@ -226,6 +227,7 @@ void clear_views()
     }
     if (view_is_open(VIEW_STAIRS)) {
         select_plot_area(VIEW_STAIRS, 0);
+        redraw_big_plot_title(VIEW_STAIRS);
         draw_stairs_axes();
     }
 }

@@ -57,19 +57,31 @@ void text_settings()
     gk_set_text_cursor(1, 1, 0);
 }
 
-// Title of a plot view; the view text frame is selected.
-void draw_title(int kind, const char *title)
+// Title of a plot view of kind 1, 6, 7 or 9.
+const char *plot_title(int kind)
 {
-    write_at(4.0f, kind == setup.big_view ? 420.0f : 409.0f, 15, title);
+    switch (kind) {
+    case VIEW_PHASE_PORT: return "PHASE PORT:";
+    case VIEW_CUT_PLANE: return "CUT PLANE:";
+    case VIEW_MAP_POINCARE: return "MAP POINC:";
+    case VIEW_STAIRS: return "1D STAIRS:";
+    }
+    return nullptr;
+}
+
+// Title of a plot view; the view text frame is selected.
+void draw_title(int kind)
+{
+    write_at(4.0f, kind == setup.big_view ? 420.0f : 409.0f, 15, plot_title(kind));
 }
 
 // Frame, title and the text frame of kinds 1, 6, 7 and 9; 0 when closed.
-int begin_plot_view(int kind, const char *title)
+int begin_plot_view(int kind)
 {
     if (!view_is_open(kind)) return 0;
     frame_view(kind, 7, 0);
     select_view_text(kind, 0);
-    draw_title(kind, title);
+    draw_title(kind);
     return 1;
 }
 
@@ -157,7 +169,7 @@ void select_xi_plot_area(int clear_colour)
 void draw_phase_view(int kind)
 {
     if (kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) return;
-    if (!begin_plot_view(kind, kind == VIEW_PHASE_PORT ? "PHASE PORT:" : "CUT PLANE:")) return;
+    if (!begin_plot_view(kind)) return;
     draw_window_labels(kind);
     draw_axes_cross(kind);
     if (setup.rotation_axes_on) update_rotation_indicator(-1);
@@ -165,14 +177,14 @@ void draw_phase_view(int kind)
 
 void draw_map_view()
 {
-    if (!begin_plot_view(VIEW_MAP_POINCARE, "MAP POINC:")) return;
+    if (!begin_plot_view(VIEW_MAP_POINCARE)) return;
     draw_window_labels(VIEW_MAP_POINCARE);
     draw_axes_cross(VIEW_MAP_POINCARE);
 }
 
 void draw_stairs_view()
 {
-    if (!begin_plot_view(VIEW_STAIRS, "1D STAIRS:")) return;
+    if (!begin_plot_view(VIEW_STAIRS)) return;
     draw_stairs_labels();
     draw_stairs_axes();
 }
@@ -186,6 +198,13 @@ void draw_xi_view()
 }
 
 // ---- decorations -----------------------------------------------------------
+
+void redraw_big_plot_title(int kind)
+{
+    if (!plot_title(kind) || kind != setup.big_view) return;
+    select_view_text(kind, -1);
+    draw_title(kind);
+}
 
 void draw_axes_cross(int kind)
 {

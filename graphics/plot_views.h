@@ -50,6 +50,9 @@ void draw_xi_view();
 void draw_stairs_view();
 
 // Single decorations, redrawn also when a setting they show changes.
+// The big plot area covers the title line, so clearing it needs the title
+// written again; nothing unless kind (1, 6, 7 or 9) is the big view.
+void redraw_big_plot_title(int kind);
 // The cross in colour 7, or in 0 when axes_on is 0 (which erases it).
 void draw_axes_cross(int kind);     // 1, 6 or 7
 // The min/max columns of a half slot; nothing in big mode.

@@ -372,6 +372,30 @@ TEST_F(LayoutTest, ClearRedrawsXiAndStairsAxes)
     EXPECT_EQ(count_colour(bottom, 7), axes_bottom);
 }
 
+// The big plot area is the whole slot, title line included: after Clear a
+// big plot view looks as freshly drawn, title and all, whatever was plotted.
+TEST_F(LayoutTest, ClearKeepsTheTitleOfABigPlotView)
+{
+    for (int kind : {VIEW_PHASE_PORT, VIEW_CUT_PLANE, VIEW_MAP_POINCARE, VIEW_STAIRS}) {
+        start("");
+        setup.top_view = setup.bottom_view = VIEW_NONE;
+        setup.big_view = kind;
+        draw_view(kind);
+        std::vector<uint8_t> fresh = view_area_pixels();
+        ASSERT_GT(count_colour(pixels_of(BIG_SLOT_RECT), 15), 0) << kind;
+        // A line through the title's corner and the middle.
+        select_plot_area(kind, -1);
+        gk_set_world(0, 0, 1, 1);
+        gk_set_colour(12);
+        gk_move_to(0.0f, 1.0f);
+        gk_line_to(0.7f, 0.3f);
+
+        clear_views();
+        EXPECT_EQ(count_colour(pixels_of(BIG_SLOT_RECT), 12), 0) << kind;
+        EXPECT_TRUE(view_area_pixels() == fresh) << "kind " << kind;
+    }
+}
+
 // ---- through the real program ---------------------------------------------------
 
 // A screenshot as 0xRRGGBB pixels, row by row; empty when it cannot be read.
