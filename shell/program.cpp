@@ -2,6 +2,7 @@
 // The one place that reports errors from outside (options, files, display).
 #include "shell/program.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +102,37 @@ static void end_without_keys()
     std::exit(0);
 }
 
+// 1 when the file exists and holds anything but white space.
+static int file_has_text(const char *path)
+{
+    std::FILE *f = std::fopen(path, "r");
+    if (!f)
+        return 0;
+    int c;
+    while ((c = std::fgetc(f)) != EOF && std::isspace(c))
+        ;
+    std::fclose(f);
+    return c != EOF;
+}
+
+// User-defined equations live from index 62 on, where the evaluator reads
+// their compiled rows. Behind a fixed library of another size they would
+// land on built-in indices and be run as built-in formulas, so they are then
+// left on disk, untouched, with one line saying why.
+static void load_user_library()
+{
+    int fixed = setup.last_equation + 1;
+    if (fixed == FIXED_EQUATIONS) {
+        load_library_file("files/userdef");
+        return;
+    }
+    if (!file_has_text("files/userdef"))
+        return;
+    std::printf("files/userdef not loaded: files/equation holds %d records, not %d\n", fixed,
+                FIXED_EQUATIONS);
+    std::fflush(stdout);
+}
+
 void start_up()
 {
     gk_init_graphics(4);
@@ -108,7 +140,7 @@ void start_up()
     show_title_screen();
     setup.last_equation = -1;
     load_library_file("files/equation");
-    load_library_file("files/userdef");
+    load_user_library();
     set_defaults();
     if (setup.last_equation == -1) {
         std::fputs("ERROR -- RELOAD equation FROM DISK\n", stdout);

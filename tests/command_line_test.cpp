@@ -3,7 +3,10 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <vector>
 #include <string>
 
 #include "tests/support/kalivo_run.h"
@@ -76,6 +79,55 @@ TEST(CommandLine, MissingDriverFileNamesIt)
     KalivoResult r = run_kalivo("Qy", {}, test_temp_dir());
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("files/haloibme.dev"), std::string::npos);
+}
+
+// A copy of the shipped files/ in a fresh directory, with `equation` cut to
+// its first `fixed` records (-1: removed) and `userdef` holding one record.
+std::string library_dir(const std::string &name, int fixed)
+{
+    std::string dir = test_temp_path(name);
+    std::string cmd = "rm -rf " + dir + " && mkdir -p " + dir + " && cp -r " KALIVO_SOURCE_DIR
+                      "/files " + dir + "/";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    std::string eq = dir + "/files/equation";
+    if (fixed < 0) {
+        std::remove(eq.c_str());
+    } else {
+        std::vector<std::string> lines = read_lines(eq);
+        std::ofstream out(eq);
+        for (int i = 0; i < fixed && i < (int)lines.size(); i++)
+            out << lines[i] << "\n";
+    }
+    std::ofstream(dir + "/files/userdef") << "mine\n1\n2\n0\nmine.e\n0\n";
+    return dir;
+}
+
+TEST(StartUp, UserLibraryOnlyBehindTheWholeFixedLibrary)
+{
+    // The shipped file has one record per line.
+    KalivoResult whole = run_kalivo("Qy", {}, library_dir("whole", 62));
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_EQ(whole.out, "");
+
+    KalivoResult cut = run_kalivo("Qy", {}, library_dir("cut", 10));
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_EQ(cut.out, "files/userdef not loaded: files/equation holds 10 records, not 62\n");
+
+    KalivoResult none = run_kalivo("Qy", {}, library_dir("none", -1));
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "files/userdef not loaded: files/equation holds 0 records, not 62\n"
+                        "ERROR -- RELOAD equation FROM DISK\n");
+}
+
+TEST(StartUp, BothLibrariesMissingIsReportedOnceAndTheMenuRuns)
+{
+    std::string dir = library_dir("missing", -1);
+    std::remove((dir + "/files/userdef").c_str());
+    std::string t = dir + "/t.txt";
+    KalivoResult r = run_kalivo("Qy", {"--transcript", t}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "ERROR -- RELOAD equation FROM DISK\n");
+    EXPECT_EQ(read_lines(t).size(), 2u);
 }
 
 } // namespace
