@@ -125,10 +125,7 @@ class BuiltinFormulas : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        feed_keys("");
-        reset_equation_table();
-        ASSERT_EQ(load_library_file("files/equation"), 1);
-        ASSERT_EQ(setup.last_equation, FIXED_EQUATIONS - 1);
+        ASSERT_TRUE(start_with_library(""));
     }
 
     // Record 62: built-in k's letters and values with the constants of the

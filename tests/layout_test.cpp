@@ -72,13 +72,7 @@ protected:
     // Program start with these keys to come: library, defaults, first screen.
     void start(const std::string &keys)
     {
-        feed_keys(keys);
-        reset_plot_pens();
-        reset_text_panels();
-        reset_equation_table();
-        setup.last_equation = -1;
-        ASSERT_EQ(load_library_file("files/equation"), 1);
-        set_defaults();
+        ASSERT_TRUE(start_with_library(keys));
         init_screen();
     }
 

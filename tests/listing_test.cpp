@@ -24,10 +24,7 @@ protected:
 
     void start(const std::string &keys)
     {
-        feed_keys(keys);
-        reset_equation_table();
-        ASSERT_TRUE(load_library_file("files/equation"));
-        set_defaults();
+        ASSERT_TRUE(start_with_library(keys));
         std::remove(path.c_str());
     }
 

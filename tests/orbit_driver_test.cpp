@@ -60,10 +60,7 @@ protected:
     // Program-start state with the library loaded; keys for the run's polls.
     void start(const std::string &keys)
     {
-        feed_keys(keys);
-        reset_equation_table();
-        ASSERT_TRUE(load_library_file("files/equation"));
-        set_defaults();
+        ASSERT_TRUE(start_with_library(keys));
     }
 
     static std::string listing_path() { return test_temp_path("driver_listing.txt"); }

@@ -27,10 +27,7 @@ protected:
     // Program start with the library loaded and the default screen's views.
     void start(const std::string &keys)
     {
-        feed_keys(keys);
-        reset_equation_table();
-        ASSERT_TRUE(load_library_file("files/equation"));
-        set_defaults();
+        ASSERT_TRUE(start_with_library(keys));
         setup.top_view = 1;
         setup.bottom_view = 2;
         setup.big_view = 0;

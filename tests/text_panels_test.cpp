@@ -53,13 +53,7 @@ protected:
     // Program start: library, defaults, Set up in the BOTTOM slot.
     void fresh_start()
     {
-        feed_keys("");
-        reset_plot_pens();
-        reset_text_panels();
-        reset_equation_table();
-        setup.last_equation = -1;
-        ASSERT_EQ(load_library_file("files/equation"), 1);
-        set_defaults();
+        ASSERT_TRUE(start_with_library(""));
         init_screen();
     }
 

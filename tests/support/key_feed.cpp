@@ -4,6 +4,9 @@
 #include <fstream>
 
 #include "dialogue/transcript.h"
+#include "equations/equation_table.h"
+#include "graphics/plot_views.h"
+#include "graphics/text_panels.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
@@ -36,6 +39,18 @@ void feed_keys(const std::string &keys)
     transcript_close();
     std::ofstream(transcript_path(), std::ios::trunc).close();
     transcript_open(transcript_path().c_str());
+}
+
+int start_with_library(const std::string &keys)
+{
+    feed_keys(keys);
+    reset_plot_pens();
+    reset_text_panels();
+    reset_equation_table();
+    setup.last_equation = -1;
+    int loaded = load_library_file("files/equation");
+    set_defaults();
+    return loaded && setup.last_equation == FIXED_EQUATIONS - 1;
 }
 
 std::vector<std::string> exchanges()
