@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "graphics/kernel/gk.h"
+#include "graphics/kernel/settings_file.h"
 
 namespace {
 
@@ -21,14 +22,6 @@ struct DriverSettings {
     bool have_colour[16] = {};
     int scale = 0;  // 0 = not given
 };
-
-int report(const char *file_name, int line, const char *why) {
-    if (line > 0)
-        std::fprintf(stderr, "%s: line %d: %s\n", file_name, line, why);
-    else
-        std::fprintf(stderr, "%s: %s\n", file_name, why);
-    return 0;
-}
 
 // Whole token as a decimal number inside [lo, hi].
 int parse_number(const char *token, long lo, long hi, long &out) {
@@ -80,33 +73,25 @@ int read_setting(char *line, DriverSettings &d, const char *&why) {
 
 } // namespace
 
+int report_settings_fault(const char *file_name, int line, const char *why) {
+    if (line > 0)
+        std::fprintf(stderr, "%s: line %d: %s\n", file_name, line, why);
+    else
+        std::fprintf(stderr, "%s: %s\n", file_name, why);
+    return 0;
+}
+
 int gk_load_device_driver(const char *file_name) {
-    FILE *f = std::fopen(file_name, "r");
-    if (!f) return report(file_name, 0, "cannot open the display driver file");
     DriverSettings d;
-    char line[256];
-    int number = 0;
-    while (std::fgets(line, sizeof line, f)) {
-        ++number;
-        if (!std::strchr(line, '\n') && !std::feof(f)) {
-            std::fclose(f);
-            return report(file_name, number, "line too long");
-        }
-        if (char *hash = std::strchr(line, '#')) *hash = '\0';
-        const char *why = nullptr;
-        if (!read_setting(line, d, why)) {
-            std::fclose(f);
-            return report(file_name, number, why);
-        }
-    }
-    std::fclose(f);
+    if (!read_settings_file(file_name, "cannot open the display driver file", d, read_setting))
+        return 0;
     for (int i = 0; i < 16; ++i) {
         if (d.have_colour[i]) continue;
         char why[48];
         std::snprintf(why, sizeof why, "colour %d missing", i);
-        return report(file_name, 0, why);
+        return report_settings_fault(file_name, 0, why);
     }
-    if (!d.scale) return report(file_name, 0, "scale missing");
+    if (!d.scale) return report_settings_fault(file_name, 0, "scale missing");
     // Only a complete file changes the settings.
     std::memcpy(gk_palette, d.palette, sizeof gk_palette);
     gk_window_scale = d.scale;

@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "graphics/kernel/gk.h"
+#include "graphics/kernel/settings_file.h"
 #include "graphics/kernel/screen_image.h"
 
 namespace {
@@ -37,13 +38,6 @@ struct PrinterDriver {
 
 PrinterDriver printer;
 
-int report(const char *file_name, int line, const char *why) {
-    if (line > 0)
-        std::fprintf(stderr, "%s: line %d: %s\n", file_name, line, why);
-    else
-        std::fprintf(stderr, "%s: %s\n", file_name, why);
-    return 0;
-}
 
 // The rest of the line after the key, without surrounding blanks.
 char *rest_of_line(char *p) {
@@ -145,23 +139,11 @@ int render_page(const char *path, cairo_surface_t *img) {
 
 int gk_load_printer_driver(const char *file_name) {
     printer.loaded = false;
-    FILE *f = std::fopen(file_name, "r");
-    if (!f) return report(file_name, 0, "cannot open the printer driver file");
     PrinterDriver d;
-    char line[256];
-    int number = 0;
-    while (std::fgets(line, sizeof line, f)) {
-        ++number;
-        if (char *hash = std::strchr(line, '#')) *hash = '\0';
-        const char *why = nullptr;
-        if (!read_setting(line, d, why)) {
-            std::fclose(f);
-            return report(file_name, number, why);
-        }
-    }
-    std::fclose(f);
+    if (!read_settings_file(file_name, "cannot open the printer driver file", d, read_setting))
+        return 0;
     if (!d.name[0] || !d.output[0] || d.page_w == 0)
-        return report(file_name, 0, "name, page and output are required");
+        return report_settings_fault(file_name, 0, "name, page and output are required");
     d.loaded = true;
     printer = d;
     return 1;
