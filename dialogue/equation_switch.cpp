@@ -98,10 +98,7 @@ int switch_equation(int e, SwitchCaller caller, int old_algorithm)
     }
     draw_equation_panel();
 
-    reset_rotations();
-    setup.rotated = 0;
-    setup.body_rotations_on = 0;
-    setup.perspective_on = 0;
+    reset_3d_view();
     int indicator_was_on = setup.rotation_axes_on;
     if (indicator_was_on)
         update_indicator_after_switch(caller);

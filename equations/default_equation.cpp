@@ -14,10 +14,7 @@ void reset_to_default_equation()
     setup.dimension = 2;
     setup.algorithm = 3;
 
-    reset_rotations();
-    setup.rotated = 0;
-    setup.body_rotations_on = 0;
-    setup.perspective_on = 0;
+    reset_3d_view();
 
     show_equation_field();
     show_dimension_field();

@@ -91,6 +91,14 @@ void reset_rotations()
     identity_matrix(setup.rotation_matrix_4);
 }
 
+void reset_3d_view()
+{
+    reset_rotations();
+    setup.rotated = 0;
+    setup.body_rotations_on = 0;
+    setup.perspective_on = 0;
+}
+
 // T(-m).R.T(m): the rotation r about the window centre m.
 static void about_centre(const double r[16], const ViewPoint &m, double out[16])
 {

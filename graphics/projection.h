@@ -24,6 +24,9 @@ ViewPoint window_centre();
 
 // The four rotation matrices of SetupState become the identity.
 void reset_rotations();
+// A new equation starts with a plain 3-D view: the matrices reset, not
+// rotated, no body rotations, no perspective.
+void reset_3d_view();
 // Turns the view by a rotation about the centre of the 3-D window, without
 // asking: axis 0..2, degrees. Combined about the fixed screen axes or about
 // the body's axes by body_rotations_on; sets rotated = 1.
