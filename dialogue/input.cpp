@@ -10,27 +10,32 @@
 #include "dialogue/prompt_line.h"
 #include "shell/setup_state.h"
 
+// Shows why a typed number was refused; 1 when it was taken.
+static int taken(NumberParse result, const char *range_message)
+{
+    if (result == NUMBER_OK)
+        return 1;
+    show_message(result == NUMBER_INVALID ? "Invalid input -- try again!" : range_message);
+    return 0;
+}
+
 int ask_int(const char *prompt, int *value, int lo, int hi)
 {
+    char range[64];
+    std::snprintf(range, sizeof range, "Out of range (%d, %d)!", lo, hi);
     char answer[MAX_ANSWER + 1];
     for (;;) {
         if (!read_prompt(prompt, answer, 80))
             return 0;
-        switch (parse_typed_int(answer, lo, hi, value)) {
-        case NUMBER_OK:
+        if (taken(parse_typed_int(answer, lo, hi, value), range))
             return 1;
-        case NUMBER_INVALID:
-            show_message("Invalid input -- try again!");
-            break;
-        case NUMBER_OUT_OF_RANGE:
-            show_message_f("Out of range (%d, %d)!", lo, hi);
-            break;
-        }
     }
 }
 
 int ask_double(const char *prompt, double *value, double lo, double hi)
 {
+    char range[160];
+    std::snprintf(range, sizeof range, "Out of range (%.0lf, %.0lf)!", lo, hi);
     char answer[MAX_ANSWER + 1];
     for (;;) {
         if (!read_prompt(prompt, answer, 80))
@@ -39,16 +44,8 @@ int ask_double(const char *prompt, double *value, double lo, double hi)
             setup.allow_none_answer = 0;
             return 1;
         }
-        switch (parse_typed_double(answer, lo, hi, value)) {
-        case NUMBER_OK:
+        if (taken(parse_typed_double(answer, lo, hi, value), range))
             return 1;
-        case NUMBER_INVALID:
-            show_message("Invalid input -- try again!");
-            break;
-        case NUMBER_OUT_OF_RANGE:
-            show_message_f("Out of range (%.0lf, %.0lf)!", lo, hi);
-            break;
-        }
     }
 }
 
