@@ -22,13 +22,16 @@ static const char USAGE[] =
     "              [--transcript FILE] [--help] [--version]\n";
 
 static const char HELP[] =
-    "Explore dynamical systems: differential equations and iterated maps.\n"
+    "\nExplore dynamical systems: differential equations and iterated maps.\n"
     "\n"
     "  --keys FILE          take keys from FILE (- for standard input) instead\n"
     "                       of the keyboard; no window unless --window\n"
     "  --screenshot FILE    write the screen to FILE (PNG) when the program ends\n"
     "  --window             show the window also when keys come from a file\n"
-    "  --transcript FILE    append every prompt, answer, message and notice to FILE\n"
+    "  --transcript FILE    append every prompt-line exchange to FILE, one line\n"
+    "                       each: \"prompt: \" with the prompt and the answer typed,\n"
+    "                       \"message: \" and \"notice: \" with their texts, and\n"
+    "                       \"computing\" when a computation starts\n"
     "  --help               this text\n"
     "  --version            the version\n"
     "\n"
