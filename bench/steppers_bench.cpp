@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
+#include "bench/bench_report.h"
 #include "equations/equation_table.h"
 #include "numerics/steppers.h"
 #include "shell/setup_state.h"
@@ -154,20 +154,6 @@ void inline_step(benchmark::State &state, int which)
     }
 }
 
-// Console output as usual, and the time per step of every run kept by name.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -185,11 +171,10 @@ int main(int argc, char **argv)
     std::printf("\nRunge-Kutta step, library / hand-written (target <= 1.5):\n");
     for (int k = 0; k < count; k++) {
         std::string name = SYSTEMS[k].name;
-        auto lib = reporter.times.find("library/" + name);
-        auto hand = reporter.times.find("inline/" + name);
-        if (lib != reporter.times.end() && hand != reporter.times.end() && hand->second > 0)
-            std::printf("  %-14s %5.2f  (%.1f ns / %.1f ns)\n", name.c_str(),
-                        lib->second / hand->second, lib->second, hand->second);
+        const double lib = reporter.time_of("library/" + name);
+        const double hand = reporter.time_of("inline/" + name);
+        if (lib >= 0 && hand > 0)
+            std::printf("  %-14s %5.2f  (%.1f ns / %.1f ns)\n", name.c_str(), lib / hand, lib, hand);
     }
     benchmark::Shutdown();
     return 0;

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 
+#include "bench/bench_report.h"
 #include "equations/equation_table.h"
 #include "expr/compiler.h"
 #include "expr/current_rows.h"
@@ -76,19 +76,6 @@ void lorenz_step(benchmark::State &state, int equation)
         state.SkipWithError("the orbit left the bounds");
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,8 +85,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double builtin = reporter.times["lorenz/builtin"];
-    const double user = reporter.times["lorenz/user"];
+    const double builtin = reporter.time_of("lorenz/builtin");
+    const double user = reporter.time_of("lorenz/user");
     if (builtin > 0 && user > 0)
         std::printf("\nRunge-Kutta step of Lorenz, user / built-in: %.2f (target <= 3)"
                     "  (%.1f ns / %.1f ns)\n", user / builtin, user, builtin);
