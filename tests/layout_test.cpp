@@ -15,37 +15,16 @@
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
 #include "shell/setup_state.h"
+#include "tests/support/framebuffer_checks.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 
 namespace {
 
 // Inclusive pixel box of a normalized rectangle, by the kernel's rule.
-struct Box {
-    int left, top, right, bottom;
-};
-
 Box pixels_of(const ScreenRect &r)
 {
-    return {int(std::floor(double(r.x1) * GK_WIDTH)), int(std::floor(double(r.y1) * GK_HEIGHT)),
-            std::min(int(std::ceil(double(r.x2) * GK_WIDTH)) - 1, GK_WIDTH - 1),
-            std::min(int(std::ceil(double(r.y2) * GK_HEIGHT)) - 1, GK_HEIGHT - 1)};
-}
-
-int count_colour(const Box &b, int colour)
-{
-    int n = 0;
-    for (int y = b.top; y <= b.bottom; ++y)
-        for (int x = b.left; x <= b.right; ++x) n += gk_framebuffer[y][x] == colour;
-    return n;
-}
-
-int count_lit(const Box &b)
-{
-    int n = 0;
-    for (int y = b.top; y <= b.bottom; ++y)
-        for (int x = b.left; x <= b.right; ++x) n += gk_framebuffer[y][x] != 0;
-    return n;
+    return ::pixels_of(r.x1, r.y1, r.x2, r.y2);
 }
 
 // The view area with its frame row and column, where the views draw.
@@ -171,7 +150,7 @@ TEST_F(LayoutTest, EveryKindDrawsInsideItsSlotOnly)
             Box b = pixels_of(slot_rect(slot));
             Box framed = {b.left - 1, b.top - 1, std::min(b.right + 1, GK_WIDTH - 1), b.bottom + 1};
             int inside = count_lit(b);
-            int everywhere = count_lit({0, 0, GK_WIDTH - 1, GK_HEIGHT - 1});
+            int everywhere = count_lit(SCREEN);
             EXPECT_GT(inside, 0);
             EXPECT_EQ(count_lit(framed), everywhere);
             EXPECT_EQ(gk_framebuffer[b.top - 1][b.left + 10], 7) << "frame";
@@ -183,7 +162,7 @@ TEST_F(LayoutTest, DrawViewIgnoresNoneAndUnknownKinds)
 {
     gk_reset();
     for (int kind : {0, 10, -1, 99}) draw_view(kind);
-    EXPECT_EQ(count_lit({0, 0, GK_WIDTH - 1, GK_HEIGHT - 1}), 0);
+    EXPECT_EQ(count_lit(SCREEN), 0);
 }
 
 // ---- TwoViews and Big View ----------------------------------------------------

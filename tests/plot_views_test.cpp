@@ -16,42 +16,14 @@
 #include "graphics/layout.h"
 #include "graphics/text_panels.h"
 #include "shell/setup_state.h"
+#include "tests/support/framebuffer_checks.h"
 
 namespace {
-
-struct Box {
-    int left, top, right, bottom;
-};
-
-Box pixels_of(float x1, float y1, float x2, float y2)
-{
-    return {int(std::floor(double(x1) * GK_WIDTH)), int(std::floor(double(y1) * GK_HEIGHT)),
-            std::min(int(std::ceil(double(x2) * GK_WIDTH)) - 1, GK_WIDTH - 1),
-            std::min(int(std::ceil(double(y2) * GK_HEIGHT)) - 1, GK_HEIGHT - 1)};
-}
 
 const Box TOP_PLOT = pixels_of(0.325f, 0.005f, 0.799f, 0.463f);
 const Box BIG_PLOT = pixels_of(0.125f, 0.005f, 0.999f, 0.936f);
 const Box TOP_LEFT_COLUMN = pixels_of(0.165f, 0.095f, 0.285f, 0.413f);
 const Box TOP_RIGHT_COLUMN = pixels_of(0.839f, 0.095f, 0.959f, 0.413f);
-const Box SCREEN = {0, 0, GK_WIDTH - 1, GK_HEIGHT - 1};
-
-int count_colour(const Box &b, int colour)
-{
-    int n = 0;
-    for (int y = b.top; y <= b.bottom; ++y)
-        for (int x = b.left; x <= b.right; ++x) n += gk_framebuffer[y][x] == colour;
-    return n;
-}
-
-int count_lit(const Box &b)
-{
-    int n = 0;
-    for (int y = b.top; y <= b.bottom; ++y)
-        for (int x = b.left; x <= b.right; ++x) n += gk_framebuffer[y][x] != 0;
-    return n;
-}
-
 // colour within one pixel of (x, y): lines round their halfway pixels either way.
 bool near_pixel(int x, int y, int colour)
 {
@@ -59,11 +31,6 @@ bool near_pixel(int x, int y, int colour)
         for (int dx = -1; dx <= 1; ++dx)
             if (gk_framebuffer[y + dy][x + dx] == colour) return true;
     return false;
-}
-
-std::vector<uint8_t> screen_pixels()
-{
-    return std::vector<uint8_t>(&gk_framebuffer[0][0], &gk_framebuffer[0][0] + GK_WIDTH * GK_HEIGHT);
 }
 
 // Pixel of window point (x, y) in a plot box, mapped as the kernel maps it:

@@ -21,23 +21,11 @@
 #include "graphics/plot_views.h"
 #include "graphics/projection.h"
 #include "shell/setup_state.h"
+#include "tests/support/framebuffer_checks.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 
 namespace {
-
-std::vector<uint8_t> screen_pixels()
-{
-    return std::vector<uint8_t>(&gk_framebuffer[0][0], &gk_framebuffer[0][0] + GK_WIDTH * GK_HEIGHT);
-}
-
-int count_colour(int colour)
-{
-    int n = 0;
-    for (int y = 0; y < GK_HEIGHT; ++y)
-        for (int x = 0; x < GK_WIDTH; ++x) n += gk_framebuffer[y][x] == colour;
-    return n;
-}
 
 int count_exchange(const std::string &line)
 {
@@ -293,9 +281,9 @@ TEST_F(TextPanelsTest, LastXiRowsOnlyNearTheEndInAHalfSlot)
         draw_list_panel(VIEW_LAST_XI);
         float y = list_panel_cursor.y;
         EXPECT_EQ(y, c.big ? 355.0f : 322.0f);
-        int before = count_colour(3);
+        int before = count_colour(SCREEN, 3);
         add_last_xi_row(0, 14.9, state, c.remaining);
-        EXPECT_EQ(count_colour(3) > before, c.drawn);
+        EXPECT_EQ(count_colour(SCREEN, 3) > before, c.drawn);
         EXPECT_EQ(list_panel_cursor.y, c.drawn ? y - (c.big ? 25.0f : 40.0f) : y);
     }
 }
@@ -401,7 +389,7 @@ TEST_F(EquationPanelTest, MissingTextLeavesOnlyTheTitle)
     gk_reset();
     draw_equation_panel();
     EXPECT_EQ(count_exchange("message: Text file nope.txt not found!"), 1);
-    EXPECT_GT(count_colour(15), 0);
+    EXPECT_GT(count_colour(SCREEN, 15), 0);
     // The message has gone from the prompt line: the screen is the panel
     // of an empty text.
     EXPECT_EQ(screen_pixels(), empty);

@@ -1,0 +1,33 @@
+// Reading back the kernel's framebuffer from tests.
+#include "tests/support/framebuffer_checks.h"
+
+#include <algorithm>
+#include <cmath>
+
+Box pixels_of(float x1, float y1, float x2, float y2)
+{
+    return {int(std::floor(double(x1) * GK_WIDTH)), int(std::floor(double(y1) * GK_HEIGHT)),
+            std::min(int(std::ceil(double(x2) * GK_WIDTH)) - 1, GK_WIDTH - 1),
+            std::min(int(std::ceil(double(y2) * GK_HEIGHT)) - 1, GK_HEIGHT - 1)};
+}
+
+int count_colour(const Box &b, int colour)
+{
+    int n = 0;
+    for (int y = b.top; y <= b.bottom; ++y)
+        for (int x = b.left; x <= b.right; ++x) n += gk_framebuffer[y][x] == colour;
+    return n;
+}
+
+int count_lit(const Box &b)
+{
+    int n = 0;
+    for (int y = b.top; y <= b.bottom; ++y)
+        for (int x = b.left; x <= b.right; ++x) n += gk_framebuffer[y][x] != 0;
+    return n;
+}
+
+std::vector<uint8_t> screen_pixels()
+{
+    return std::vector<uint8_t>(&gk_framebuffer[0][0], &gk_framebuffer[0][0] + GK_WIDTH * GK_HEIGHT);
+}
