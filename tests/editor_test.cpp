@@ -116,15 +116,6 @@ protected:
         setup.algorithm = algorithm;
     }
 
-    Lines messages()
-    {
-        Lines out;
-        for (const std::string &line : exchanges())
-            if (line.rfind("message: ", 0) == 0)
-                out.push_back(line.substr(9));
-        return out;
-    }
-
     void expect_no_scratch_files()
     {
         EXPECT_FALSE(exists("files/temp"));

@@ -38,15 +38,6 @@ void define_record(int dimension, const char *letters, int constants)
     build_symbol_table();
 }
 
-Lines messages()
-{
-    Lines out;
-    for (const std::string &line : exchanges())
-        if (line.rfind("message: ", 0) == 0)
-            out.push_back(line.substr(9));
-    return out;
-}
-
 const char *const SEQUENCE_TEXT[] = {
     "Imbalanced parentheses!",
     "Expression didn't terminate properly!",

@@ -24,15 +24,6 @@ using Lines = std::vector<std::string>;
 
 constexpr int USER = FIXED_EQUATIONS;   // the first user-defined record
 
-Lines messages()
-{
-    Lines out;
-    for (const std::string &line : exchanges())
-        if (line.rfind("message: ", 0) == 0)
-            out.push_back(line.substr(9));
-    return out;
-}
-
 // Record USER current with the given dimension, parameters (letter, value)
 // and constants; its rows as given.
 struct Equation {

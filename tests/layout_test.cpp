@@ -39,13 +39,6 @@ std::vector<uint8_t> view_area_pixels()
     return v;
 }
 
-int count_exchange(const std::string &line)
-{
-    int n = 0;
-    for (const std::string &l : exchanges()) n += l == line;
-    return n;
-}
-
 class LayoutTest : public ::testing::Test {
 protected:
     // Program start with these keys to come: library, defaults, first screen.

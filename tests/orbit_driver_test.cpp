@@ -78,15 +78,6 @@ protected:
         return parse_blocks(read_text_file(path));
     }
 
-    std::vector<std::string> messages()
-    {
-        std::vector<std::string> out;
-        for (const std::string &line : exchanges())
-            if (line.rfind("message: ", 0) == 0)
-                out.push_back(line.substr(9));
-        return out;
-    }
-
     // Equation 0 with x' = x, y' = y: blows up quickly from large values.
     void use_growth()
     {

@@ -33,15 +33,6 @@ protected:
         setup.big_view = 0;
     }
 
-    std::vector<std::string> messages()
-    {
-        std::vector<std::string> out;
-        for (const std::string &line : exchanges())
-            if (line.rfind("message: ", 0) == 0)
-                out.push_back(line.substr(9));
-        return out;
-    }
-
     void use_lorenz()
     {
         setup.current_equation = 16;

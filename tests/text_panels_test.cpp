@@ -27,13 +27,6 @@
 
 namespace {
 
-int count_exchange(const std::string &line)
-{
-    int n = 0;
-    for (const std::string &l : exchanges()) n += l == line;
-    return n;
-}
-
 class TextPanelsTest : public ::testing::Test {
 protected:
     void SetUp() override { fresh_start(); }

@@ -57,3 +57,20 @@ std::vector<std::string> exchanges()
 {
     return read_lines(transcript_path());
 }
+
+std::vector<std::string> messages()
+{
+    const std::string prefix = "message: ";
+    std::vector<std::string> out;
+    for (const std::string &line : exchanges())
+        if (line.rfind(prefix, 0) == 0)
+            out.push_back(line.substr(prefix.size()));
+    return out;
+}
+
+int count_exchange(const std::string &line)
+{
+    int n = 0;
+    for (const std::string &l : exchanges()) n += l == line;
+    return n;
+}

@@ -18,3 +18,7 @@ void feed_keys(const std::string &keys);
 int start_with_library(const std::string &keys);
 // Prompt-line exchanges since feed_keys, as transcript lines.
 std::vector<std::string> exchanges();
+// The texts of the "message: " exchanges since feed_keys, prefix removed.
+std::vector<std::string> messages();
+// How many exchanges since feed_keys are exactly `line`.
+int count_exchange(const std::string &line);
