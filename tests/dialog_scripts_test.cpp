@@ -1,7 +1,6 @@
 // The setup dialogs end to end: key scripts through the real program, read
 // back through its transcript and screenshots. Runs that write files work in
 // a copy of files/ under the test's temporary directory.
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -87,23 +86,6 @@ std::vector<LibraryEntry> shipped_library()
         entries.push_back(e);
     }
     return entries;
-}
-
-// The pixels of a PNG as 0xRRGGBB, row by row; empty when it cannot be read.
-std::vector<uint32_t> png_pixels(const std::string &path)
-{
-    std::vector<uint32_t> pixels;
-    cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(s);
-        const unsigned char *data = cairo_image_surface_get_data(s);
-        int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < cairo_image_surface_get_height(s); y++)
-            for (int x = 0; x < cairo_image_surface_get_width(s); x++)
-                pixels.push_back(*(const uint32_t *)(data + y * stride + 4 * x) & 0xFFFFFF);
-    }
-    cairo_surface_destroy(s);
-    return pixels;
 }
 
 constexpr int SCREEN_W = 640;

@@ -6,7 +6,6 @@
 // short).
 #include "equations/editor.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -566,23 +565,6 @@ TEST_F(Editor, TypedForcedOscillatorFollowsTheBuiltin)
 }
 
 // ---- through the program ------------------------------------------------------
-
-// The pixels of a PNG as 0xRRGGBB, row by row; empty when it cannot be read.
-std::vector<uint32_t> png_pixels(const std::string &path)
-{
-    std::vector<uint32_t> pixels;
-    cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-        cairo_surface_flush(s);
-        const unsigned char *data = cairo_image_surface_get_data(s);
-        const int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < cairo_image_surface_get_height(s); y++)
-            for (int x = 0; x < cairo_image_surface_get_width(s); x++)
-                pixels.push_back(*(const uint32_t *)(data + y * stride + 4 * x) & 0xFFFFFF);
-    }
-    cairo_surface_destroy(s);
-    return pixels;
-}
 
 // The PhasePort plot area of the default screen, and its first orbit colour.
 constexpr int PLOT_X1 = 208, PLOT_Y1 = 2, PLOT_X2 = 511, PLOT_Y2 = 162;

@@ -126,3 +126,18 @@ int png_count(const std::string &path, uint32_t rgb, int x1, int y1, int x2, int
     cairo_surface_destroy(s);
     return n;
 }
+
+std::vector<uint32_t> png_pixels(const std::string &path)
+{
+    std::vector<uint32_t> pixels;
+    cairo_surface_t *s = load_png(path);
+    if (!s)
+        return pixels;
+    cairo_surface_flush(s);
+    const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            pixels.push_back(rgb_at(s, x, y));
+    cairo_surface_destroy(s);
+    return pixels;
+}

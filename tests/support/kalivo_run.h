@@ -28,3 +28,5 @@ std::vector<std::string> read_lines(const std::string &path);
 int64_t png_pixel(const std::string &path, int x, int y);
 // Number of pixels of colour rgb inside the rectangle [x1, x2) x [y1, y2).
 int png_count(const std::string &path, uint32_t rgb, int x1, int y1, int x2, int y2);
+// The pixels of a PNG file as 0xRRGGBB, row by row; empty when it cannot be read.
+std::vector<uint32_t> png_pixels(const std::string &path);
