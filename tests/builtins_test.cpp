@@ -13,6 +13,7 @@
 #include "equations/equation_table.h"
 #include "equations/rhs.h"
 #include "shell/setup_state.h"
+#include "tests/support/builtin_records.h"
 
 namespace {
 
@@ -24,28 +25,7 @@ const double PI = 3.14159265358979;
 
 class Builtins : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        reset_equation_table();
-        reset_setup_state();
-        setup.last_equation = FIXED_EQUATIONS - 1;
-    }
-
-    // Makes built-in k current with parameters p1, p2, ...
-    void make_current(int k, std::initializer_list<double> p)
-    {
-        EquationRecord &record = equation_table[k];
-        int i = 0;
-        for (double v : p) {
-            record.parameters[i].letter = (char)('a' + i);
-            record.parameters[i].value = v;
-            i++;
-        }
-        record.dimension = BUILTINS[k].dimension;
-        record.kind = BUILTINS[k].kind;
-        setup.current_equation = k;
-        setup.dimension = BUILTINS[k].dimension;
-    }
+    void SetUp() override { reset_builtin_records(); }
 };
 
 struct FormulaCase {
@@ -122,7 +102,7 @@ const FormulaCase CASES[] = {
 TEST_F(Builtins, HandCheckedValues)
 {
     for (const FormulaCase &c : CASES) {
-        make_current(c.index, c.p);
+        make_builtin_current(c.index, c.p);
         double x[MAX_DIMENSION] = {}, r[MAX_DIMENSION] = {};
         std::memcpy(x, c.x, sizeof c.x);
         evaluate_rhs(x, r, 0);
@@ -144,7 +124,7 @@ TEST_F(Builtins, HandCheckedValues)
 // the old state.
 TEST_F(Builtins, ResultMayOverwriteState)
 {
-    make_current(47, {0, 1, -1, 0});
+    make_builtin_current(47, {0, 1, -1, 0});
     double x[MAX_DIMENSION] = {3, 4};
     evaluate_rhs(x, x, 0);
     EXPECT_EQ(x[0], 4);
@@ -164,7 +144,7 @@ TEST_F(Builtins, BlowUpLimitMarksOnlyTheSetAdvanced)
         {std::numeric_limits<double>::quiet_NaN(), 1},
     };
     for (const auto &c : cases) {
-        make_current(40, {0, c.value});
+        make_builtin_current(40, {0, c.value});
         orbit_run = OrbitRun();
         orbit_run.current_ic = 3;
         double x[MAX_DIMENSION] = {1}, r[MAX_DIMENSION] = {};
@@ -182,7 +162,7 @@ TEST_F(Builtins, BlowUpLimitMarksOnlyTheSetAdvanced)
 
 TEST_F(Builtins, BlowUpFlagStaysSet)
 {
-    make_current(40, {0, 2e7});
+    make_builtin_current(40, {0, 2e7});
     orbit_run.current_ic = 1;
     double x[MAX_DIMENSION] = {1}, r[MAX_DIMENSION] = {};
     evaluate_rhs(x, r, 1);
@@ -212,7 +192,7 @@ TEST_F(Builtins, ShippedLibraryAgreesWithCatalogue)
 // Two paths to one answer: built-in 16 and the same system typed as rows.
 TEST_F(Builtins, AgreesWithSameSystemAsUserRows)
 {
-    make_current(16, {10, 28, 8.0 / 3});
+    make_builtin_current(16, {10, 28, 8.0 / 3});
     EquationRecord &user = equation_table[FIXED_EQUATIONS];
     user = equation_table[16];
     std::strcpy(user.name, "lorenz2");

@@ -14,6 +14,7 @@
 #include "equations/equation_table.h"
 #include "equations/rhs.h"
 #include "shell/setup_state.h"
+#include "tests/support/builtin_records.h"
 
 // Counts allocations made anywhere in this program, to show that steps make
 // none.
@@ -41,26 +42,12 @@ namespace {
 
 class Steppers : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        reset_equation_table();
-        reset_setup_state();
-        setup.last_equation = FIXED_EQUATIONS - 1;
-    }
+    void SetUp() override { reset_builtin_records(); }
 
+    // Built-in k current with parameters p, stepped by `algorithm` with step h.
     void make_current(int k, std::initializer_list<double> p, int algorithm, double h)
     {
-        EquationRecord &record = equation_table[k];
-        int i = 0;
-        for (double v : p) {
-            record.parameters[i].letter = (char)('a' + i);
-            record.parameters[i].value = v;
-            i++;
-        }
-        record.dimension = BUILTINS[k].dimension;
-        record.kind = BUILTINS[k].kind;
-        setup.current_equation = k;
-        setup.dimension = BUILTINS[k].dimension;
+        make_builtin_current(k, p);
         setup.algorithm = algorithm;
         setup.step_size = h;
     }

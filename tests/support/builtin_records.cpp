@@ -1,0 +1,28 @@
+// Built-in records for the formula and step tests.
+#include "tests/support/builtin_records.h"
+
+#include "equations/builtins.h"
+#include "equations/equation_table.h"
+#include "shell/setup_state.h"
+
+void reset_builtin_records()
+{
+    reset_equation_table();
+    reset_setup_state();
+    setup.last_equation = FIXED_EQUATIONS - 1;
+}
+
+void make_builtin_current(int k, std::initializer_list<double> p)
+{
+    EquationRecord &record = equation_table[k];
+    int i = 0;
+    for (double v : p) {
+        record.parameters[i].letter = (char)('a' + i);
+        record.parameters[i].value = v;
+        i++;
+    }
+    record.dimension = BUILTINS[k].dimension;
+    record.kind = BUILTINS[k].kind;
+    setup.current_equation = k;
+    setup.dimension = BUILTINS[k].dimension;
+}

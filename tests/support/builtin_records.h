@@ -1,0 +1,15 @@
+// Test support: the equation table and SetupState as the built-in formula
+// and step tests need them, with no library file read. Depends on the
+// equation table, the built-in catalogue and SetupState only.
+#pragma once
+
+#include <initializer_list>
+
+// The equation table and SetupState at start-up, the fixed records counted
+// as present (last_equation is the last fixed one).
+void reset_builtin_records();
+
+// Makes built-in k current: its record gets parameters a, b, c, ... with
+// the values p in order, and its catalogue dimension and kind; SetupState's
+// current equation and dimension follow.
+void make_builtin_current(int k, std::initializer_list<double> p);
