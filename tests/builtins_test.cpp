@@ -193,16 +193,7 @@ TEST_F(Builtins, ShippedLibraryAgreesWithCatalogue)
 TEST_F(Builtins, AgreesWithSameSystemAsUserRows)
 {
     make_builtin_current(16, {10, 28, 8.0 / 3});
-    EquationRecord &user = equation_table[FIXED_EQUATIONS];
-    user = equation_table[16];
-    std::strcpy(user.name, "lorenz2");
-    user.parameters[0].letter = 's';
-    user.parameters[1].letter = 'r';
-    user.parameters[2].letter = 'b';
-    setup.last_equation = FIXED_EQUATIONS;
-    std::strcpy(current_postfix[0], "sx2x1-*");
-    std::strcpy(current_postfix[1], "rx1*x3x1*-x2-");
-    std::strcpy(current_postfix[2], "x2x1*bx3*-");
+    add_lorenz_as_user_rows();
     const double points[][3] = {{1, 2, 3}, {-5.5, 0.25, 30}, {12, -7, 0}};
     for (const auto &point : points) {
         double x[MAX_DIMENSION] = {point[0], point[1], point[2]};

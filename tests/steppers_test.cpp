@@ -193,16 +193,7 @@ TEST_F(Steppers, UserEquationStepsLikeTheSameBuiltin)
 {
     for (int algorithm : {1, 2, 3}) {
         make_current(16, {10, 28, 8.0 / 3}, algorithm, 0.01);
-        EquationRecord &user = equation_table[FIXED_EQUATIONS];
-        user = equation_table[16];
-        std::strcpy(user.name, "lorenz2");
-        user.parameters[0].letter = 's';
-        user.parameters[1].letter = 'r';
-        user.parameters[2].letter = 'b';
-        setup.last_equation = FIXED_EQUATIONS;
-        std::strcpy(current_postfix[0], "sx2x1-*");
-        std::strcpy(current_postfix[1], "rx1*x3x1*-x2-");
-        std::strcpy(current_postfix[2], "x2x1*bx3*-");
+        add_lorenz_as_user_rows();
         double built_in[MAX_DIMENSION] = {1, 2, 3}, typed[MAX_DIMENSION] = {1, 2, 3};
         double out[MAX_DIMENSION] = {};
         for (int n = 0; n < 50; n++) {

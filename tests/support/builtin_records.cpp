@@ -1,6 +1,8 @@
 // Built-in records for the formula and step tests.
 #include "tests/support/builtin_records.h"
 
+#include <cstring>
+
 #include "equations/builtins.h"
 #include "equations/equation_table.h"
 #include "shell/setup_state.h"
@@ -25,4 +27,18 @@ void make_builtin_current(int k, std::initializer_list<double> p)
     record.kind = BUILTINS[k].kind;
     setup.current_equation = k;
     setup.dimension = BUILTINS[k].dimension;
+}
+
+void add_lorenz_as_user_rows()
+{
+    EquationRecord &user = equation_table[FIXED_EQUATIONS];
+    user = equation_table[16];
+    std::strcpy(user.name, "lorenz2");
+    user.parameters[0].letter = 's';
+    user.parameters[1].letter = 'r';
+    user.parameters[2].letter = 'b';
+    setup.last_equation = FIXED_EQUATIONS;
+    std::strcpy(current_postfix[0], "sx2x1-*");
+    std::strcpy(current_postfix[1], "rx1*x3x1*-x2-");
+    std::strcpy(current_postfix[2], "x2x1*bx3*-");
 }

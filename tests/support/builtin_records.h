@@ -13,3 +13,10 @@ void reset_builtin_records();
 // the values p in order, and its catalogue dimension and kind; SetupState's
 // current equation and dimension follow.
 void make_builtin_current(int k, std::initializer_list<double> p);
+
+// The first user record (FIXED_EQUATIONS) as built-in 16, the Lorenz system,
+// typed as rows: a copy of record 16 named "lorenz2" with parameter letters
+// s, r, b, and its three rows in current_postfix; last_equation counts it.
+// Make built-in 16 current with its parameters first; the current equation
+// is left as it is.
+void add_lorenz_as_user_rows();
