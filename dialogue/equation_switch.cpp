@@ -70,6 +70,17 @@ static int load_user_rows()
     return 0;
 }
 
+void reset_projection_axes()
+{
+    setup.axis_x = 1;
+    setup.axis_y = 2;
+    setup.axis_z = 3;
+    show_axes_field();
+    draw_window_labels(VIEW_PHASE_PORT);
+    draw_window_labels(VIEW_CUT_PLANE);
+    draw_window_labels(VIEW_MAP_POINCARE);
+}
+
 int switch_equation(int e, SwitchCaller caller, int old_algorithm)
 {
     setup.current_equation = e;
@@ -83,13 +94,7 @@ int switch_equation(int e, SwitchCaller caller, int old_algorithm)
     show_parameters_field();
     if (caller == SWITCH_DIMENSION) {
         show_ic_field();
-        setup.axis_x = 1;
-        setup.axis_y = 2;
-        setup.axis_z = 3;
-        show_axes_field();
-        draw_window_labels(VIEW_PHASE_PORT);
-        draw_window_labels(VIEW_CUT_PLANE);
-        draw_window_labels(VIEW_MAP_POINCARE);
+        reset_projection_axes();
         // The Xi vs. T view must show a coordinate the new dimension has.
         if (setup.xi_index > setup.dimension) {
             setup.xi_index = 1;

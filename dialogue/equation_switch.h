@@ -22,4 +22,8 @@ void show_no_equations(int dimension, int algorithm);
 // rows could not be loaded: "ERROR - check postfix file!!!" was shown and e
 // stays current, its right-hand side 0 until its rows load (never the rows of
 // another equation).
+// Axes x1, x2, x3 again, with the axis fields and the window labels that
+// a new dimension changes.
+void reset_projection_axes();
+
 int switch_equation(int e, SwitchCaller caller, int old_algorithm);

@@ -1,6 +1,7 @@
 // The return to the default equation (record 0, dimension 2, Runge-Kutta)
 // after the current equation was deleted: the settings and every view that
 // shows them. Screen updates only; no file is read here.
+#include "dialogue/equation_switch.h"
 #include "equations/equation_table.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
@@ -23,13 +24,7 @@ void reset_to_default_equation()
     show_ic_field();
     draw_equation_panel();
 
-    setup.axis_x = 1;
-    setup.axis_y = 2;
-    setup.axis_z = 3;
-    show_axes_field();
-    draw_window_labels(VIEW_PHASE_PORT);
-    draw_window_labels(VIEW_CUT_PLANE);
-    draw_window_labels(VIEW_MAP_POINCARE);
+    reset_projection_axes();
 
     if (setup.rotation_axes_on == 1) {
         // Dimension 2 has no 3-D picture: the indicator goes and stays off.
