@@ -154,11 +154,11 @@ void start_up()
 
 // The back-end the options ask for; nullptr with *status set when it
 // cannot be made (the back-end has said why on stderr).
-static Backend *make_backend(const Options &opt, int *status)
+static Backend *make_backend(const Options &opt, WindowMaker make_window, int *status)
 {
     Backend *window = nullptr;
     if (!opt.keys || opt.window) {
-        window = make_sdl_backend();
+        window = make_window ? make_window() : nullptr;
         if (!window) {
             std::fprintf(stderr, "kalivo: no display can be reached; "
                                  "use --keys FILE to run without one\n");
@@ -176,7 +176,7 @@ static Backend *make_backend(const Options &opt, int *status)
     return script;
 }
 
-int kalivo_run(int argc, char **argv)
+int kalivo_run(int argc, char **argv, WindowMaker make_window)
 {
     Options opt;
     int status = parse_options(argc, argv, opt);
@@ -191,7 +191,7 @@ int kalivo_run(int argc, char **argv)
         transcript_close();
         return 1;
     }
-    current_backend = make_backend(opt, &status);
+    current_backend = make_backend(opt, make_window, &status);
     if (!current_backend) {
         transcript_close();
         return status;

@@ -1,10 +1,14 @@
 // The program's run: command line, back-end, start-up, the menu loop and
-// shut-down. main only calls kalivo_run.
+// shut-down. main only hands in the platform's window maker and calls
+// kalivo_run.
 #pragma once
+
+#include "graphics/kernel/backend.h"
 
 // Returns the exit status: 0 after Quit (or when the keys of a script are
 // used up), 1 when no display can be reached, 2 for a bad command line.
-int kalivo_run(int argc, char **argv);
+// make_window makes the window when one is wanted; nullptr: there is none.
+int kalivo_run(int argc, char **argv, WindowMaker make_window);
 
 // Start-up after the display driver file is read: graphics on, the title
 // screen, the equation library, the defaults and the first screen.

@@ -269,8 +269,7 @@ TEST_F(ScriptBackendTest, DashReadsStandardInput)
 
 // Stands in for the window: records what the script hands it.
 struct FakeWindow : Backend {
-    int presents = 0, paused_ms = 0, closed = 0, typed = 0;
-    void present() override { presents++; }
+    int pauses = 0, paused_ms = 0, closed = 0, typed = 0;
     int read_key() override
     {
         if (closed)
@@ -279,7 +278,11 @@ struct FakeWindow : Backend {
         return 'z';
     }
     int key_waiting() override { return closed || typed; }
-    void pause(int ms) override { paused_ms += ms; }
+    void pause(int ms) override
+    {
+        pauses++;
+        paused_ms += ms;
+    }
 };
 
 TEST_F(ScriptBackendTest, WithAWindowFramesAndPausesGoThere)
@@ -287,13 +290,12 @@ TEST_F(ScriptBackendTest, WithAWindowFramesAndPausesGoThere)
     FakeWindow *window = new FakeWindow;
     ASSERT_NE(load("ab", window), nullptr);
     backend->pause(600);
-    backend->present();
     EXPECT_EQ(window->paused_ms, 600);
-    EXPECT_GE(window->presents, 1);
+    EXPECT_EQ(window->pauses, 1);
     window->typed = 1;
     EXPECT_EQ(backend->read_key(), 'a') << "a key typed into the window replaced the script's";
     EXPECT_EQ(window->typed, 0);
-    EXPECT_GE(window->presents, 2) << "no frame shown while waiting at a prompt";
+    EXPECT_GE(window->pauses, 2) << "no frame shown while waiting at a prompt";
 }
 
 TEST_F(ScriptBackendTest, ClosingTheWindowEndsTheKeys)

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/kernel/backend.h"
+#include "graphics/kernel/sdl_backend.h"
 #include "graphics/kernel/gk.h"
 
 namespace {

@@ -1,6 +1,15 @@
 // The one small interface between the program and where its frames and keys
-// come from: an SDL2 window or a headless run driven by a key script.
-// Nothing outside the back-end files sees an SDL type.
+// come from: an SDL2 window or a headless run driven by a key script. The
+// program makes no back-end itself: main hands it the window maker at start-up
+// (kalivo_run), so the core library links no platform library. Nothing
+// outside the window back-end sees an SDL type.
+//
+// When frames appear: the program only draws into the framebuffer. A frame is
+// shown while the program waits on the back-end, and only when the
+// framebuffer changed (or the window needs it again): read_key shows it before
+// and while it waits, pause while it waits, and key_waiting, which a
+// computation calls every step, at most about 60 times a second (fewer when
+// drawing is slow). There is no separate present call.
 #pragma once
 
 // Key codes are the console's: ASCII, and extended keys as 0 followed by the
@@ -9,8 +18,6 @@ constexpr int KEY_NONE = -1;   // no more keys: script used up or window closed
 
 struct Backend {
     virtual ~Backend() = default;
-    // Shows the framebuffer if it changed (throttled to about 60 frames a second).
-    virtual void present() = 0;
     // Blocks until a key comes; KEY_NONE when none will ever come.
     virtual int read_key() = 0;
     // 1 when a key is waiting; does not consume it. Cheap enough to call every step.
@@ -22,11 +29,11 @@ struct Backend {
 // The back-end in use; the program sets it once before start-up.
 extern Backend *current_backend;
 
-// A window back-end, or nullptr with a message on stderr when no display can
-// be reached (SDL's offscreen driver counts as none). Its starting size comes
-// from gk_window_scale, so make it after gk_load_device_driver. Closing the
-// window: key_waiting returns 1 and read_key KEY_NONE from then on.
-Backend *make_sdl_backend();
+// Makes a window back-end, or returns nullptr with a message on stderr when
+// no display can be reached. Called after gk_load_device_driver, whose
+// gk_window_scale is the window's starting size. Closing the window:
+// key_waiting returns 1 and read_key KEY_NONE from then on.
+using WindowMaker = Backend *(*)();
 
 // A headless back-end that reads its keys from a key script (path, or "-"
 // for standard input). nullptr with one line on stderr when the file cannot

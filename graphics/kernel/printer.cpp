@@ -1,6 +1,7 @@
 // Screen printing: a printer driver file names the printer, the number of
 // parameter words it takes and where its pages go; a print is one PDF page
-// of the screen, made with cairo. Reads the framebuffer and palette only.
+// of the screen (written by the platform's graphics/kernel/pdf_page.cpp).
+// Reads the framebuffer and palette only.
 //
 // Printer driver format: '#' starts a comment; otherwise
 //   name TEXT          the printer, for messages
@@ -10,16 +11,14 @@
 // Parameter words: word 1 = 1 prints every lit pixel as black ink on white
 // paper (the dot-matrix and laser printers have one ink); 0 prints the
 // palette's colours. The other words are kept for the printer and unused.
-#include <cairo-pdf.h>
-#include <cairo.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/settings_file.h"
-#include "graphics/kernel/screen_image.h"
+#include "graphics/kernel/image_files.h"
 
 namespace {
 
@@ -101,38 +100,9 @@ int next_page_file(char *path, size_t cap) {
 }
 
 // In one ink: black wherever the screen is not black, white paper elsewhere.
-void to_one_ink(cairo_surface_t *img) {
-    cairo_surface_flush(img);
-    unsigned char *data = cairo_image_surface_get_data(img);
-    int stride = cairo_image_surface_get_stride(img);
-    for (int y = 0; y < GK_HEIGHT; ++y) {
-        auto *row = reinterpret_cast<uint32_t *>(data + y * stride);
-        for (int x = 0; x < GK_WIDTH; ++x) row[x] = gk_framebuffer[y][x] ? 0x000000 : 0xFFFFFF;
-    }
-    cairo_surface_mark_dirty(img);
-}
-
-// The screen at the 4:3 shape of the display, as wide as the margins allow.
-int render_page(const char *path, cairo_surface_t *img) {
-    cairo_surface_t *pdf = cairo_pdf_surface_create(path, printer.page_w, printer.page_h);
-    cairo_t *cr = cairo_create(pdf);
-    double width = printer.page_w - 2 * MARGIN, height = width * 3 / 4;
-    if (height > printer.page_h - 2 * MARGIN) {
-        height = printer.page_h - 2 * MARGIN;
-        width = height * 4 / 3;
-    }
-    cairo_translate(cr, (printer.page_w - width) / 2, MARGIN);
-    cairo_scale(cr, width / GK_WIDTH, height / GK_HEIGHT);
-    cairo_set_source_surface(cr, img, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr);
-    cairo_show_page(cr);
-    cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(pdf);
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(pdf);
-    cairo_surface_destroy(pdf);
-    return status == CAIRO_STATUS_SUCCESS;
+void to_one_ink(uint32_t *rgb) {
+    const uint8_t *src = &gk_framebuffer[0][0];
+    for (int i = 0; i < GK_PIXELS; ++i) rgb[i] = src[i] ? 0x000000 : 0xFFFFFF;
 }
 
 } // namespace
@@ -166,12 +136,11 @@ void gk_print_screen() {
                      printer.name, printer.output, MAX_PAGES);
         return;
     }
-    cairo_surface_t *img = gk_screen_image();
-    if (!img) {
-        std::fprintf(stderr, "%s: cannot make the page image\n", printer.name);
-        return;
-    }
-    if (printer.param_count > 1 && printer.params[1] == 1) to_one_ink(img);
-    if (!render_page(path, img)) std::fprintf(stderr, "%s: cannot write %s\n", printer.name, path);
-    cairo_surface_destroy(img);
+    std::vector<uint32_t> rgb(GK_PIXELS);
+    if (printer.param_count > 1 && printer.params[1] == 1)
+        to_one_ink(rgb.data());
+    else
+        gk_screen_rgb(rgb.data());
+    if (!write_pdf_page(path, rgb.data(), printer.page_w, printer.page_h, MARGIN))
+        std::fprintf(stderr, "%s: cannot write %s\n", printer.name, path);
 }

@@ -1,33 +1,21 @@
-// Screenshots: the framebuffer as a 640 x 350 PNG in the palette's colours,
-// written with cairo. Reads the framebuffer and palette only.
-#include <cairo.h>
-
+// Screenshots: the framebuffer as a 640 x 350 PNG in the palette's colours.
+// The palette expansion is here; the PNG file is the platform's
+// (graphics/kernel/png_file.cpp).
 #include "graphics/kernel/gk.h"
-#include "graphics/kernel/screen_image.h"
+#include "graphics/kernel/image_files.h"
 
-cairo_surface_t *gk_screen_image() {
-    cairo_surface_t *img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, GK_WIDTH, GK_HEIGHT);
-    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(img);
-        return nullptr;
-    }
-    cairo_surface_flush(img);
-    unsigned char *data = cairo_image_surface_get_data(img);
-    int stride = cairo_image_surface_get_stride(img);
-    for (int y = 0; y < GK_HEIGHT; ++y) {
-        auto *row = reinterpret_cast<uint32_t *>(data + y * stride);
-        for (int x = 0; x < GK_WIDTH; ++x) row[x] = gk_palette[gk_framebuffer[y][x] & 15];
-    }
-    cairo_surface_mark_dirty(img);
-    return img;
+#include <vector>
+
+static_assert(GK_PIXELS == GK_WIDTH * GK_HEIGHT, "image size");
+
+void gk_screen_rgb(uint32_t *rgb) {
+    const uint8_t *src = &gk_framebuffer[0][0];
+    for (int i = 0; i < GK_PIXELS; ++i) rgb[i] = gk_palette[src[i] & 15] & 0xFFFFFFu;
 }
 
-// 0 without a message when the file cannot be written: the caller reports.
 int gk_write_png(const char *path) {
     if (!path || !*path) return 0;
-    cairo_surface_t *img = gk_screen_image();
-    if (!img) return 0;
-    cairo_status_t status = cairo_surface_write_to_png(img, path);
-    cairo_surface_destroy(img);
-    return status == CAIRO_STATUS_SUCCESS;
+    std::vector<uint32_t> rgb(GK_PIXELS);
+    gk_screen_rgb(rgb.data());
+    return write_png_file(path, rgb.data());
 }

@@ -20,17 +20,11 @@ public:
         : items_(std::move(items)), window_(window) {}
     ~ScriptBackend() override { delete window_; }
 
-    void present() override
-    {
-        if (window_)
-            window_->present();
-    }
-
     int read_key() override
     {
         if (window_) {
             watch_window();
-            window_->present();
+            window_->pause(0);   // shows the frame the next key will change
         }
         if (window_closed_)
             return KEY_NONE;

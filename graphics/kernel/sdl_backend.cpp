@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "graphics/kernel/backend.h"
+#include "graphics/kernel/sdl_backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/key_codes.h"
 
@@ -74,12 +74,6 @@ public:
         SDL_DestroyRenderer(renderer_);
         SDL_DestroyWindow(window_);
         SDL_Quit();
-    }
-
-    void present() override
-    {
-        if (frame_pending())
-            tick();
     }
 
     int read_key() override

@@ -1,0 +1,10 @@
+// The pixels of the screen as a cairo image, shared by the PNG and PDF
+// writers of the platform. Only those two files include it.
+#pragma once
+
+#include <cairo.h>
+#include <cstdint>
+
+// A new 640 x 350 RGB24 image of 0xRRGGBB pixels; the caller destroys it.
+// nullptr when cairo cannot make one.
+cairo_surface_t *cairo_image_of(const uint32_t *rgb);

@@ -1,0 +1,33 @@
+// The PNG writer of the platform, with cairo. Part of kalivo_png, not of the
+// core: includes nothing of the program but the image header.
+#include <cstring>
+
+#include "graphics/kernel/cairo_image.h"
+#include "graphics/kernel/image_files.h"
+
+namespace {
+constexpr int WIDTH = 640, HEIGHT = 350;
+}
+
+cairo_surface_t *cairo_image_of(const uint32_t *rgb) {
+    cairo_surface_t *img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, WIDTH, HEIGHT);
+    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(img);
+        return nullptr;
+    }
+    cairo_surface_flush(img);
+    unsigned char *data = cairo_image_surface_get_data(img);
+    int stride = cairo_image_surface_get_stride(img);
+    for (int y = 0; y < HEIGHT; ++y)
+        std::memcpy(data + y * stride, rgb + y * WIDTH, WIDTH * sizeof(uint32_t));
+    cairo_surface_mark_dirty(img);
+    return img;
+}
+
+int write_png_file(const char *path, const uint32_t *rgb) {
+    cairo_surface_t *img = cairo_image_of(rgb);
+    if (!img) return 0;
+    cairo_status_t status = cairo_surface_write_to_png(img, path);
+    cairo_surface_destroy(img);
+    return status == CAIRO_STATUS_SUCCESS;
+}
