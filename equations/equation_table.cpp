@@ -8,6 +8,7 @@
 
 #include "dialogue/prompt_line.h"
 #include "equations/library_reader.h"
+#include "equations/library_record.h"
 #include "expr/current_rows.h"
 #include "shell/setup_state.h"
 
@@ -15,111 +16,21 @@ EquationRecord equation_table[MAX_EQUATIONS];
 char current_postfix[9][POSTFIX_LENGTH + 1];
 char equation_text[TEXT_LINES][TEXT_LINE_LENGTH + 1];
 
-namespace {
-
-constexpr int NAME_LENGTH = sizeof(EquationRecord::name) - 1;
-constexpr int TEXT_FILE_LENGTH = sizeof(EquationRecord::text_file) - 1;
-// Room for any word the loader compares: longer ones only need their length.
-constexpr int WORD_SIZE = 64;
-
-enum RecordRead { RECORD_READ, RECORD_NONE, RECORD_DAMAGED };
-
-// One record's items, read in file order. Each reader returns nullptr when
-// the item was good, else what is wrong with it.
-struct RecordReader {
-    std::FILE *file;
-    char word[WORD_SIZE];
-
-    const char *next_word(int max_length, const char *too_long)
-    {
-        int length = read_word(file, word, WORD_SIZE);
-        if (length < 0)
-            return "the file ends inside the record";
-        if (length > max_length)
-            return too_long;
-        return nullptr;
-    }
-
-    const char *next_int(int lo, int hi, int *value, const char *bad)
-    {
-        if (const char *fault = next_word(WORD_SIZE - 1, bad))
-            return fault;
-        int n = 0;
-        if (!parse_file_int(word, &n) || n < lo || n > hi)
-            return bad;
-        *value = n;
-        return nullptr;
-    }
-
-    const char *next_double(double *value, const char *bad)
-    {
-        if (const char *fault = next_word(WORD_SIZE - 1, bad))
-            return fault;
-        return parse_file_double(word, value) ? nullptr : bad;
-    }
-};
-
-// Everything after the name. The record holds only what was read; slot n
-// keeps letter 0 as the end mark because the record starts zero-filled.
-const char *read_record_body(RecordReader &in, EquationRecord &record)
-{
-    const char *fault = nullptr;
-    int count = 0;
-    if ((fault = in.next_int(-32768, 32767, &record.kind, "the kind is not an integer")))
-        return fault;
-    if ((fault = in.next_int(1, MAX_DIMENSION, &record.dimension, "the dimension is outside 1..9")))
-        return fault;
-    if ((fault = in.next_int(0, MAX_PARAMETERS, &count, "the parameter count is outside 0..12")))
-        return fault;
-    for (int k = 0; k < count; k++) {
-        if ((fault = in.next_word(2, "a parameter letter is longer than 2 characters")))
-            return fault;
-        record.parameters[k].letter = in.word[0];
-        if ((fault = in.next_double(&record.parameters[k].value, "a parameter value is not a number")))
-            return fault;
-    }
-    if ((fault = in.next_word(TEXT_FILE_LENGTH, "the text file name is longer than 11 characters")))
-        return fault;
-    std::strcpy(record.text_file, in.word);
-    if ((fault = in.next_int(0, MAX_CONSTANTS, &record.constant_count, "the constant count is outside 0..9")))
-        return fault;
-    for (int k = 0; k < record.constant_count; k++)
-        if ((fault = in.next_double(&record.constants[k], "a constant is not a number")))
-            return fault;
-    return nullptr;
-}
-
-RecordRead read_record(RecordReader &in, EquationRecord &record, const char **fault)
-{
-    record = EquationRecord();
-    int length = read_word(in.file, in.word, WORD_SIZE);
-    if (length < 0)
-        return RECORD_NONE;
-    if (length > NAME_LENGTH) {
-        *fault = "the name is longer than 10 characters";
-        return RECORD_DAMAGED;
-    }
-    if (setup.last_equation >= MAX_EQUATIONS - 1) {
-        *fault = "the table already holds 100 records";
-        return RECORD_DAMAGED;
-    }
-    std::strcpy(record.name, in.word);
-    *fault = read_record_body(in, record);
-    return *fault ? RECORD_DAMAGED : RECORD_READ;
-}
-
-} // namespace
-
 int load_library_file(const char *path)
 {
     std::FILE *file = std::fopen(path, "r");
     if (!file)
         return 0;
-    RecordReader in{file, {}};
     EquationRecord record;
     const char *fault = nullptr;
     for (int number = 1;; number++) {
-        RecordRead got = read_record(in, record, &fault);
+        RecordRead got = read_record_name(file, record, &fault);
+        if (got == RECORD_READ && setup.last_equation >= MAX_EQUATIONS - 1) {
+            fault = "the table already holds 100 records";
+            got = RECORD_DAMAGED;
+        }
+        if (got == RECORD_READ)
+            got = read_record_body(file, record, &fault);
         if (got == RECORD_NONE)
             break;
         if (got == RECORD_DAMAGED) {

@@ -13,6 +13,7 @@
 
 #include "dialogue/transcript.h"
 #include "equations/library_reader.h"
+#include "equations/library_record.h"
 #include "shell/setup_state.h"
 #include "tests/support/kalivo_run.h"
 
@@ -142,6 +143,45 @@ TEST_F(EquationFiles, BothLayoutsReadTheSame)
         EXPECT_EQ(map3.constants[0], 0.1);
         EXPECT_EQ(map3.constants[1], -2.0);
         EXPECT_EQ(equation_table[2].name[0], '\0');
+    }
+}
+
+// The writer's two layouts read back through the loader as the records they
+// were, and the reader ends cleanly after the last one.
+TEST_F(EquationFiles, WrittenRecordsReadBackInBothLayouts)
+{
+    ASSERT_EQ(load_library_file(library("source", ONE_PER_LINE).c_str()), 1);
+    const EquationRecord osc = equation_table[0], map3 = equation_table[1];
+    for (RecordLayout layout : {ITEMS_ON_OWN_LINES, COUNTS_ON_ONE_LINE}) {
+        std::string path = test_temp_path("written");
+        std::FILE *out = std::fopen(path.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        write_library_record(out, osc, layout);
+        write_library_record(out, map3, layout);
+        std::fclose(out);
+
+        std::FILE *in = std::fopen(path.c_str(), "r");
+        ASSERT_NE(in, nullptr);
+        EquationRecord back;
+        const char *fault = nullptr;
+        for (const EquationRecord *want : {&osc, &map3}) {
+            ASSERT_EQ(read_library_record(in, back, &fault), RECORD_READ) << fault;
+            EXPECT_STREQ(back.name, want->name);
+            EXPECT_EQ(back.kind, want->kind);
+            EXPECT_EQ(back.dimension, want->dimension);
+            EXPECT_EQ(parameter_count(back), parameter_count(*want));
+            for (int k = 0; k < parameter_count(*want); k++) {
+                EXPECT_EQ(back.parameters[k].letter, want->parameters[k].letter);
+                EXPECT_EQ(back.parameters[k].value, want->parameters[k].value);
+            }
+            EXPECT_STREQ(back.text_file, want->text_file);
+            EXPECT_EQ(back.constant_count, want->constant_count);
+            for (int k = 0; k < want->constant_count; k++)
+                EXPECT_EQ(back.constants[k], want->constants[k]);
+        }
+        EXPECT_EQ(read_library_record(in, back, &fault), RECORD_NONE);
+        std::fclose(in);
+        std::remove(path.c_str());
     }
 }
 
