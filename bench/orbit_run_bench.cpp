@@ -5,11 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <string>
 
+#include "bench/alloc_counter.h"
+#include "bench/bench_start.h"
 #include "equations/equation_table.h"
 #include "equations/rhs.h"
 #include "graphics/kernel/backend.h"
@@ -18,25 +18,6 @@
 #include "numerics/steppers.h"
 #include "shell/run_control.h"
 #include "shell/setup_state.h"
-
-// Allocations are counted only while `counting` is set, around the runs.
-static bool counting = false;
-static long allocations = 0;
-
-// The replaced pair allocates with malloc and frees with free; GCC cannot
-// see that the two belong together.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void *operator new(std::size_t size)
-{
-    if (counting)
-        allocations++;
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 static const int STEPS = 1000000;
 static const double STEP = 0.001;
@@ -61,9 +42,9 @@ static void BM_Go(benchmark::State &state)
         state.PauseTiming();
         lorenz_setup(jumps);
         state.ResumeTiming();
-        counting = true;
+        alloc_counting = true;
         run_go();
-        counting = false;
+        alloc_counting = false;
     }
     if (orbit_run.step_count != STEPS + 1)
         state.SkipWithError("the run did not reach t_end");
@@ -103,18 +84,8 @@ public:
 
 int main(int argc, char **argv)
 {
-    current_backend = make_script_backend("/dev/null", nullptr);
-    if (!current_backend || !gk_load_device_driver("files/haloibme.dev")) {
-        std::fprintf(stderr, "orbit_run_bench: run from the repository root\n");
+    if (!bench_start("orbit_run_bench"))
         return 1;
-    }
-    gk_init_graphics(4);
-    gk_driver_setup(0, 0);
-    setup.last_equation = -1;
-    if (!load_library_file("files/equation")) {
-        std::fprintf(stderr, "orbit_run_bench: files/equation is missing\n");
-        return 1;
-    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -126,6 +97,6 @@ int main(int argc, char **argv)
         std::printf("Go / bare Runge-Kutta, jumps_per_plot 100: %.3f (target <= 1.25)\n", go100 / bare);
         std::printf("Go / bare Runge-Kutta, jumps_per_plot 1:   %.3f (target <= 3)\n", go1 / bare);
     }
-    std::printf("heap allocations during the runs: %ld (target 0)\n", allocations);
+    std::printf("heap allocations during the runs: %ld (target 0)\n", alloc_count);
     return 0;
 }

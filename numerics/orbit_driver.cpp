@@ -223,27 +223,55 @@ static int32_t next_step_count(int32_t n)
     return n - (INT32_MAX / 2 / jumps) * jumps + 1;
 }
 
+// The end test of the time loop.
+static bool within_end_time(double t)
+{
+    return std::fabs(t) - TIME_TOLERANCE <= std::fabs(setup.t_end);
+}
+
+// A segment of the progress bar due after step `step` of a block; painted
+// once the block's steps are known to have stayed within the bounds.
+struct BarPaint {
+    int step;
+    double t;
+    int colour;
+};
+
+// Most steps computed between two key polls: about a millisecond of the
+// slowest built-in, so Escape is answered at once however many steps lie
+// between two shown points.
+static const int MAX_BLOCK = 1024;
+
 // The progress bar of a run of many steps: a segment narrower than one of
 // the bar's 1000 units lies within a pixel, so of those only one per unit is
 // painted (half a pixel apart: no gap); at a change of colour the last
 // segment of the old colour and the first of the new are both painted.
+// Paints are queued per block and made by paint_bar.
 struct ProgressPacer {
     int colour;             // colour of the segments since the last paint
     double since_paint = 0; // bar units advanced since the last paint
     double pending_t = 0;   // time of the newest segment not yet painted
     bool pending = false;
+    BarPaint queue[2 * MAX_BLOCK + 2];
+    int queued = 0;
 };
 
-static void pace_progress(ProgressPacer &bar, double t, int colour)
+static void queue_paint(ProgressPacer &bar, int step, double t, int colour)
+{
+    bar.queue[bar.queued++] = BarPaint{step, t, colour};
+}
+
+// The segment after step `step` of the block, at time t (the next step's).
+static void pace_progress(ProgressPacer &bar, int step, double t, int colour)
 {
     const double unit = orbit_run.progress_unit;
     const bool new_colour = colour != bar.colour;
     if (new_colour && bar.pending)
-        advance_progress(bar.pending_t, unit, bar.colour);
+        queue_paint(bar, step, bar.pending_t, bar.colour);
     bar.colour = colour;
     bar.since_paint += unit;
     if (new_colour || unit >= 1.0 || bar.since_paint >= 1.0) {
-        advance_progress(t, unit, colour);
+        queue_paint(bar, step, t, colour);
         bar.since_paint = 0;
         bar.pending = false;
     } else {
@@ -252,57 +280,131 @@ static void pace_progress(ProgressPacer &bar, double t, int colour)
     }
 }
 
+// Paints the queued segments of the steps before `before`, and empties the queue.
+static void paint_bar(ProgressPacer &bar, int before)
+{
+    for (int i = 0; i < bar.queued && bar.queue[i].step < before; i++)
+        advance_progress(bar.queue[i].t, orbit_run.progress_unit, bar.queue[i].colour);
+    bar.queued = 0;
+}
+
+// A set that left the bounds during a block: at step `step` of it.
+struct Blowup {
+    int step;
+    int set;
+};
+
+// The sets that left the bounds in one block, in the order of the lockstep
+// loop: by step, then by set.
+struct BlowupList {
+    Blowup entry[MAX_IC_SETS];
+    int count = 0;
+
+    void add(int step, int set)
+    {
+        int i = count++;
+        for (; i > 0 && entry[i - 1].step > step; i--)
+            entry[i] = entry[i - 1];
+        entry[i] = Blowup{step, set};
+    }
+};
+
+// The time of step `step` of a block whose first step is at t.
+static double time_of_step(double t, int step)
+{
+    for (int j = 0; j < step; j++)
+        t = next_time(t);
+    return t;
+}
+
+// The lockstep loop advances all sets by a block of steps at a time: the
+// steps up to and including the next shown one (at most MAX_BLOCK), each
+// set with the compiled block of its equation and method, then the shown
+// points, the bounds messages, the progress bar and one key poll. What is
+// drawn, listed and reported is what stepping all sets one step at a time
+// gives: nothing is shown between two shown steps.
 int continue_orbits(double t, int mode)
 {
     int stopped = 0;
     orbit_run.progress_unit = progress_unit_for_run();
     const int32_t jumps = setup.jumps_per_plot > 0 ? setup.jumps_per_plot : 1;
     // Only a damaged saved screen can hold an algorithm outside 0..3.
-    StepMethod step = step_method(setup.algorithm);
-    if (!step)
-        step = step_runge_kutta;
+    StepBlock block = step_block_method(setup.algorithm);
+    if (!block)
+        block = step_block_method(3);
     // Entries beyond dimension stay 0, so axis 3 of a planar system reads 0.
     double next[MAX_DIMENSION] = {};
-    ProgressPacer bar{orbit_run.progress_colour};
+    // Too big for the stack of every run: one pacer, reset per run.
+    static ProgressPacer bar;
+    bar.colour = orbit_run.progress_colour;
+    bar.since_paint = 0;
+    bar.pending = false;
+    bar.queued = 0;
     // step_count mod jumps, kept without a division per step.
     int32_t phase = orbit_run.step_count % jumps;
     // Only the Last Xi rows need the remaining count; the view cannot open
     // or close during a run.
     const bool last_xi_open = view_is_open(VIEW_LAST_XI);
+    const double t_start = std::fabs(setup.t_start);
 
-    while (std::fabs(t) - TIME_TOLERANCE <= std::fabs(setup.t_end)) {
+    while (within_end_time(t)) {
+        // The block's steps: counters of all but its last step advance here.
+        const double t_first = t;
+        int steps = 0;
+        bool shown = false;
+        int colour = 1;
+        for (;;) {
+            const bool past_start = std::fabs(t) >= t_start;
+            shown = past_start && phase == 0;
+            colour = past_start ? 3 : 1;
+            steps++;
+            if (shown || steps == MAX_BLOCK)
+                break;
+            const double t_next = next_time(t);
+            if (!within_end_time(t_next))
+                break;
+            orbit_run.progress_colour = colour;
+            orbit_run.step_count = next_step_count(orbit_run.step_count);
+            phase = (phase + 1 == jumps) ? 0 : phase + 1;
+            if (!stopped)
+                pace_progress(bar, steps - 1, t_next, colour);
+            t = t_next;
+        }
+
         bool time_listed = false;
-        const bool past_start = std::fabs(t) >= std::fabs(setup.t_start);
-        const bool shown = past_start && phase == 0;
         const int32_t remaining = (shown && last_xi_open) ? remaining_points(t) : INT32_MAX;
+        BlowupList blowups;
         for (int k = 0; k < setup.ic_count; k++) {
             orbit_run.current_ic = k;
             if (orbit_run.ic_out_of_bounds[k])
                 continue;
-            step(orbit_run.orbit_state[k], next);
-            if (orbit_run.ic_out_of_bounds[k]) {
-                // The set keeps its last good state and is skipped from now on.
-                show_computing(0);
-                stopped = 1;
-                show_message_f("IC %d out of bounds at time %f!", k + 1, t);
-                continue;
-            }
-            if (shown)
+            const int done = block(orbit_run.orbit_state[k], next, steps);
+            if (done < steps)
+                blowups.add(done, k);
+            else if (shown)
                 show_step(next, k, t, remaining, mode, time_listed);
-            for (int i = 0; i < setup.dimension; i++)
-                orbit_run.orbit_state[k][i] = next[i];
+        }
+        paint_bar(bar, blowups.count ? blowups.entry[0].step : steps);
+        for (int i = 0; i < blowups.count; i++) {
+            // The set keeps its last good state and is skipped from now on.
+            show_computing(0);
+            stopped = 1;
+            show_message_f("IC %d out of bounds at time %f!", blowups.entry[i].set + 1,
+                           time_of_step(t_first, blowups.entry[i].step));
         }
         last_step_time = t;
         if (kb_key_waiting() && ask_abort(1)) {
             show_cut_values();
             return 0;
         }
-        orbit_run.progress_colour = past_start ? 3 : 1;
+        orbit_run.progress_colour = colour;
         t = next_time(t);
         orbit_run.step_count = next_step_count(orbit_run.step_count);
         phase = (phase + 1 == jumps) ? 0 : phase + 1;
-        if (!stopped)
-            pace_progress(bar, t, orbit_run.progress_colour);
+        if (!stopped) {
+            pace_progress(bar, 0, t, colour);
+            paint_bar(bar, 1);
+        }
     }
     if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE)
         show_cut_values();

@@ -6,6 +6,7 @@
 #include "numerics/steppers.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "equations/builtins.h"
@@ -14,106 +15,136 @@
 namespace {
 
 // One step method per built-in, indexed by equation.
-template <template <int> class M>
-struct StepMethodTable {
-    StepMethod entry[FIXED_EQUATIONS];
+template <class Entry>
+struct BuiltinTable {
+    Entry entry[FIXED_EQUATIONS];
 };
 
-// evaluate_rhs(v, k, 1) with the dimension fixed: f(v, k), the blow-up
-// check for the set being advanced, and whether its flag is now set.
+// f(v, k) and whether a component of k lies beyond the blow-up limit.
 // F is any callable with the shape of RhsFunction. Always inlined: the
-// four stages of a step must compile into one body.
+// stages of a step must compile into one body.
 template <int N, class F>
-[[gnu::always_inline]] inline bool stage_blew_up(F f, double *v, double *k)
+[[gnu::always_inline]] inline bool stage_beyond(F f, double *v, double *k)
 {
     f(v, k);
     bool beyond = false;
     for (int i = 0; i < N; i++)
         beyond |= beyond_blowup_limit(k[i]);
-    uint8_t &flag = orbit_run.ic_out_of_bounds[orbit_run.current_ic];
-    if (beyond)
-        flag = 1;
-    return flag != 0;
+    return beyond;
 }
 
-// Stage vectors have room for every coordinate, as a formula may read or
-// write more components than N when the dimension disagrees with it; they
-// start at 0 so that such reads are defined. Stage points live in a local
-// vector rather than in out (out is meaningless after a blow-up anyway),
-// which keeps them in registers; each is built from x.
-using Stage = double[MAX_DIMENSION];
-
-template <int N>
+// The methods' stages, N coordinates held in vectors of S doubles. Each
+// returns whether a stage left the bounds, tested once at the end of the
+// step: a stage after a blown one computes on infinities or NaN, which
+// changes nothing a caller keeps (out is meaningless after a blow-up).
+//
+// For a dimension that disagrees with a formula, S is MAX_DIMENSION and the
+// vectors start at 0, as such a formula may read or write more components
+// than N; for a built-in at its own dimension S is N. Stage points live in
+// a local vector rather than in out, which keeps them in registers; each is
+// built from x.
+template <int N, int S>
 struct Difference {
     template <class F>
-    static void step(F f, double *x, double *out)
+    [[gnu::always_inline]] static bool step(F f, double *x, double *out)
     {
-        stage_blew_up<N>(f, x, out);
+        return stage_beyond<N>(f, x, out);
     }
 };
 
-template <int N>
+template <int N, int S>
 struct Euler {
     template <class F>
-    static void step(F f, double *x, double *out)
+    [[gnu::always_inline]] static bool step(F f, double *x, double *out)
     {
         const double h = setup.step_size;
-        Stage k1 = {};
-        if (stage_blew_up<N>(f, x, k1))
-            return;
+        double k1[S] = {};
+        const bool beyond = stage_beyond<N>(f, x, k1);
         for (int i = 0; i < N; i++)
             out[i] = x[i] + h * k1[i];
+        return beyond;
     }
 };
 
 // Heun's predictor-corrector.
-template <int N>
+template <int N, int S>
 struct ImprovedEuler {
     template <class F>
-    static void step(F f, double *x, double *out)
+    [[gnu::always_inline]] static bool step(F f, double *x, double *out)
     {
         const double h = setup.step_size;
-        Stage k1 = {}, k2 = {}, y = {};
-        if (stage_blew_up<N>(f, x, k1))
-            return;
+        double k1[S] = {}, k2[S] = {}, y[S] = {};
+        bool beyond = stage_beyond<N>(f, x, k1);
         for (int i = 0; i < N; i++)
             y[i] = x[i] + h * k1[i];
-        if (stage_blew_up<N>(f, y, k2))
-            return;
+        beyond |= stage_beyond<N>(f, y, k2);
         for (int i = 0; i < N; i++)
             out[i] = x[i] + (0.5 * h) * (k1[i] + k2[i]);
+        return beyond;
     }
 };
 
 // The classic fourth-order scheme. The first evaluation is made on x
 // itself, so a phase reduction lands in the stored state before any stage
 // point is built from it.
-template <int N>
+template <int N, int S>
 struct RungeKutta {
     template <class F>
-    static void step(F f, double *x, double *out)
+    [[gnu::always_inline]] static bool step(F f, double *x, double *out)
     {
         const double h = setup.step_size;
         const double g = 0.5 * h;
-        Stage k1 = {}, k2 = {}, k3 = {}, k4 = {}, y = {};
-        if (stage_blew_up<N>(f, x, k1))
-            return;
+        double k1[S] = {}, k2[S] = {}, k3[S] = {}, k4[S] = {}, y[S] = {};
+        bool beyond = stage_beyond<N>(f, x, k1);
         for (int i = 0; i < N; i++)
             y[i] = x[i] + g * k1[i];
-        if (stage_blew_up<N>(f, y, k2))
-            return;
+        beyond |= stage_beyond<N>(f, y, k2);
         for (int i = 0; i < N; i++)
             y[i] = x[i] + g * k2[i];
-        if (stage_blew_up<N>(f, y, k3))
-            return;
+        beyond |= stage_beyond<N>(f, y, k3);
         for (int i = 0; i < N; i++)
             y[i] = x[i] + h * k3[i];
-        if (stage_blew_up<N>(f, y, k4))
-            return;
+        beyond |= stage_beyond<N>(f, y, k4);
         for (int i = 0; i < N; i++)
             out[i] = x[i] + (h / 6) * (k1[i] + 2 * (k2[i] + k3[i]) + k4[i]);
+        return beyond;
     }
 };
+
+inline void mark_out_of_bounds()
+{
+    orbit_run.ic_out_of_bounds[orbit_run.current_ic] = 1;
+}
+
+// Up to n steps of Method from x, in place, with the state in the locals a
+// and b; see StepBlock.
+template <class Method, int N, class F>
+[[gnu::always_inline]] inline int run_block(F f, double *x, double *next, int n)
+{
+    double a[N], b[N];
+    for (int i = 0; i < N; i++)
+        a[i] = x[i];
+    int done = 0;
+    bool beyond = false;
+    for (; done < n; done++) {
+        beyond = Method::step(f, a, b);
+        if (beyond)
+            break;
+        for (int i = 0; i < N; i++)
+            a[i] = b[i];
+    }
+    // a is the last good state, with a phase reduction of the failing
+    // step's first stage already made in it.
+    for (int i = 0; i < N; i++)
+        x[i] = a[i];
+    if (beyond) {
+        mark_out_of_bounds();
+        return done;
+    }
+    for (int i = 0; i < N; i++)
+        next[i] = a[i];
+    return done;
+}
 
 // A built-in known at compile time, as a callable the stages can inline.
 template <int K>
@@ -121,50 +152,100 @@ struct Builtin {
     void operator()(double *x, double *r) const { BUILTINS[K].rhs(x, r); }
 };
 
-// Method M for built-in K at its catalogue dimension.
-template <template <int> class M, int K>
+template <template <int, int> class M, int K>
 void step_builtin(double *x, double *out)
 {
-    M<BUILTINS[K].dimension>::step(Builtin<K>(), x, out);
+    constexpr int N = BUILTINS[K].dimension;
+    if (M<N, N>::step(Builtin<K>(), x, out))
+        mark_out_of_bounds();
 }
 
-template <template <int> class M, std::size_t... K>
-constexpr StepMethodTable<M> make_builtin_steps(std::index_sequence<K...>)
+template <template <int, int> class M, int K>
+int block_builtin(double *x, double *next, int n)
+{
+    constexpr int N = BUILTINS[K].dimension;
+    return run_block<M<N, N>, N>(Builtin<K>(), x, next, n);
+}
+
+template <template <int, int> class M, std::size_t... K>
+constexpr BuiltinTable<StepMethod> make_builtin_steps(std::index_sequence<K...>)
 {
     return {{&step_builtin<M, K>...}};
+}
+
+template <template <int, int> class M, std::size_t... K>
+constexpr BuiltinTable<StepBlock> make_builtin_blocks(std::index_sequence<K...>)
+{
+    return {{&block_builtin<M, K>...}};
 }
 
 // Method M through the run-time right-hand side of the current equation,
 // for user equations and for a dimension that differs from the catalogue.
 // A dimension outside 1..9 computes nothing.
-template <template <int> class M>
+template <template <int, int> class M>
 void step_generic(double *x, double *out)
 {
     RhsFunction f = rhs_function(setup.current_equation);
+    bool beyond = false;
     switch (setup.dimension) {
-    case 1: M<1>::step(f, x, out); break;
-    case 2: M<2>::step(f, x, out); break;
-    case 3: M<3>::step(f, x, out); break;
-    case 4: M<4>::step(f, x, out); break;
-    case 5: M<5>::step(f, x, out); break;
-    case 6: M<6>::step(f, x, out); break;
-    case 7: M<7>::step(f, x, out); break;
-    case 8: M<8>::step(f, x, out); break;
-    case 9: M<9>::step(f, x, out); break;
+    case 1: beyond = M<1, MAX_DIMENSION>::step(f, x, out); break;
+    case 2: beyond = M<2, MAX_DIMENSION>::step(f, x, out); break;
+    case 3: beyond = M<3, MAX_DIMENSION>::step(f, x, out); break;
+    case 4: beyond = M<4, MAX_DIMENSION>::step(f, x, out); break;
+    case 5: beyond = M<5, MAX_DIMENSION>::step(f, x, out); break;
+    case 6: beyond = M<6, MAX_DIMENSION>::step(f, x, out); break;
+    case 7: beyond = M<7, MAX_DIMENSION>::step(f, x, out); break;
+    case 8: beyond = M<8, MAX_DIMENSION>::step(f, x, out); break;
+    case 9: beyond = M<9, MAX_DIMENSION>::step(f, x, out); break;
     default: break;
     }
+    if (beyond)
+        mark_out_of_bounds();
 }
 
-template <template <int> class M>
+// The generic road's block: single steps with the state in memory, as a
+// formula of another dimension may read and write components past N (of x
+// and of next, which keep them between steps).
+template <template <int, int> class M>
+int block_generic(double *x, double *next, int n)
+{
+    const int dimension = setup.dimension;
+    uint8_t &flag = orbit_run.ic_out_of_bounds[orbit_run.current_ic];
+    for (int done = 0; done < n; done++) {
+        step_generic<M>(x, next);
+        if (flag)
+            return done;
+        for (int i = 0; i < dimension; i++)
+            x[i] = next[i];
+    }
+    return n;
+}
+
+bool builtin_at_own_dimension()
+{
+    const int k = setup.current_equation;
+    return k >= 0 && k < FIXED_EQUATIONS && BUILTINS[k].dimension == setup.dimension;
+}
+
+template <template <int, int> class M>
 void step_with(double *x, double *out)
 {
-    static constexpr StepMethodTable<M> builtin_steps =
+    static constexpr BuiltinTable<StepMethod> builtin_steps =
         make_builtin_steps<M>(std::make_index_sequence<FIXED_EQUATIONS>());
-    const int k = setup.current_equation;
-    if (k >= 0 && k < FIXED_EQUATIONS && BUILTINS[k].dimension == setup.dimension)
-        builtin_steps.entry[k](x, out);
+    if (builtin_at_own_dimension())
+        builtin_steps.entry[setup.current_equation](x, out);
     else
         step_generic<M>(x, out);
+}
+
+template <template <int, int> class M>
+StepBlock block_for_current_equation()
+{
+    static constexpr BuiltinTable<StepBlock> builtin_blocks =
+        make_builtin_blocks<M>(std::make_index_sequence<FIXED_EQUATIONS>());
+    if (builtin_at_own_dimension() && !step_blocks_generic_only)
+        return builtin_blocks.entry[setup.current_equation];
+    return block_generic<M>;
 }
 
 } // namespace
@@ -192,12 +273,22 @@ void step_runge_kutta(double *x, double *out)
 // ORDER ALGORITHM: index is the value of setup.algorithm.
 static const StepMethod METHODS[] = {
     step_difference, step_euler, step_improved_euler, step_runge_kutta};
+static StepBlock (*const BLOCKS[])() = {
+    block_for_current_equation<Difference>, block_for_current_equation<Euler>,
+    block_for_current_equation<ImprovedEuler>, block_for_current_equation<RungeKutta>};
 static const char *const METHOD_NAMES[] = {
     "Difference", "Euler", "Improved-Euler", "Runge-Kutta"};
 
 StepMethod step_method(int algorithm)
 {
     return algorithm >= 0 && algorithm < 4 ? METHODS[algorithm] : nullptr;
+}
+
+bool step_blocks_generic_only = false;
+
+StepBlock step_block_method(int algorithm)
+{
+    return algorithm >= 0 && algorithm < 4 ? BLOCKS[algorithm]() : nullptr;
 }
 
 void step_current_method(double *x, double *out)

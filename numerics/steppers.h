@@ -14,6 +14,23 @@ using StepMethod = void (*)(double *x, double *out);
 // The method of algorithm 0..3 (Difference, Euler, Improved Euler,
 // Runge-Kutta); nullptr for any other number.
 StepMethod step_method(int algorithm);
+// Up to n steps of one set, in place: x is the state of the set
+// orbit_run.current_ic (MAX_DIMENSION doubles), next a scratch vector the
+// caller keeps for the whole run (entries past the dimension start at 0).
+// Returns the steps taken. When all n were taken, x and next hold the new
+// state. Fewer means the step after them left the bounds:
+// ic_out_of_bounds[current_ic] is set, x is the last good state and next is
+// meaningless. Each step gives exactly the result of the single step.
+using StepBlock = int (*)(double *x, double *next, int n);
+
+// The block of method algorithm 0..3 for the current equation and
+// dimension: compiled per built-in, with the state in registers, or single
+// steps through the run-time right-hand side. nullptr for another number.
+StepBlock step_block_method(int algorithm);
+// Tests: every equation takes the single-step road of the run-time
+// right-hand side.
+extern bool step_blocks_generic_only;
+
 // One step with the method of setup.algorithm.
 void step_current_method(double *x, double *out);
 // "Difference", "Euler", "Improved-Euler", "Runge-Kutta"; "" otherwise.

@@ -417,8 +417,10 @@ TEST_F(Driver, LongRunPaintsTheProgressBarAsStepByStepAdvancesWould)
 {
     // 10^4 steps of 0.01: each step's segment is a tenth of a bar unit. The
     // screen is taken at the poll after step 5000; colour 1 turns 3 at t = 20.
+    // Keys are polled once per block of steps: steps 1..1024 and 1025..2000
+    // before the first shown step at t = 20, then one step per block.
     std::string keys;
-    for (int n = 0; n < 5000; n++)
+    for (int n = 0; n < 2 + 3000; n++)
         keys += "<Busy>a";
     const std::string snap = test_temp_path("driver_bar.png");
     start(keys + "<Snap " + snap + "><Busy><Esc><Esc>");

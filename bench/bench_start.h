@@ -1,0 +1,29 @@
+// The start of a benchmark that runs the program's own road headless: a
+// key-script back-end with no keys, the display driver, graphics and the
+// fixed library, as at program start. Run from the repository root.
+#pragma once
+
+#include <cstdio>
+
+#include "equations/equation_table.h"
+#include "graphics/kernel/backend.h"
+#include "graphics/kernel/gk.h"
+#include "shell/setup_state.h"
+
+// 1 when ready; 0 after one line on stderr naming what is missing.
+inline int bench_start(const char *name)
+{
+    current_backend = make_script_backend("/dev/null", nullptr);
+    if (!current_backend || !gk_load_device_driver("files/haloibme.dev")) {
+        std::fprintf(stderr, "%s: run from the repository root\n", name);
+        return 0;
+    }
+    gk_init_graphics(4);
+    gk_driver_setup(0, 0);
+    setup.last_equation = -1;
+    if (!load_library_file("files/equation")) {
+        std::fprintf(stderr, "%s: files/equation is missing\n", name);
+        return 0;
+    }
+    return 1;
+}
