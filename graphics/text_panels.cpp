@@ -377,27 +377,35 @@ static void append_column(char *out, double value)
     append(out, piece);
 }
 
-void add_last_xi_row(int k, double t, const double *coordinates, int32_t remaining)
+void write_list_row(float x, float y, int k, double t, const double *columns, int count)
 {
-    if (!view_is_open(VIEW_LAST_XI) || !coordinates) return;
-    if (setup.big_view != VIEW_LAST_XI && remaining >= 8) return;
-    select_view_text(VIEW_LAST_XI, -1);
-    gk_set_text_colours(3, 0);
-    gk_text_move_to(list_panel_cursor.x, list_panel_cursor.y);
-
+    gk_text_move_to(x, y);
     char text[FIELD_TEXT_SIZE];
     std::snprintf(text, sizeof text, "%d", k + 1);
     gk_text(text);
     text[0] = '\0';
     append_column(text, t);
     gk_text(text);
+    text[0] = '\0';
+    for (int c = 0; c < count; ++c)
+        append_column(text, columns[c]);
+    gk_text(text);
+}
+
+void add_last_xi_row(int k, double t, const double *coordinates, int32_t remaining)
+{
+    if (!view_is_open(VIEW_LAST_XI) || !coordinates) return;
+    if (setup.big_view != VIEW_LAST_XI && remaining >= 8) return;
+    select_view_text(VIEW_LAST_XI, -1);
+    gk_set_text_colours(3, 0);
 
     bool picture = setup.rotated == 1;
     const int axis[3] = {setup.axis_x, setup.axis_y, setup.axis_z};
-    text[0] = '\0';
-    for (int c = 0; c < 3 && c < setup.dimension; ++c)
-        append_column(text, picture ? coordinates[c] : state_coordinate(coordinates, axis[c]));
-    gk_text(text);
+    double columns[3];
+    int count = 0;
+    for (; count < 3 && count < setup.dimension; ++count)
+        columns[count] = picture ? coordinates[count] : state_coordinate(coordinates, axis[count]);
+    write_list_row(list_panel_cursor.x, list_panel_cursor.y, k, t, columns, count);
     list_panel_cursor.y -= list_panel_cursor.spacing;
 }
 

@@ -67,6 +67,10 @@ void draw_list_panel(int kind);
 // the driver's count of points still to show; a half-slot panel writes a
 // row only while it is below 8 (the last rows of the run).
 void add_last_xi_row(int k, double t, const double *coordinates, int32_t remaining);
+// One row of a list panel at text position (x, y) of the selected panel, in the
+// current text colours: "%d" of k + 1, then "   %9f" of t and of each of
+// the count columns, each cut to 12 characters.
+void write_list_row(float x, float y, int k, double t, const double *columns, int count);
 
 // Title and the description text of the current equation.
 void draw_equation_panel();

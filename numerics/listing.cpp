@@ -59,6 +59,16 @@ void write_xi_set_lines(int k, const double *x)
     std::fprintf(f, "\n");
 }
 
+void write_poincare_block(int k, double t, const ViewPoint &q)
+{
+    std::FILE *f = setup.listing_file;
+    if (!f)
+        return;
+    std::fprintf(f, "\n     TIME = %f\n", t);
+    std::fprintf(f, "IC %d: x%d =  %.10f x%d = %.10f x%d = %.10f\n", k + 1, setup.axis_x, q.x, setup.axis_y, q.y,
+                 setup.axis_z, q.z);
+}
+
 void write_initial_xi_block()
 {
     if (!setup.listing_file)
@@ -68,11 +78,8 @@ void write_initial_xi_block()
         write_xi_set_lines(k, setup.ic_table[k]);
 }
 
-void write_xi_command()
+void close_listing_file()
 {
-    if (!step_time_compatible() || !open_listing_file())
-        return;
-    start_orbits(RUN_LIST_XI);
     // A listing that lost lines (a full disk) must not pass for complete.
     const bool failed = std::ferror(setup.listing_file) != 0;
     const bool close_failed = std::fclose(setup.listing_file) != 0;
@@ -80,4 +87,12 @@ void write_xi_command()
     setup.extend_allowed = 0;
     if (failed || close_failed)
         show_message("Unable to write the whole listing!");
+}
+
+void write_xi_command()
+{
+    if (!step_time_compatible() || !open_listing_file())
+        return;
+    start_orbits(RUN_LIST_XI);
+    close_listing_file();
 }

@@ -4,6 +4,8 @@
 // closed by the command.
 #pragma once
 
+#include "graphics/projection.h"
+
 // mode 4 (Write Xi) or 6 (Prt Poinc, with the Poincare plane lines).
 void write_listing_header(int mode);
 // "\n     TIME = 0.0\n" followed by the lines of every set, from ic_table.
@@ -12,6 +14,14 @@ void write_initial_xi_block();
 void write_xi_time_line(double t);
 // "IC %d: " and the dimension coordinates of x, three to a line.
 void write_xi_set_lines(int k, const double *x);
+
+// One counted crossing of Prt Poinc: "\n     TIME = %f\n" with t, then the
+// line of set k (0-based) with the crossing point q in cut coordinates.
+void write_poincare_block(int k, double t, const ViewPoint &q);
+
+// The end of a listing command: closes setup.listing_file and clears
+// extend_allowed; a listing that lost lines gets a message.
+void close_listing_file();
 
 // UTILITIES Write Xi: checks the step and time, asks for the file, lists the
 // run (RunMode 4), then closes the file and clears extend_allowed.

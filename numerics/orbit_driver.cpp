@@ -13,6 +13,7 @@
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
 #include "numerics/listing.h"
+#include "numerics/poincare.h"
 #include "numerics/steppers.h"
 #include "shell/setup_state.h"
 
@@ -42,7 +43,7 @@ static ViewPoint axes_point(const double *x)
     return p;
 }
 
-static ViewPoint picture_point(const double *x)
+ViewPoint picture_point(const double *x)
 {
     return setup.rotated ? project_state(x) : axes_point(x);
 }
@@ -80,21 +81,6 @@ double next_time(double t)
     return t + 1;
 }
 
-// The Poincare cut's per-step entry for RunModes 3 and 6. Until the cut
-// exists, RunMode 3 draws the orbit like RunMode 1 or 2 (into the Cut Plane
-// and the PhasePort, without crossings) and RunMode 6 feeds nothing.
-static void feed_cut(const double *x, double /*t*/, int k, int mode)
-{
-    if (mode == RUN_POINCARE)
-        plot_orbit_point(picture_point(x), k, 3);
-}
-
-// The Poincare values table, drawn at the end of a run and after an abort;
-// it arrives with the Poincare cut.
-static void show_cut_values()
-{
-}
-
 void plot_orbit_point(ViewPoint p, int k, int target)
 {
     if (setup.perspective_on && setup.dimension > 2) {
@@ -115,16 +101,6 @@ void plot_orbit_point(ViewPoint p, int k, int target)
     plot_phase_point(k, p.x, p.y);
 }
 
-// The start of set k in RunMode 3. The Poincare start takes this over once
-// the cut exists (side colour, initial point); until then the set is drawn
-// in one colour from its initial point, like RunMode 1 or 2.
-static void start_cut_set(int k)
-{
-    set_cut_colour(k, 3);
-    if (setup.t_start == 0.0)
-        plot_orbit_point(picture_point(orbit_run.orbit_state[k]), k, 3);
-}
-
 // The initial point of set k, drawn before the first step when t_start is 0.
 static void show_initial_point(int k, int mode)
 {
@@ -140,9 +116,10 @@ int start_orbits(int mode)
     const bool listing = (mode == RUN_LIST_XI || mode == RUN_LIST_POINCARE);
     if (!listing)
         draw_list_panel(VIEW_LAST_XI);
-    // The Poincare start resets the pens itself once it exists (RunMode 3
-    // with t_start 0, so that the orbits join the points it drew).
-    reset_pens();
+    // In RunMode 3 with t_start 0 the Poincare start has drawn the initial
+    // points, and the orbits must join them.
+    if (!(mode == RUN_POINCARE && setup.t_start == 0.0))
+        reset_pens();
     if (listing)
         write_listing_header(mode);
     for (int k = 0; k < setup.ic_count; k++) {
@@ -151,8 +128,6 @@ int start_orbits(int mode)
             orbit_run.orbit_state[k][i] = setup.ic_table[k][i];
         // The perspective marks the set current_ic when its image blows up.
         orbit_run.current_ic = k;
-        if (mode == RUN_POINCARE)
-            start_cut_set(k);
         if (setup.t_start == 0.0)
             show_initial_point(k, mode);
     }
@@ -195,7 +170,7 @@ static void show_step(const double *x, int k, double t, int32_t remaining, int m
         break;
     }
     case RUN_POINCARE:
-        feed_cut(x, t, k, mode);
+        poincare_step(x, t);
         if (remaining < LAST_XI_ROWS)
             add_last_xi_row(k, t, x, remaining);
         break;
@@ -206,7 +181,7 @@ static void show_step(const double *x, int k, double t, int32_t remaining, int m
         write_xi_set_lines(k, x);
         break;
     case RUN_LIST_POINCARE:
-        feed_cut(x, t, k, mode);
+        poincare_step(x, t);
         break;
     }
     if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE)
@@ -345,6 +320,7 @@ int continue_orbits(double t, int mode)
     // Only the Last Xi rows need the remaining count; the view cannot open
     // or close during a run.
     const bool last_xi_open = view_is_open(VIEW_LAST_XI);
+    const bool cut = (mode == RUN_POINCARE || mode == RUN_LIST_POINCARE);
     const double t_start = std::fabs(setup.t_start);
 
     while (within_end_time(t)) {
@@ -392,9 +368,11 @@ int continue_orbits(double t, int mode)
             show_message_f("IC %d out of bounds at time %f!", blowups.entry[i].set + 1,
                            time_of_step(t_first, blowups.entry[i].step));
         }
+        if (shown && cut)
+            poincare_end_shown_step();
         last_step_time = t;
         if (kb_key_waiting() && ask_abort(1)) {
-            show_cut_values();
+            show_poincare_values();
             return 0;
         }
         orbit_run.progress_colour = colour;
@@ -407,7 +385,7 @@ int continue_orbits(double t, int mode)
         }
     }
     if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE)
-        show_cut_values();
+        show_poincare_values();
     show_computing(0);
     return 1;
 }

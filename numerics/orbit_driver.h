@@ -31,6 +31,10 @@ int ask_abort(int kind);
 // perspective. target 1 phase portrait only, 3 cut plane and phase portrait.
 void plot_orbit_point(ViewPoint p, int k, int target);
 
+// The picture point of a state: project_state(x) when rotated, else
+// (x[axis_x], x[axis_y], x[axis_z], 1).
+ViewPoint picture_point(const double *x);
+
 // The time of the step after the one at time t: t + step_size, or for
 // Difference (algorithm 0) t moved one unit away from zero (from 0 in the
 // direction of step_size). Start and Xtend take their first time from it.

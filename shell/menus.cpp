@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "dialogue/cut_plane_dialog.h"
 #include "dialogue/input.h"
 #include "dialogue/menu_panel.h"
 #include "dialogue/prompt_line.h"
@@ -12,6 +13,7 @@
 
 #include "graphics/layout.h"
 #include "numerics/listing.h"
+#include "shell/picture_commands.h"
 #include "shell/run_control.h"
 #include "shell/setup_state.h"
 
@@ -93,8 +95,12 @@ static const MenuRow numerics_rows[] = {
 
 static int map_poinc_command()
 {
-    if (setup.dimension < 3)
+    if (setup.dimension < 3) {
         show_message("No Map Poincare for dim < 3!");
+    } else {
+        enter_cut_plane();
+        setup.extend_allowed = 0;
+    }
     return 0;
 }
 
@@ -115,15 +121,6 @@ static int dir_field_command()
     return 0;
 }
 
-static int prt_poinc_command()
-{
-    if (setup.dimension < 3)
-        show_message("No Poincare values for dim < 3!");
-    else if (setup.algorithm == 0)
-        show_message("No Poincare values for difference eqns!");
-    return 0;
-}
-
 static const char *const utilities_labels[] = {
     "TwoViews", "Big View", "Xi vs. T", "Flow", "Dir Field", "Map Poinc", "1d Stairs",
     "Save", "Restore", "Ad/DelEqn", "Write Xi", "Prt Poinc", "NUMERICS", "VISUALAID",
@@ -141,7 +138,7 @@ static const MenuRow utilities_rows[] = {
     {'R', 8, not_available, MARK},
     {'A', 9, [] { return stay(add_or_delete_equation); }, MARK | CLEARS_EXTEND},
     {'W', 10, [] { return stay(write_xi_command); }, MARK},
-    {'P', 11, prt_poinc_command, MARK},
+    {'P', 11, [] { return stay(prt_poinc_command); }, MARK},
     {'N', 12, to_numerics, MARK},
     {'V', 13, to_visualaid, MARK},
     {'E', 14, not_available, MARK},

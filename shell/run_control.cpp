@@ -14,6 +14,7 @@
 #include "graphics/projection.h"
 #include "graphics/text_panels.h"
 #include "numerics/orbit_driver.h"
+#include "numerics/poincare.h"
 #include "shell/setup_state.h"
 
 // Buttons of the VISUALAID toggles.
@@ -51,7 +52,7 @@ void run_go()
     setup.extend_allowed = 1;
     if (cut_view_open()) {
         if (setup.dimension > 2) {
-            // The Poincare start (poincare_start(1)) comes right before this run.
+            poincare_start(1);
             start_orbits(RUN_POINCARE);
         } else {
             if (view_is_open(VIEW_PHASE_PORT) || view_is_open(VIEW_LAST_XI) || view_is_open(VIEW_XI_VS_T))

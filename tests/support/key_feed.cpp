@@ -10,6 +10,7 @@
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
+#include "numerics/poincare.h"
 #include "shell/setup_state.h"
 #include "tests/support/kalivo_run.h"
 
@@ -45,6 +46,7 @@ int start_with_library(const std::string &keys)
 {
     feed_keys(keys);
     reset_plot_pens();
+    reset_poincare_run();
     reset_text_panels();
     reset_equation_table();
     setup.last_equation = -1;
