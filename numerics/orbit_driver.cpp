@@ -18,8 +18,12 @@
 #include "shell/setup_state.h"
 
 static const int KEY_ESC = 27;
-// Slack of the end-time test: 0.1 + 0.1 + 0.1 lies a hair above 0.3.
+// Least slack of the end-time test: 0.1 + 0.1 + 0.1 lies a hair above 0.3.
 static const double TIME_TOLERANCE = 1e-11;
+// The time is a sum of steps, so its rounding error grows with the run:
+// 10^5 steps of 0.001 end at 100.00000000011. The slack grows with the end
+// time, but stays below half a step so that no step beyond t_end is taken.
+static const double RELATIVE_TIME_TOLERANCE = 1e-9;
 // Shown points still to come below which the Last Xi panel gets rows.
 static const int32_t LAST_XI_ROWS = 20;
 
@@ -64,6 +68,13 @@ double progress_unit_for_run()
     if (setup.t_end == 0.0)
         return 0.0;
     return 1000.0 / std::fabs(setup.t_end / setup.step_size);
+}
+
+double end_time_slack()
+{
+    const double step = setup.algorithm == 0 ? 1.0 : std::fabs(setup.step_size);
+    const double slack = std::fmin(RELATIVE_TIME_TOLERANCE * std::fabs(setup.t_end), 0.5 * step);
+    return std::fmax(TIME_TOLERANCE, slack);
 }
 
 double extension_first_time()
@@ -199,9 +210,10 @@ static int32_t next_step_count(int32_t n)
 }
 
 // The end test of the time loop.
-static bool within_end_time(double t)
+// The end test of the time loop; slack is end_time_slack().
+static bool within_end_time(double t, double slack)
 {
-    return std::fabs(t) - TIME_TOLERANCE <= std::fabs(setup.t_end);
+    return std::fabs(t) - slack <= std::fabs(setup.t_end);
 }
 
 // A segment of the progress bar due after step `step` of a block; painted
@@ -322,8 +334,9 @@ int continue_orbits(double t, int mode)
     const bool last_xi_open = view_is_open(VIEW_LAST_XI);
     const bool cut = (mode == RUN_POINCARE || mode == RUN_LIST_POINCARE);
     const double t_start = std::fabs(setup.t_start);
+    const double slack = end_time_slack();
 
-    while (within_end_time(t)) {
+    while (within_end_time(t, slack)) {
         // The block's steps: counters of all but its last step advance here.
         const double t_first = t;
         int steps = 0;
@@ -337,7 +350,7 @@ int continue_orbits(double t, int mode)
             if (shown || steps == MAX_BLOCK)
                 break;
             const double t_next = next_time(t);
-            if (!within_end_time(t_next))
+            if (!within_end_time(t_next, slack))
                 break;
             orbit_run.progress_colour = colour;
             orbit_run.step_count = next_step_count(orbit_run.step_count);

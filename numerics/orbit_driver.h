@@ -46,6 +46,10 @@ double next_time(double t);
 // every later point at the wrong time.
 double extension_first_time();
 
+// The slack of the end-time test |t| - slack <= |t_end|:
+// max(1e-11, min(1e-9 * |t_end|, half a step)).
+double end_time_slack();
+
 // The points still to be shown for all sets after time t:
 // trunc(ic_count * |(t_end - t) / (step_size * jumps_per_plot)| + 0.1),
 // saturating at INT32_MAX.

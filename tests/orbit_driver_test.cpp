@@ -134,6 +134,63 @@ TEST_F(Driver, TimeRuleAndShownSteps)
     }
 }
 
+// The time is a sum of steps: its rounding error grows with the number of
+// steps, and the end test's slack grows with the end time to match, so that
+// long runs get their last step and no run gets one beyond t_end.
+TEST_F(Driver, LongRunsComputeTheirLastStep)
+{
+    struct Case {
+        double step, t_end;
+        int algorithm;
+        int32_t steps;
+    };
+    const Case cases[] = {
+        {0.001, 100, 1, 100000},   // ends at 100.00000000011 without the relative slack
+        {-0.001, -100, 1, 100000},
+        {0.1, 15, 3, 150},
+        {0.1, 0.3, 3, 3},
+        {0.7, 100, 1, 142},        // t_end off the step grid: 99.4 is the last step
+        {1.0, 5000, 0, 5000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("step ") + std::to_string(c.step) + " end " + std::to_string(c.t_end));
+        start("");
+        setup.step_size = c.step;
+        setup.t_end = c.t_end;
+        setup.algorithm = c.algorithm;
+        if (c.algorithm == 0) {
+            setup.current_equation = 47;
+            setup.dimension = 2;
+        }
+        EXPECT_EQ(start_orbits(RUN_ORBIT), 1);
+        EXPECT_EQ(orbit_run.step_count - 1, c.steps);
+    }
+}
+
+TEST_F(Driver, EndTimeSlackGrowsWithTheEndTimeButStaysBelowHalfAStep)
+{
+    struct Case {
+        double step, t_end;
+        int algorithm;
+        double slack;
+    };
+    const Case cases[] = {
+        {0.1, 0.3, 3, 3e-10},
+        {0.1, 15, 3, 1.5e-8},
+        {0.001, 10000, 3, 1e-5},
+        {-0.001, -10000, 1, 1e-5},
+        {1e-4, 1e6, 3, 5e-5},      // half a step
+        {1e-12, 1, 3, 1e-11},
+        {0.5, 1e7, 0, 0.01},       // Difference steps by 1 whatever step_size holds
+    };
+    for (const Case &c : cases) {
+        setup.step_size = c.step;
+        setup.t_end = c.t_end;
+        setup.algorithm = c.algorithm;
+        EXPECT_DOUBLE_EQ(end_time_slack(), c.slack) << "step " << c.step << " end " << c.t_end;
+    }
+}
+
 TEST_F(Driver, RungeKuttaStatesMatchAnIndependentIntegration)
 {
     // Default equation 0: x' = a x + b y, y' = c x + d y, with a..d from the library.
