@@ -145,25 +145,37 @@ void show_illegal_symbol(const char *token)
     show_message_f("ILLEGAL SYMBOL  %s -- try again", token);
 }
 
-// Three single-letter operands that follow one another in the code and
-// spell a keyword would be read back as that function. 1 when the code
-// reads back token for token as it was written.
-int reads_back_as_written(const char *code)
+// The code as the evaluator will read it: three single-letter operands
+// that follow one another and spell a keyword would be read back as that
+// function, and two values side by side ("sin(x1) cos(x2)", "(x1)x2") would
+// leave the first unused. 1 when the code reads back token for token as it
+// was written and leaves exactly one value.
+int reads_back_as_one_value(const char *code)
 {
     TokenReader reader;
     start_tokens(reader, code);
     char token[TOKEN_SIZE];
+    int values = 0;   // on the evaluator's stack
     for (;;) {
         const int at = reader.position;
         TokenClass kind = next_token(reader, token, TOKEN_EVALUATE);
         if (kind == TOKEN_END)
-            return 1;
+            break;
         if (kind == TOKEN_UNARY && code[at] != token[0]) {
             show_message_f("Operands %.3s would read as a function -- reorder them",
                            code + at);
             return 0;
         }
+        if (kind == TOKEN_OPERAND)
+            values++;
+        else if (kind == TOKEN_BINARY)
+            values--;
     }
+    if (values != 1) {
+        show_message("Two expressions side by side -- join them with an operator!");
+        return 0;
+    }
+    return 1;
 }
 
 } // namespace
@@ -256,5 +268,5 @@ int compile_expression(const char *formula, char *output)
     }
     while (c.top > 0)
         c.pop_to_output();
-    return reads_back_as_written(output);
+    return reads_back_as_one_value(output);
 }

@@ -72,7 +72,6 @@ const Compiles COMPILES[] = {
     {"x1*(-x2)", "x1x2~*"},
     {"-(sin(x1))", "x1$~"},
     {"x1*sin(x2)", "x1x2$*"},
-    {"(x1)x2", "x1x2"},
     {"SIN x1", "x1$"},
     {"sinx1", "x1$"},
     {"sin(x1)", "x1$"},
@@ -130,6 +129,8 @@ struct Refused {
     Lines messages;
 };
 
+const char *const SIDE_BY_SIDE = "Two expressions side by side -- join them with an operator!";
+
 const Refused REFUSED[] = {
     {"2*x1", 3, "a", {"ILLEGAL SYMBOL  2 -- try again"}},
     {"x1+0.5", 3, "a", {"ILLEGAL SYMBOL  0 -- try again"}},
@@ -158,6 +159,14 @@ const Refused REFUSED[] = {
     {"x1)+(x2", 3, "a", sequence(0)},
     {"sinh(x1)", 3, "a", {"ILLEGAL VARIABLE h"}},
     {"sinh(x1)", 3, "h", sequence(10)},
+    // Two expressions side by side would leave the first one unused.
+    {"(x1)x2", 3, "a", {SIDE_BY_SIDE}},
+    {"sin(x1) cos(x2)", 3, "a", {SIDE_BY_SIDE}},
+    {"(x1+x2)x3", 3, "a", {SIDE_BY_SIDE}},
+    {"(x1)sin(x2)", 3, "a", {SIDE_BY_SIDE}},
+    {"x1*(x2)(x3)", 3, "a", sequence(7)},
+    {"-(x1)a", 3, "a", {SIDE_BY_SIDE}},
+    {"x1+(x2)x3*x1", 3, "a", {SIDE_BY_SIDE}},
 };
 
 TEST(Compiler, RefusesWithItsMessages)
@@ -230,7 +239,6 @@ TEST(Compiler, AcceptedFormulasEvaluateAsTyped)
         {"-x1^c1", 4.0},                // (-2)^2
         {"x1/x2*x3", 2.0 / 3.0 * 2.0},
         {"a*h-c2/c1", 1.5 * 2.5 - 1.5},
-        {"(x1)x2", 3.0},
         {"-(x1-x2)*c2", 3.0},
     };
     for (const Case &c : cases) {
