@@ -46,10 +46,15 @@ EditAction line_editor_key(LineEditor &ed, int key, char *removed)
         ed.buffer[ed.count] = '\0';
         return EDIT_REMOVED;
     }
+    // A longer answer ends only at Enter: keys past its room are refused,
+    // so none of them can end it early or become the next answer.
+    if (ed.count >= ed.max_len)
+        return EDIT_NOTHING;
     ed.non_empty = 1;
     ed.buffer[ed.count++] = (char)key;
     ed.buffer[ed.count] = '\0';
-    if (ed.count >= ed.max_len)
+    // A one-key answer (a menu choice, y/n, a letter) ends at its key.
+    if (ed.max_len == 1)
         ed.done = 1;
     return EDIT_APPENDED;
 }

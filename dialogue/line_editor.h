@@ -18,5 +18,6 @@ enum EditAction { EDIT_NOTHING, EDIT_APPENDED, EDIT_REMOVED };
 
 void line_editor_start(LineEditor &ed, int max_len);
 // Feeds one key. On EDIT_REMOVED, *removed holds the erased character.
-// ed.done is set when the input has ended (Enter, or max_len reached).
+// ed.done is set when the input has ended: at Enter, or with max_len 1 at
+// the first key appended. Longer answers refuse keys beyond max_len.
 EditAction line_editor_key(LineEditor &ed, int key, char *removed);

@@ -210,7 +210,7 @@ TEST_F(Editor, WrittenFilesLoadBack)
 
 TEST_F(Editor, NameRules)
 {
-    // Nine characters end the answer without Enter.
+    // Keys past nine characters are refused: the name ends only at Enter.
     start("more\nMORE\nabcdefghia b\na-b\nlorenz\nMyEq1\n"
           "More\n"
           "\n");
@@ -220,7 +220,7 @@ TEST_F(Editor, NameRules)
     EXPECT_EQ(messages(), (Lines{"MORE is a keyword, choose another!",
                                  "MORE is a keyword, choose another!",
                                  "Too many characters in equation name!",
-                                 "Use letters and digits only!", "Use letters and digits only!",
+                                 "Use letters and digits only!",
                                  "lorenz is in the fixed library!"}));
     ASSERT_EQ(ask_new_equation_name(name), 1);
     EXPECT_STREQ(name, "More");
@@ -240,16 +240,13 @@ TEST_F(Editor, NameOfAnEquationAlreadyDefined)
 TEST_F(Editor, ParameterAndNumberRules)
 {
     start("a\nrules\n2\n1\n1\n3\n"
-          "aba11\na \na\n0.1234567\n"   // two characters end the answer
+          "aba11\na \na\n0.1234567\n"   // keys past two characters are refused
           "a\nZ\n200000\n-3\n"
           "c\n1\n"
           "10\n0\n"
           "x1*a+Z-c\n");
     add_or_delete_equation();
     EXPECT_EQ(messages(), (Lines{"Out of range (0, 1)!",
-                                 "Parameter name should be a single letter!",
-                                 "Parameter name should be a single letter!",
-                                 "Parameter name should be a single letter!",
                                  "Parameter name should be a single letter!",
                                  "Parameter name should be a single letter!",
                                  "Two parameters cannot have same name!",

@@ -29,8 +29,14 @@ const EditCase cases[] = {
     {"extended key alone then Enter is empty", {0, 59, 13}, 80, "", 0, 3},
     {"extended key's scan code is not Enter", {0, 13, 13}, 80, "", 0, 3},
     {"escape is an ordinary character", {27, 13}, 80, "\x1b", 1, 2},
-    {"max length ends without Enter", {'a', 'b', 'c'}, 2, "ab", 1, 2},
-    {"backspace frees room before the end", {'a', 8, 'b', 'c'}, 2, "bc", 1, 4},
+    {"keys past the room are refused until Enter", {'a', 'b', 'c', 'd', 13, 'e'}, 2, "ab", 1, 5},
+    {"an escape past the room is refused too", {'a', 'b', 27, 13}, 2, "ab", 1, 4},
+    {"backspace at the limit frees room", {'a', 'b', 'c', 8, 'd', 13}, 2, "ad", 1, 6},
+    {"a 40-character name does not end at its 40th key",
+     {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
+      'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', '.',
+      't', 'x', 't', 13},
+     40, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.", 1, 44},
     {"extended key at max length 1 does not end", {0, 80, 'y'}, 1, "y", 1, 3},
 };
 
@@ -70,13 +76,13 @@ TEST(LineEditor, NeverWritesPastEightyCharacters)
     LineEditor ed;
     line_editor_start(ed, 500);
     char removed = 0;
-    int keys = 0;
-    while (!ed.done && keys < 1000) {
+    for (int keys = 0; keys < 1000; keys++)
         line_editor_key(ed, '9', &removed);
-        keys++;
-    }
+    EXPECT_FALSE(ed.done);
     EXPECT_EQ(ed.count, MAX_ANSWER);
-    EXPECT_EQ(keys, MAX_ANSWER);
+    EXPECT_EQ(line_editor_key(ed, 13, &removed), EDIT_NOTHING);
+    EXPECT_TRUE(ed.done);
+    EXPECT_EQ(std::string(ed.buffer), std::string(MAX_ANSWER, '9'));
 }
 
 } // namespace

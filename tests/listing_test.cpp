@@ -224,4 +224,29 @@ TEST(WriteXiProgram, UtilitiesWriteXiListsTheDefaultRun)
     EXPECT_EQ(last, "     TIME = 15.000000");
 }
 
+
+// The file name holds 40 characters: keys past them are refused until Enter
+// and never reach the menu ("t" would open TwoViews, "x" the Xi dialog).
+TEST(WriteXiProgram, KeysPastTheFileNameLimitAreRefused)
+{
+    std::string path = test_temp_dir() + "/";
+    path += std::string(40 - path.size(), 'n');
+    std::remove(path.c_str());
+    const std::string transcript = test_temp_path("uw-long.transcript");
+    std::remove(transcript.c_str());
+    KalivoResult r = run_kalivo("UW" + path + ".txt\nQy", {"--transcript", transcript});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = read_lines(transcript);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "prompt: Enter file name: " + path);
+    for (const std::string &line : lines)
+        EXPECT_EQ(line.find("Select TOP view"), std::string::npos) << line;
+    EXPECT_EQ(lines[lines.size() - 2], "prompt: Make a choice: Q");
+    int blocks = 0;
+    for (const std::string &line : read_lines(path))
+        blocks += line.rfind("     TIME = ", 0) == 0;
+    EXPECT_EQ(blocks, 151);
+    std::remove(path.c_str());
+}
+
 } // namespace
