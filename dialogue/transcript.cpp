@@ -1,8 +1,12 @@
-// The optional transcript file of the PromptLine: "kind: text" lines,
-// flushed at once so that a run that ends abruptly keeps what it said.
+// The optional transcript file of the PromptLine: "kind: text" lines in
+// UTF-8, keys without a printable form in the key-script notation, flushed
+// at once so that a run that ends abruptly keeps what it said.
 #include "dialogue/transcript.h"
 
 #include <cstdio>
+#include <string>
+
+#include "graphics/kernel/key_script.h"
 
 static std::FILE *transcript_file = nullptr;
 
@@ -24,9 +28,15 @@ void transcript_line(const char *kind, const char *text)
 {
     if (!transcript_file)
         return;
-    if (text)
-        std::fprintf(transcript_file, "%s: %s\n", kind, text);
-    else
+    if (text) {
+        // An answer or a message that echoes one may hold Escape or other
+        // keys that have no printable form: they are written as a key
+        // script would give them.
+        std::string line;
+        for (const unsigned char *c = (const unsigned char *)text; *c; c++)
+            append_key_notation(line, *c);
+        std::fprintf(transcript_file, "%s: %s\n", kind, line.c_str());
+    } else
         std::fprintf(transcript_file, "%s\n", kind);
     std::fflush(transcript_file);
 }

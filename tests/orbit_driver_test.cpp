@@ -425,8 +425,8 @@ TEST_F(Driver, AskAbortAnswers)
         {"x", 1, 0, ""},
         {"<Esc>\n", 1, 0, "computing"},
         {"<Esc>\n", 0, 0, "notice: Computing 1d Stairs ..."},
-        {"<Esc><Esc>", 1, 1, "prompt: Press <ESC> to abort computation; <ENTER> to go on:\x1B"},
-        {"<Esc><Esc>", 0, 1, "prompt: Press <ESC> to abort computation; <ENTER> to go on:\x1B"},
+        {"<Esc><Esc>", 1, 1, "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"},
+        {"<Esc><Esc>", 0, 1, "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"},
     };
     for (const Case &c : cases) {
         start(c.keys);

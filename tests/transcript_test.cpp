@@ -52,6 +52,33 @@ TEST(Transcript, MenuChangeAndNotices)
     EXPECT_EQ(t[3], "computing");
 }
 
+// Keys without a printable form are written as a key script gives them, in
+// the answer and in a message that echoes it; Latin-1 letters as UTF-8.
+TEST(Transcript, KeysWithoutAPrintableFormInKeyNotation)
+{
+    std::vector<std::string> t = run_with_transcript("D<Esc>3\n\nD<Tab><Key 1>\xc3\xa9<lt>\n\n"
+                                                     "UA<Esc>a\n\n", "notation.txt");
+    std::vector<std::string> want = {
+        "prompt: Make a choice: D",
+        "prompt: Enter dimension (2): <Esc>3",
+        "message: Invalid input -- try again!",
+        "prompt: Enter dimension (2): ",
+        "prompt: Make a choice: D",
+        "prompt: Enter dimension (2): <Tab><Key 1>\xc3\xa9<",
+        "message: Invalid input -- try again!",
+        "prompt: Enter dimension (2): ",
+        "prompt: Make a choice: U",
+        "prompt: Make a choice: A",
+        "prompt: Want to add or delete eqn? (a/d): <Esc>a",
+    };
+    ASSERT_GE(t.size(), want.size());
+    t.resize(want.size());
+    EXPECT_EQ(t, want);
+    for (const std::string &line : run_with_transcript("D<Esc>\n\n", "raw.txt"))
+        for (char c : line)
+            EXPECT_GE((unsigned char)c, 0x20) << line;
+}
+
 TEST(Transcript, AppendsToAnExistingFile)
 {
     std::string path = test_temp_path("append.txt");
