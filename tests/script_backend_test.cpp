@@ -66,6 +66,13 @@ const NotationCase NOTATION_CASES[] = {
     {"<Busy>\nz", {{13, 1}, {'z', 0}}},
     {"<Busy><Snap s.png>x", {{'x', 1}}},
     {"x<Busy>", {{'x', 0}}},
+    // <Busy N>: the key shows at the N-th poll; an extended key's scan code
+    // at the poll right after its 0 is read.
+    {"<Busy 3>xy", {{'x', 3}, {'y', 0}}},
+    {"<busy 1><Esc>", {{27, 1}}},
+    {"<Busy 250><F3>y", {{0, 250}, {61, 1}, {'y', 0}}},
+    // <Key N> is the key of code N, for the codes that have no name.
+    {"<Key 1><Key 27><Key 255><key 60>", {{1, 0}, {27, 0}, {255, 0}, {'<', 0}}},
     // A UTF-8 character is one key, its Latin-1 code.
     {"\xc3\xa9t\xc3\xa9", {{0xE9, 0}, {'t', 0}, {0xE9, 0}}},
     {"\xe9", {{0xE9, 0}}},
@@ -78,6 +85,37 @@ TEST(KeyScriptNotation, TurnsTextIntoKeyCodes)
         std::string error;
         ASSERT_EQ(parse_key_script(c.text, "k", items, error), 1) << c.text << ": " << error;
         EXPECT_EQ(describe(keys_of(items)), describe(c.keys)) << "script: " << c.text;
+    }
+}
+
+// Every key code written in the notation reads back as that one key, and
+// nothing but the printable characters stands for itself.
+TEST(KeyScriptNotation, EveryKeyWrittenReadsBackAsItself)
+{
+    const std::pair<int, const char *> named[] = {
+        {27, "<Esc>"}, {9, "<Tab>"}, {13, "<Enter>"}, {8, "<Bksp>"}, {1, "<Key 1>"},
+        {127, "<Key 127>"}, {0x85, "<Key 133>"}, {'a', "a"}, {0xE9, "\xc3\xa9"},
+    };
+    for (const auto &n : named) {
+        std::string text;
+        append_key_notation(text, n.first);
+        EXPECT_EQ(text, n.second) << n.first;
+    }
+    for (int code = 1; code <= 255; code++) {
+        if (code == '<' || code == '\r' || code == '\n')
+            continue;   // '<' opens a name; line ends are Enter
+        std::string text;
+        append_key_notation(text, code);
+        const bool printable = (code >= 0x20 && code < 0x7F) || code >= 0xA0;
+        EXPECT_EQ(text.find_first_of("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0b\x0c\x0e\x0f"
+                                     "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\x7f"),
+                  std::string::npos) << code;
+        EXPECT_EQ(text.size() == 1, printable && code < 0x80) << code;
+        std::vector<ScriptItem> items;
+        std::string error;
+        ASSERT_EQ(parse_key_script(text, "k", items, error), 1) << code << ": " << error;
+        ASSERT_EQ(items.size(), 1u) << code;
+        EXPECT_EQ(items[0].code, code);
     }
 }
 
@@ -108,6 +146,13 @@ const BadCase BAD_CASES[] = {
     {"a<Esc\n<Enter>", "keys:1: unterminated key name \"<Esc\""},
     {"x\n1 < 2", "keys:2: unterminated key name \"< 2\""},
     {"\xe2\x82\xac", "keys:1: no key for the character \"\xe2\x82\xac\""},
+    {"<Busy 0>x", "keys:1: unknown key <Busy 0>"},
+    {"<Busy x>", "keys:1: unknown key <Busy x>"},
+    {"<Busy -2>x", "keys:1: unknown key <Busy -2>"},
+    {"<Busy 3 >x", "keys:1: unknown key <Busy 3 >"},
+    {"<Key 0>", "keys:1: unknown key <Key 0>"},
+    {"<Key 256>", "keys:1: unknown key <Key 256>"},
+    {"<Key>", "keys:1: unknown key <Key>"},
 };
 
 TEST(KeyScriptNotation, RefusesWhatNamesNoKey)
@@ -189,6 +234,25 @@ TEST_F(ScriptBackendTest, KeyWaitingSeesOnlyBusyKeys)
     EXPECT_EQ(backend->key_waiting(), 0);
     // A Busy key no computation polled for still reaches the next prompt.
     EXPECT_EQ(backend->read_key(), 'b');
+}
+
+// <Busy N> waits for the N-th poll; the count starts again for each key.
+TEST_F(ScriptBackendTest, BusyNShowsAtTheNthPoll)
+{
+    ASSERT_NE(load("<Busy 3><Esc><Busy 2>x<Busy 2><Up>"), nullptr);
+    EXPECT_EQ(backend->key_waiting(), 0);
+    EXPECT_EQ(backend->key_waiting(), 0);
+    EXPECT_EQ(backend->key_waiting(), 1);
+    EXPECT_EQ(backend->key_waiting(), 1) << "a key shown stays waiting until read";
+    EXPECT_EQ(backend->read_key(), 27);
+    EXPECT_EQ(backend->key_waiting(), 0);
+    EXPECT_EQ(backend->key_waiting(), 1);
+    EXPECT_EQ(backend->read_key(), 'x');
+    EXPECT_EQ(backend->key_waiting(), 0);
+    EXPECT_EQ(backend->key_waiting(), 1);
+    EXPECT_EQ(backend->read_key(), 0);
+    EXPECT_EQ(backend->key_waiting(), 1) << "the scan code follows its 0 at once";
+    EXPECT_EQ(backend->read_key(), 72);
 }
 
 TEST_F(ScriptBackendTest, BusyKeyAtAPromptIsStillDelivered)

@@ -29,7 +29,7 @@ const NamedKey NAMED_KEYS[] = {
 
 struct Parser {
     std::vector<ScriptItem> &items;
-    int busy = 0;   // a <Busy> waits for its key
+    int busy = 0;   // a <Busy N> waits for its key: N, or 0 for none
 };
 
 void add_key(Parser &p, int code)
@@ -40,14 +40,31 @@ void add_key(Parser &p, int code)
     p.items.push_back(item);
 }
 
-// Both codes of an extended key carry the Busy mark: a computation's next
-// poll sees the scan code still waiting, as on the console.
+// Both codes of an extended key carry the Busy mark: the poll that sees the
+// 0 and the one right after it see the scan code still waiting, as on the
+// console.
 void add_named(Parser &p, const NamedKey &key)
 {
-    if (key.extended)
+    if (key.extended) {
         add_key(p, 0);
+        if (p.busy)
+            p.busy = 1;
+    }
     add_key(p, key.code);
     p.busy = 0;
+}
+
+// The poll count of "Busy" or "Busy N" (N from 1 up); 0 for anything else.
+int busy_polls(const std::string &token)
+{
+    if (strcasecmp(token.c_str(), "Busy") == 0)
+        return 1;
+    if (token.size() < 6 || strncasecmp(token.c_str(), "Busy ", 5) != 0)
+        return 0;
+    const std::string digits = token.substr(5);
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return std::stoi(digits);
 }
 
 const NamedKey *find_named(const std::string &name)
@@ -96,8 +113,20 @@ int take_token(Parser &p, const std::string &token, const std::string &name, int
         add_named(p, *key);
         return 1;
     }
-    if (strcasecmp(token.c_str(), "Busy") == 0) {
-        p.busy = 1;
+    if (token.size() > 4 && strncasecmp(token.c_str(), "Key", 3) == 0 && token[3] == ' ') {
+        const std::string digits = token.substr(4);
+        if (!digits.empty() && digits.size() <= 3 &&
+            digits.find_first_not_of("0123456789") == std::string::npos) {
+            const int code = std::stoi(digits);
+            if (code >= 1 && code <= 255) {
+                add_key(p, code);
+                p.busy = 0;
+                return 1;
+            }
+        }
+    }
+    if (const int polls = busy_polls(token)) {
+        p.busy = polls;
         return 1;
     }
     if (token.size() > 4 && strncasecmp(token.c_str(), "Snap", 4) == 0 &&
@@ -116,6 +145,23 @@ int take_token(Parser &p, const std::string &token, const std::string &name, int
 }
 
 }  // namespace
+
+void append_key_notation(std::string &out, int code)
+{
+    for (const NamedKey &key : NAMED_KEYS)
+        if (!key.extended && key.code == code && code != '<') {
+            out += std::string("<") + key.name + ">";
+            return;
+        }
+    if (code >= 0x20 && code < 0x7F) {
+        out += (char)code;
+    } else if (code >= 0xA0 && code <= 0xFF) {
+        out += (char)(0xC0 | (code >> 6));
+        out += (char)(0x80 | (code & 0x3F));
+    } else {
+        out += "<Key " + std::to_string(code) + ">";
+    }
+}
 
 int parse_key_script(const std::string &text, const std::string &name,
                      std::vector<ScriptItem> &items, std::string &error)

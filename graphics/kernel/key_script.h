@@ -7,9 +7,15 @@
 
 struct ScriptItem {
     int code = 0;       // key code 0..255; unused for a snap
-    int busy = 0;       // 1: delivered only to a running computation's poll
+    int busy = 0;       // N > 0: delivered only to a running computation's
+                        // poll, the N-th one made while it is the next key
     std::string snap;   // non-empty: write the screen to this file here
 };
+
+// Appends key code (1..255, not an extended key's scan code) to out in the
+// notation: a printable character as itself (Latin-1 as UTF-8), a named key
+// as <Name>, any other code as <Key N>.
+void append_key_notation(std::string &out, int code);
 
 // Parses a whole key script. name is the file's name for messages. Returns
 // 1 and the items, or 0 with one line "name:line: ..." in error naming the

@@ -31,11 +31,13 @@ public:
         take_snaps();
         if (next_ >= items_.size())
             return KEY_NONE;
+        polls_ = 0;
         return items_[next_++].code;
     }
 
     // Only a Busy key is visible here: keys meant for a later prompt must
-    // not be swallowed by a computation's abort check.
+    // not be swallowed by a computation's abort check. A <Busy N> key shows
+    // at the N-th poll, and stays waiting until it is read.
     int key_waiting() override
     {
         if (window_ && window_->key_waiting())
@@ -46,6 +48,10 @@ public:
         while (k < items_.size() && !items_[k].snap.empty())
             k++;
         if (k >= items_.size() || !items_[k].busy)
+            return 0;
+        if (polls_ < items_[k].busy)
+            polls_++;
+        if (polls_ < items_[k].busy)
             return 0;
         take_snaps();
         return 1;
@@ -79,6 +85,7 @@ private:
 
     std::vector<ScriptItem> items_;
     size_t next_ = 0;   // the next item to deliver
+    int polls_ = 0;     // polls made while the next key is a Busy one
     Backend *window_;   // owned; may be null
     int window_closed_ = 0;
 };
