@@ -31,14 +31,17 @@ static const char HELP[] =
     "  --transcript FILE    append every prompt-line exchange to FILE, one line\n"
     "                       each: \"prompt: \" with the prompt and the answer typed,\n"
     "                       \"message: \" and \"notice: \" with their texts, and\n"
-    "                       \"computing\" when a computation starts\n"
+    "                       \"computing\" when a computation starts; keys\n"
+    "                       with no printable form as in key files (<Esc>)\n"
     "  --help               this text\n"
     "  --version            the version\n"
     "\n"
     "Key files: each character is a key, a line end is Enter; named keys\n"
     "<Enter> <Esc> <Bksp> <Tab> <Up> <Down> <Left> <Right> <Home> <End>\n"
-    "<PgUp> <PgDn> <Ins> <Del> <F1>..<F10>; <lt> is '<'; <Busy> hands the\n"
-    "next key to a running computation; <Snap NAME.png> saves the screen.\n";
+    "<PgUp> <PgDn> <Ins> <Del> <F1>..<F10>; <lt> is '<'; <Key N> is the key\n"
+    "of code N; <Busy> hands the next key to a running computation's next\n"
+    "poll, <Busy N> to its N-th poll (one per step and after each message);\n"
+    "<Snap NAME.png> saves the screen.\n";
 
 struct Options {
     const char *keys = nullptr;
