@@ -15,6 +15,7 @@
 #include "graphics/text_panels.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/poincare.h"
+#include "numerics/stairs.h"
 #include "shell/setup_state.h"
 
 // Buttons of the VISUALAID toggles.
@@ -46,7 +47,7 @@ void run_go()
 {
     if (!step_time_compatible())
         return;
-    // The 1d Stairs part of Go (draw_stairs) comes here, before any orbit.
+    draw_stairs();
     if (!orbit_view_open())
         return;
     setup.extend_allowed = 1;
@@ -135,8 +136,11 @@ void run_xtend()
         draw_list_panel(VIEW_LAST_XI);
     if (view_is_open(VIEW_VALUES_POINCARE))
         draw_list_panel(VIEW_VALUES_POINCARE);
-    // Extending the 1d Stairs (extend_stairs(old_end), between the notices
-    // "Extending 1d Stairs ..." and " ") comes here when that view is open.
+    if (view_is_open(VIEW_STAIRS)) {
+        show_notice("Extending 1d Stairs ...");
+        extend_stairs(old_end);
+        show_notice(" ");
+    }
     if (orbit_views) {
         show_computing(1);
         continue_orbits(extension_first_time(), mode);

@@ -24,29 +24,6 @@ const Box TOP_PLOT = pixels_of(0.325f, 0.005f, 0.799f, 0.463f);
 const Box BIG_PLOT = pixels_of(0.125f, 0.005f, 0.999f, 0.936f);
 const Box TOP_LEFT_COLUMN = pixels_of(0.165f, 0.095f, 0.285f, 0.413f);
 const Box TOP_RIGHT_COLUMN = pixels_of(0.839f, 0.095f, 0.959f, 0.413f);
-// colour within one pixel of (x, y): lines round their halfway pixels either way.
-bool near_pixel(int x, int y, int colour)
-{
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-            if (gk_framebuffer[y + dy][x + dx] == colour) return true;
-    return false;
-}
-
-// Pixel of window point (x, y) in a plot box, mapped as the kernel maps it:
-// the window's corners on the box's corner pixels, floats in between.
-int pixel_x(const Box &b, double x)
-{
-    double lo = float(setup.x_min), hi = float(setup.x_max);
-    return int(std::floor(b.left + (double(float(x)) - lo) * ((b.right - b.left) / (hi - lo)) + 0.5));
-}
-
-int pixel_y(const Box &b, double y)
-{
-    double lo = float(setup.y_min), hi = float(setup.y_max);
-    return int(std::floor(b.bottom - (double(float(y)) - lo) * ((b.bottom - b.top) / (hi - lo)) + 0.5));
-}
-
 class PlotViewsTest : public ::testing::Test {
 protected:
     void SetUp() override

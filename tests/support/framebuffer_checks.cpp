@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/setup_state.h"
+
 Box pixels_of(float x1, float y1, float x2, float y2)
 {
     return {int(std::floor(double(x1) * GK_WIDTH)), int(std::floor(double(y1) * GK_HEIGHT)),
@@ -30,4 +32,27 @@ int count_lit(const Box &b)
 std::vector<uint8_t> screen_pixels()
 {
     return std::vector<uint8_t>(&gk_framebuffer[0][0], &gk_framebuffer[0][0] + GK_WIDTH * GK_HEIGHT);
+}
+
+bool near_pixel(int x, int y, int colour)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int px = x + dx, py = y + dy;
+            if (px >= 0 && px < GK_WIDTH && py >= 0 && py < GK_HEIGHT && gk_framebuffer[py][px] == colour)
+                return true;
+        }
+    return false;
+}
+
+int pixel_x(const Box &b, double x)
+{
+    double lo = float(setup.x_min), hi = float(setup.x_max);
+    return int(std::floor(b.left + (double(float(x)) - lo) * ((b.right - b.left) / (hi - lo)) + 0.5));
+}
+
+int pixel_y(const Box &b, double y)
+{
+    double lo = float(setup.y_min), hi = float(setup.y_max);
+    return int(std::floor(b.bottom - (double(float(y)) - lo) * ((b.bottom - b.top) / (hi - lo)) + 0.5));
 }

@@ -1,6 +1,7 @@
 // Test support: reads back the kernel's framebuffer. Pixel boxes of
-// normalized rectangles, colour counts inside a box, and a copy of the whole
-// screen for before/after comparisons. Depends on the kernel only.
+// normalized rectangles, colour counts inside a box, a copy of the whole
+// screen for before/after comparisons, and where a window point lands in a
+// plot box. Depends on the kernel and the SetupState window only.
 #pragma once
 
 #include <cstdint>
@@ -28,3 +29,12 @@ int count_lit(const Box &b);
 
 // Every framebuffer pixel, row by row.
 std::vector<uint8_t> screen_pixels();
+
+// colour within one pixel of (x, y): lines round their halfway pixels either way.
+bool near_pixel(int x, int y, int colour);
+
+// Pixel of window point (x, y) of the SetupState window in a plot box,
+// mapped as the kernel maps it: the window's corners on the box's corner
+// pixels, floats in between.
+int pixel_x(const Box &b, double x);
+int pixel_y(const Box &b, double y);

@@ -1,0 +1,117 @@
+// The 1d Stairs: the graph of f^n in red, the hidden transient and the
+// cobweb in cyan, with their own bounds test (the evaluations belong to no
+// initial-condition set) and the abort check between evaluations.
+#include "numerics/stairs.h"
+
+#include <cmath>
+
+#include "dialogue/prompt_line.h"
+#include "equations/rhs.h"
+#include "graphics/kernel/keyboard.h"
+#include "graphics/layout.h"
+#include "graphics/plot_views.h"
+#include "numerics/orbit_driver.h"
+#include "shell/setup_state.h"
+
+// Graph points across the window.
+static const int GRAPH_POINTS = 320;
+
+double stairs_x = 0.0;
+
+void reset_stairs() { stairs_x = 0.0; }
+
+static double f(double x)
+{
+    double in[MAX_DIMENSION] = {x}, out[MAX_DIMENSION] = {};
+    evaluate_rhs(in, out, 0);
+    return out[0];
+}
+
+// Beyond -1e7..1e7 (or not a number at all): the cobweb stops.
+static bool out_of_bounds(double y) { return !(std::fabs(y) <= BLOWUP_LIMIT); }
+
+// What an iteration of f^n ended with.
+enum Iterated { ITERATED, ABORTED, OUT_OF_BOUNDS };
+
+// y = f^n(y). polled: the keyboard is checked before each evaluation;
+// bounded: each value is tested against the bounds.
+static Iterated iterate(double &y, bool polled, bool bounded)
+{
+    for (int i = 0; i < setup.stairs_power; i++) {
+        if (polled && kb_key_waiting() && ask_abort(0))
+            return ABORTED;
+        y = f(y);
+        if (bounded && out_of_bounds(y)) {
+            show_message("Gone out of bounds.");
+            return OUT_OF_BOUNDS;
+        }
+    }
+    return ITERATED;
+}
+
+// The graph of f^n, 321 points or so from x_min to x_max; 0 on an abort.
+static int draw_graph()
+{
+    const double dx = (setup.x_max - setup.x_min) / GRAPH_POINTS;
+    restart_stairs_line();
+    // A window of no width (only a damaged saved screen has one) would
+    // never let x pass x_max.
+    if (dx > 0) {
+        for (double x = setup.x_min; x <= setup.x_max; x += dx) {
+            double y = x;
+            if (iterate(y, true, false) != ITERATED)
+                return 0;
+            plot_stairs_point(x, y, 2);
+        }
+    }
+    restart_stairs_line();
+    return 1;
+}
+
+// The iterations before t_start, not drawn and not polled; 0 when the
+// values left the bounds.
+static int run_transient()
+{
+    stairs_x = setup.ic_table[0][0];
+    const long last = (long)std::fabs(setup.t_start);
+    for (long k = (long)setup.ic_time; k < last; k++) {
+        double y = stairs_x;
+        if (iterate(y, false, true) != ITERATED)
+            return 0;
+        stairs_x = y;
+    }
+    return 1;
+}
+
+void draw_stairs()
+{
+    if (!view_is_open(VIEW_STAIRS))
+        return;
+    if (setup.dimension != 1 || setup.algorithm != 0) {
+        show_message("1d Stairs for 1d difference eqns only!");
+        return;
+    }
+    show_notice(setup.ic_count == 1 ? "Computing 1d Stairs ..."
+                                    : "Computing 1d Stairs for the 1st Initial Condition only ...");
+    if (draw_graph() && run_transient()) {
+        // The cobweb starts on the x axis.
+        plot_stairs_point(stairs_x, 0, 1);
+        extend_stairs(setup.t_start);
+    }
+    show_notice(" ");
+    setup.extend_allowed = 1;
+}
+
+void extend_stairs(double from_time)
+{
+    const long last = (long)std::fabs(setup.t_end);
+    for (long k = (long)std::fabs(from_time); k < last; k++) {
+        double y = stairs_x;
+        if (iterate(y, true, true) != ITERATED)
+            return;
+        // Up (or down) to the graph, then across to the diagonal.
+        plot_stairs_point(stairs_x, y, 1);
+        plot_stairs_point(y, y, 1);
+        stairs_x = y;
+    }
+}

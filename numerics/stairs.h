@@ -1,0 +1,17 @@
+// The 1d Stairs picture of a one-dimensional map: the graph of f^n over the
+// window and the cobweb of the first initial condition between that graph
+// and the diagonal. Times count iterations; step size and jumps play no part.
+#pragma once
+
+// The current point of the cobweb, kept so that Xtend can continue it.
+extern double stairs_x;
+
+// The 1d Stairs part of Go: nothing unless the 1d Stairs view is open;
+// refuses all but one-dimensional difference equations. Leaves
+// extend_allowed at 1, also after an abort.
+void draw_stairs();
+// Cobweb steps from trunc |from_time| up to trunc |t_end|, from stairs_x.
+void extend_stairs(double from_time);
+
+// stairs_x back to program start. For tests.
+void reset_stairs();
