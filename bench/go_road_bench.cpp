@@ -127,13 +127,13 @@ struct Case {
     int jumps;
     long steps;
     void (*plain)(long steps, int sets);
-    double target;  // ratio Go / plain loop
+    double target;  // ratio Go / plain loop; 0: per set-step no slower than one set
 };
 
 const Case CASES[] = {
     {"lorenz, jumps 1000", 16, 3, 1, 1000, 10000000, plain_lorenz, 1.35},
     {"lorenz, jumps 1", 16, 3, 1, 1, 2000000, plain_lorenz, 2.0},
-    {"lorenz, 6 sets, jumps 1000", 16, 3, 6, 1000, 2000000, plain_lorenz, 1.35},
+    {"lorenz, 6 sets, jumps 1000", 16, 3, 6, 1000, 2000000, plain_lorenz, 0},
     {"pendulum (2-D), jumps 1000", 1, 2, 1, 1000, 5000000, plain_pendulum, 1.5},
     {"twoosc (4-D), jumps 1000", 31, 4, 1, 1000, 5000000, plain_twoosc, 1.5},
 };
@@ -180,13 +180,17 @@ const int ROUNDS = 5;
 
 }  // namespace
 
-int main()
+// With an argument, only the case of that name.
+int main(int argc, char **argv)
 {
     if (!bench_start("go_road_bench"))
         return 1;
     std::printf("Go (run_go, PhasePort + Set up) against a plain -O2 Runge-Kutta loop, "
                 "%d alternating rounds; ns per set-step\n", ROUNDS);
+    double one_set_go = 0;  // ns per step of the first case, Lorenz with one set
     for (const Case &c : CASES) {
+        if (argc > 1 && std::strcmp(c.name, argv[1]) != 0)
+            continue;
         std::vector<double> ratios;
         double go_best = 1e30, plain_best = 1e30;
         for (int round = 0; round < ROUNDS; round++) {
@@ -205,9 +209,16 @@ int main()
         }
         std::sort(ratios.begin(), ratios.end());
         const double per = 1e9 / (double(c.steps) * c.sets);
-        std::printf("%-28s Go %6.2f ns  plain %6.2f ns  ratio median %.3f (%.3f..%.3f)  target <= %.2f\n",
-                    c.name, go_best * per, plain_best * per, ratios[ROUNDS / 2], ratios.front(),
-                    ratios.back(), c.target);
+        std::printf("%-28s Go %6.2f ns  plain %6.2f ns  ratio median %.3f (%.3f..%.3f)", c.name,
+                    go_best * per, plain_best * per, ratios[ROUNDS / 2], ratios.front(), ratios.back());
+        if (c.target > 0)
+            std::printf("  target <= %.2f\n", c.target);
+        else if (one_set_go > 0)
+            std::printf("  Go per set-step / one set's: %.3f (target <= 1)\n", go_best * per / one_set_go);
+        else
+            std::printf("\n");
+        if (&c == &CASES[0])
+            one_set_go = go_best * per;
     }
     std::printf("heap allocations during the Go runs: %ld (target 0)\n", alloc_count);
     return 0;

@@ -31,8 +31,7 @@ void draw_with_pen(Pen &pen, float x, float y)
         gk_point(x, y);
         pen.first = 0;
     } else {
-        gk_move_to(pen.x, pen.y);
-        gk_line_to(x, y);
+        gk_line_from(pen.x, pen.y, x, y);
     }
     pen.x = x;
     pen.y = y;
@@ -50,16 +49,46 @@ void draw_orbit_point(Pen &pen, float x, float y)
     }
 }
 
-// The plot area of kind with the window of the phase portrait; 0 when the
-// kind is closed or the window empty.
-int begin_phase_plot(int kind)
+// The plot area and window of the latest point, while a run keeps them.
+struct PointSelection {
+    bool keep = false;   // a run is on
+    bool valid = false;  // kind, serial and open describe the latest point
+    int kind = 0;
+    uint32_t serial = 0; // gk_selection_serial after selecting
+    int open = 0;        // begin_phase_plot's answer
+};
+PointSelection point_selection;
+
+int select_phase_plot(int kind)
 {
     if (!view_is_open(kind)) return 0;
     select_plot_area(kind, -1);
     return set_phase_window();
 }
 
+// The plot area of kind with the window of the phase portrait; 0 when the
+// kind is closed or the window empty.
+int begin_phase_plot(int kind)
+{
+    PointSelection &s = point_selection;
+    if (s.valid && s.kind == kind && s.serial == gk_selection_serial) return s.open;
+    const int open = select_phase_plot(kind);
+    if (s.keep) {
+        s.valid = true;
+        s.kind = kind;
+        s.serial = gk_selection_serial;
+        s.open = open;
+    }
+    return open;
+}
+
 } // namespace
+
+void keep_point_selection(bool keep)
+{
+    point_selection = PointSelection{};
+    point_selection.keep = keep;
+}
 
 void plot_phase_point(int k, double x, double y)
 {

@@ -69,6 +69,11 @@ void draw_rotation_axes(int kind, const ViewPoint &ex, const ViewPoint &ey,
 
 // Points of orbit k (0..5) in window units. Maps (algorithm 0) show dots,
 // flows lines; with dimension 1 the PhasePort puts y on a fixed line.
+// While a run keeps the point selection (from its start to its end), the
+// settings and the views do not change: a point of the same view as the
+// previous one, with the kernel's viewport and window untouched since, is
+// drawn without selecting them again.
+void keep_point_selection(bool keep);
 void plot_phase_point(int k, double x, double y);
 void plot_cut_point(int k, double x, double y);
 void plot_map_point(int k, double x, double y);

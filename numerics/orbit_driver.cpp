@@ -159,6 +159,10 @@ int start_orbits(int mode)
     return r;
 }
 
+// Whether the Xi vs. T view is open, for the run under way: views cannot
+// open or close during a run.
+static bool xi_view_open = false;
+
 // Hands the new state x of set k at time t to what the RunMode feeds;
 // remaining is remaining_points(t). time_listed tells the Write Xi listing
 // whether this time's line is out.
@@ -195,7 +199,7 @@ static void show_step(const double *x, int k, double t, int32_t remaining, int m
         poincare_step(x, t);
         break;
     }
-    if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE)
+    if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE && xi_view_open)
         plot_xi_point(k, coordinate(x, setup.xi_index), t);
 }
 
@@ -304,13 +308,24 @@ static double time_of_step(double t, int step)
     return t;
 }
 
+static int run_time_loop(double t, int mode);
+
+int continue_orbits(double t_first, int mode)
+{
+    keep_point_selection(true);
+    const int r = run_time_loop(t_first, mode);
+    keep_point_selection(false);
+    return r;
+}
+
+
 // The lockstep loop advances all sets by a block of steps at a time: the
 // steps up to and including the next shown one (at most MAX_BLOCK), each
 // set with the compiled block of its equation and method, then the shown
 // points, the bounds messages, the progress bar and one key poll. What is
 // drawn, listed and reported is what stepping all sets one step at a time
 // gives: nothing is shown between two shown steps.
-int continue_orbits(double t, int mode)
+static int run_time_loop(double t, int mode)
 {
     int stopped = 0;
     orbit_run.progress_unit = progress_unit_for_run();
@@ -333,6 +348,7 @@ int continue_orbits(double t, int mode)
     // or close during a run.
     const bool last_xi_open = view_is_open(VIEW_LAST_XI);
     const bool cut = (mode == RUN_POINCARE || mode == RUN_LIST_POINCARE);
+    xi_view_open = view_is_open(VIEW_XI_VS_T);
     const double t_start = std::fabs(setup.t_start);
     const double slack = end_time_slack();
 

@@ -33,6 +33,7 @@ uint8_t gk_framebuffer[GK_HEIGHT][GK_WIDTH];
 uint32_t gk_palette[16] = {EGA_COLOURS};
 int gk_window_scale = DEFAULT_WINDOW_SCALE;
 uint32_t gk_frame_serial = 0;
+uint32_t gk_selection_serial = 0;
 
 KernelState gk_state;
 
@@ -44,32 +45,12 @@ int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 // coordinates, white lines and text on black, no cursor, no cross-hair.
 void set_drawing_defaults() {
     gk_state = KernelState{};
+    ++gk_selection_serial;
 }
 
 } // namespace
 
 uint8_t gk_clamp_colour(int colour) { return uint8_t(clamp_int(colour, 0, 15)); }
-
-// Truncation corrected downwards: floor without a library call, for |v| far
-// below the range of long long (the coordinate limit guarantees it).
-int gk_round(double v) {
-    double h = v + 0.5;
-    long long t = (long long)h;
-    return int(t > h ? t - 1 : t);
-}
-
-int gk_to_pixel(float x, float y, double &px, double &py) {
-    const KernelState &s = gk_state;
-    if (s.world_on) {
-        px = s.view.left + (double(x) - s.wx_min) * s.x_scale;
-        py = s.view.bottom - (double(y) - s.wy_min) * s.y_scale;
-    } else {
-        px = x;
-        py = y;
-    }
-    // The comparisons are false for NaN, so NaN is refused too.
-    return std::fabs(px) <= GK_COORD_LIMIT && std::fabs(py) <= GK_COORD_LIMIT;
-}
 
 void gk_update_world_mapping() {
     KernelState &s = gk_state;
@@ -145,6 +126,7 @@ void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, i
     if (!viewport_pixels(x1, y1, x2, y2, v)) return;
     if (!same_rect(v, gk_state.view)) {
         gk_state.view = v;
+        ++gk_selection_serial;
         if (gk_state.world_on) gk_update_world_mapping();
     }
 
@@ -170,6 +152,7 @@ void gk_set_world(float xmin, float ymin, float xmax, float ymax) {
     // A window of no width or height, or not finite, has no mapping.
     if (!(std::isfinite(w) && std::isfinite(h) && w != 0 && h != 0)) {
         s.world_on = false;
+        ++gk_selection_serial;
         return;
     }
     // Plotting selects the same window for every point: nothing to re-map.
@@ -180,9 +163,13 @@ void gk_set_world(float xmin, float ymin, float xmax, float ymax) {
     s.wy_min = ymin;
     s.wx_max = xmax;
     s.wy_max = ymax;
+    ++gk_selection_serial;
     gk_update_world_mapping();
 }
 
-void gk_device_coords() { gk_state.world_on = false; }
+void gk_device_coords() {
+    gk_state.world_on = false;
+    ++gk_selection_serial;
+}
 
 void gk_set_colour(int colour) { gk_state.colour = gk_clamp_colour(colour); }

@@ -17,6 +17,10 @@ extern int gk_window_scale;
 // Bumped by every operation that changes a pixel, so back-ends present only
 // changed frames.
 extern uint32_t gk_frame_serial;
+// Changes whenever the viewport, the world window or the choice of device
+// coordinates changes: a caller that selected them and finds the same
+// serial later may draw without selecting them again.
+extern uint32_t gk_selection_serial;
 
 // Reads the display driver file. 0 (and one line on stderr naming the file)
 // when it is missing or malformed; then nothing of it is taken. The file
@@ -50,6 +54,8 @@ void gk_device_coords();
 void gk_set_colour(int colour);
 void gk_move_to(float x, float y);
 void gk_line_to(float x, float y);
+// gk_move_to(x1, y1) then gk_line_to(x2, y2), in one call: the orbits' pens.
+void gk_line_from(float x1, float y1, float x2, float y2);
 void gk_point(float x, float y);
 // Outline; the current point stays where it was.
 void gk_box(float x1, float y1, float x2, float y2);

@@ -3,6 +3,7 @@
 // Nothing outside graphics/kernel/ includes this header.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "graphics/kernel/gk.h"
@@ -49,10 +50,28 @@ uint8_t gk_clamp_colour(int colour);
 
 // Maps (x, y) in the current coordinates (world or device) to pixel space,
 // unrounded. 0 when a coordinate is NaN, infinite or maps beyond the limit.
-int gk_to_pixel(float x, float y, double &px, double &py);
+// Inline: every plotted point goes through it.
+inline int gk_to_pixel(float x, float y, double &px, double &py) {
+    const KernelState &s = gk_state;
+    if (s.world_on) {
+        px = s.view.left + (double(x) - s.wx_min) * s.x_scale;
+        py = s.view.bottom - (double(y) - s.wy_min) * s.y_scale;
+    } else {
+        px = x;
+        py = y;
+    }
+    // The comparisons are false for NaN, so NaN is refused too.
+    return std::fabs(px) <= GK_COORD_LIMIT && std::fabs(py) <= GK_COORD_LIMIT;
+}
 
-// Rounds a valid pixel-space coordinate to its pixel.
-int gk_round(double v);
+// Rounds a valid pixel-space coordinate to its pixel: truncation corrected
+// downwards, floor without a library call, for |v| far below the range of
+// long long (the coordinate limit guarantees it).
+inline int gk_round(double v) {
+    double h = v + 0.5;
+    long long t = (long long)h;
+    return int(t > h ? t - 1 : t);
+}
 
 // Re-derives the pixel scale of the world window for the current viewport.
 void gk_update_world_mapping();

@@ -94,6 +94,17 @@ void gk_line_to(float x, float y) {
     s.cur_valid = valid;
 }
 
+void gk_line_from(float x1, float y1, float x2, float y2) {
+    KernelState &s = gk_state;
+    double ax, ay, bx, by;
+    const int from = gk_to_pixel(x1, y1, ax, ay);
+    const int valid = gk_to_pixel(x2, y2, bx, by);
+    if (from && valid) clipped_line(ax, ay, bx, by, s.colour);
+    s.cur_x = bx;
+    s.cur_y = by;
+    s.cur_valid = valid;
+}
+
 void gk_point(float x, float y) {
     KernelState &s = gk_state;
     double px, py;
