@@ -5,6 +5,7 @@
 
 #include "dialogue/prompt_line.h"
 #include "equations/equation_table.h"
+#include "expr/current_rows.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "graphics/projection.h"
@@ -107,10 +108,8 @@ int switch_equation(int e, SwitchCaller caller, int old_algorithm)
     int indicator_was_on = setup.rotation_axes_on;
     if (indicator_was_on)
         update_indicator_after_switch(caller);
-    if (indicator_was_on && setup.axes_on) {
-        draw_axes_cross(VIEW_PHASE_PORT);
-        draw_axes_cross(VIEW_CUT_PLANE);
-    }
+    if (indicator_was_on && setup.axes_on)
+        redraw_plane_axes();
 
     if (e >= FIXED_EQUATIONS)
         return load_user_rows();

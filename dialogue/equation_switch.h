@@ -27,3 +27,8 @@ void show_no_equations(int dimension, int algorithm);
 void reset_projection_axes();
 
 int switch_equation(int e, SwitchCaller caller, int old_algorithm);
+
+// Back to the default equation (record 0, dimension 2, Runge-Kutta) after
+// the current equation was deleted, with every field and view that shows it
+// (dialogue/default_equation.cpp).
+void reset_to_default_equation();

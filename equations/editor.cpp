@@ -95,15 +95,16 @@ void ask_record_items(EquationRecord &record)
 
 // ---- the dialogue ------------------------------------------------------------
 
-void add_or_delete_equation()
+int add_or_delete_equation()
 {
     char answer[3];
     if (!read_prompt("Want to add or delete eqn? (a/d): ", answer, 2))
-        return;
+        return 0;
     if (answer[0] == 'a' || answer[0] == 'A')
         add_equation();
     else if (answer[0] == 'd' || answer[0] == 'D')
-        delete_equation();
+        return delete_equation();
+    return 0;
 }
 
 int ask_new_equation_name(char *name)
@@ -222,38 +223,39 @@ void add_equation()
     show_notice(" ");
 }
 
-void remove_equation_record(const char *name)
+int remove_equation_record(const char *name)
 {
     const int k = user_equation_index(name);
     if (k < 0)
-        return;
+        return 0;
     for (int i = k; i < setup.last_equation; i++)
         equation_table[i] = equation_table[i + 1];
     equation_table[setup.last_equation] = EquationRecord();
-    if (setup.current_equation == k) {
-        reset_to_default_equation();
-        show_message("Current equation is set to default.");
-    } else if (setup.current_equation > k) {
+    const int was_current = setup.current_equation == k;
+    if (setup.current_equation > k)
         setup.current_equation--;
-    }
     setup.last_equation--;
     forget_compiled_rows();
+    return was_current;
 }
 
-void delete_equation()
+int delete_equation()
 {
     char name[NAME_TYPED + 1];
     if (!ask_equation_to_delete(name))
-        return;
+        return 0;
     char notice[64];
     std::snprintf(notice, sizeof notice, "Deleting %s from equations...", name);
     show_notice(notice);
     if (!rewrite_library_without(name)) {
         show_message("Nothing was deleted.");
         show_notice(" ");
-        return;
+        return 0;
     }
-    remove_equation_record(name);
+    const int was_current = remove_equation_record(name);
     remove_description_file(name);
+    if (was_current)
+        return 1;   // the command puts the default back, then clears the notice
     show_notice(" ");
+    return 0;
 }

@@ -3,14 +3,17 @@
 // Dialogue through the prompt line; no drawing of its own.
 #pragma once
 
-// The command: "Want to add or delete eqn? (a/d): ".
-void add_or_delete_equation();
+// The command's question: "Want to add or delete eqn? (a/d): ". Returns 1
+// when the current equation was deleted: its record is gone and
+// current_equation names no record until the caller makes the default
+// equation current and clears the "Deleting" notice (shell/commands.h).
+int add_or_delete_equation();
 
 // The two flows. Every file is rewritten whole through a temporary file
 // and put in place only once complete; a file that cannot be written
 // leaves the table and every file as it was, with a message.
 void add_equation();
-void delete_equation();
+int delete_equation();   // returns as add_or_delete_equation
 
 // name holds at least 10 bytes. 1 with a new name of 1..8 letters and
 // digits, 0 when the user gave no input.
@@ -30,5 +33,5 @@ int enter_formulas();
 void formula_display_line(const char *formula, char *line, int size, int i);
 
 // Removes the named user record from the table, renumbering the current
-// equation, or resetting it to the default when it is the one removed.
-void remove_equation_record(const char *name);
+// equation after it. 1 when the current equation is the one removed.
+int remove_equation_record(const char *name);

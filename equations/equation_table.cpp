@@ -1,5 +1,5 @@
 // The EquationTable and its files: the library loader, the current
-// equation's postfix rows and description text, lookups by name. Reads
+// equation's description text, lookups by name. Reads
 // SetupState; draws nothing (messages go through the prompt line).
 #include "equations/equation_table.h"
 
@@ -9,7 +9,6 @@
 #include "dialogue/prompt_line.h"
 #include "equations/library_reader.h"
 #include "equations/library_record.h"
-#include "expr/current_rows.h"
 #include "shell/setup_state.h"
 
 EquationRecord equation_table[MAX_EQUATIONS];
@@ -57,47 +56,6 @@ int parameter_count(const EquationRecord &record)
     while (n < MAX_PARAMETERS && record.parameters[n].letter != 0)
         n++;
     return n;
-}
-
-int load_current_postfix()
-{
-    // Rows exist for 9 coordinates only; a dimension read back unchecked
-    // from elsewhere must not index past them.
-    if (setup.dimension < 1 || setup.dimension > MAX_DIMENSION) {
-        note_postfix_rows(0);
-        return 0;
-    }
-    std::FILE *file = std::fopen("files/postfix", "r");
-    if (!file) {
-        note_postfix_rows(0);
-        return 0;
-    }
-    char word[POSTFIX_LENGTH + 1];
-    for (int k = FIXED_EQUATIONS; k < setup.current_equation && k < MAX_EQUATIONS; k++)
-        for (int i = 0; i < equation_table[k].dimension; i++)
-            read_word(file, word, sizeof word);
-    // Rows are replaced only when every word read fits; rows past the end
-    // of the file keep their old text.
-    char rows[MAX_DIMENSION][POSTFIX_LENGTH + 1];
-    int rows_read = 0;
-    int fits = 1;
-    for (; rows_read < setup.dimension; rows_read++) {
-        int length = read_word(file, rows[rows_read], sizeof rows[rows_read]);
-        if (length < 0)
-            break;
-        if (length > POSTFIX_LENGTH)
-            fits = 0;
-    }
-    std::fclose(file);
-    // The evaluator is told whether the rows are now wholly this equation's.
-    if (!fits) {
-        note_postfix_rows(0);
-        return 0;
-    }
-    for (int i = 0; i < rows_read; i++)
-        std::strcpy(current_postfix[i], rows[i]);
-    note_postfix_rows(rows_read == setup.dimension);
-    return 1;
 }
 
 int load_equation_text()

@@ -1,7 +1,6 @@
 // The EquationTable: every equation the user can choose, its records loaded
 // from the library files, the current equation's postfix rows and its
-// description text. No drawing here beyond what reset_to_default_equation
-// asks of the views.
+// description text. No drawing here.
 #pragma once
 
 constexpr int MAX_EQUATIONS = 100;
@@ -28,7 +27,8 @@ struct EquationRecord {
 };
 
 extern EquationRecord equation_table[MAX_EQUATIONS];
-// Rows of the current user-defined equation, one per right-hand side.
+// Rows of the current user-defined equation, one per right-hand side, as
+// load_current_postfix (expr/current_rows.h) last read them.
 extern char current_postfix[9][POSTFIX_LENGTH + 1];
 // Description text of the current equation as last loaded.
 extern char equation_text[TEXT_LINES][TEXT_LINE_LENGTH + 1];
@@ -36,11 +36,9 @@ extern char equation_text[TEXT_LINES][TEXT_LINE_LENGTH + 1];
 int load_library_file(const char *path);
 double parameter_value(int k);
 int parameter_count(const EquationRecord &record);
-int load_current_postfix();
 int load_equation_text();
 int is_fixed_equation(const char *name);
 int is_user_equation(const char *name);
-void reset_to_default_equation();
 
 // Empties the table, the postfix rows and the text. For tests.
 void reset_equation_table();

@@ -1,8 +1,15 @@
 // The current user-defined equation's rows in their compact form, compiled
 // again when the current equation or the dimension changes or when the rows
-// or records are said to have changed. Used by user_rhs; told of changes by
-// whoever loads the rows or edits the table.
+// or records are said to have changed. Used by user_rhs; loads the rows
+// from files/postfix, and is told of changes by whoever edits the table.
 #pragma once
+
+// Reads the current user-defined equation's rows from files/postfix into
+// current_postfix: the lines of the user records before it are skipped,
+// then one word per coordinate. 0 when the file is missing or a row is too
+// long (the rows then stay as they were); 1 otherwise, rows past the end of
+// the file keeping their old text. Tells the evaluator what it read.
+int load_current_postfix();
 
 // Whoever loads or writes current_postfix says so here: complete is 1 when
 // rows 0..dimension-1 now hold the current equation's formulas, 0 when they

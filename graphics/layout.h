@@ -1,6 +1,6 @@
 // The screen layout: the view area right of the MenuPanel with two half
-// slots or one big slot, the nine view kinds, the choice of views (TwoViews,
-// Big View), drawing a view by kind and clearing the plots. Reads the layout
+// slots or one big slot, the nine view kinds, drawing a view by kind and
+// clearing the plots. Reads the layout
 // from SetupState; draws only through the gk_ kernel and the views' own files.
 #pragma once
 
@@ -61,10 +61,6 @@ void select_view_text(int kind, int clear_colour);
 void init_screen();
 // Draws the view of that kind anew; VIEW_NONE and unknown values draw nothing.
 void draw_view(int kind);
-// The TwoViews command: asks for the TOP and then the BOTTOM view.
-void choose_two_views();
-// The Big View command: asks for the kind to show in the whole view area.
-void choose_big_view();
 // Clear: wipes the plots of the open views and draws their axes again; the
 // list panels start empty. Titles and min/max labels stay.
 void clear_views();

@@ -221,6 +221,12 @@ void draw_axes_cross(int kind)
     for (int i = 0; i <= 20; ++i) line(13.85f, float(i), 14.15f, float(i));
 }
 
+void redraw_plane_axes()
+{
+    draw_axes_cross(VIEW_PHASE_PORT);
+    draw_axes_cross(VIEW_CUT_PLANE);
+}
+
 void draw_window_labels(int kind)
 {
     if (kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE && kind != VIEW_MAP_POINCARE) return;

@@ -55,6 +55,9 @@ void draw_stairs_view();
 void redraw_big_plot_title(int kind);
 // The cross in colour 7, or in 0 when axes_on is 0 (which erases it).
 void draw_axes_cross(int kind);     // 1, 6 or 7
+// The crosses of the two phase planes (PhasePort, Cut Plane), as after a
+// change of the 3-D view or the rotation indicator.
+void redraw_plane_axes();
 // The min/max columns of a half slot; nothing in big mode.
 void draw_window_labels(int kind);  // 1, 6 or 7
 void draw_stairs_axes();

@@ -4,10 +4,8 @@
 #include "graphics/projection.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
-#include "dialogue/input.h"
 #include "equations/rhs.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
@@ -137,28 +135,6 @@ void apply_rotation(int axis, double degrees)
         matrix_multiply(turn_inv, view_inv, view_inv);
     }
     setup.rotated = 1;
-}
-
-void rotate_view(int axis)
-{
-    static const char *const names[3] = {"X", "Y", "Z"};
-    if (axis < 0 || axis > 2)
-        return;
-    char prompt[40];
-    std::snprintf(prompt, sizeof prompt, "Enter degrees for %s-Rotate: ", names[axis]);
-    double degrees = 0.0;
-    ask_double(prompt, &degrees, -360.0, 360.0);
-    if (degrees == 0.0)
-        return;
-    apply_rotation(axis, degrees);
-    if (setup.rotation_axes_on) {
-        update_rotation_indicator(1);
-        // The indicator may have crossed the coordinate axes.
-        if (setup.axes_on) {
-            draw_axes_cross(VIEW_PHASE_PORT);
-            draw_axes_cross(VIEW_CUT_PLANE);
-        }
-    }
 }
 
 // Coordinate `axis` (1-based) of x; 0 for an axis number outside the state,

@@ -31,10 +31,6 @@ void reset_3d_view();
 // asking: axis 0..2, degrees. Combined about the fixed screen axes or about
 // the body's axes by body_rotations_on; sets rotated = 1.
 void apply_rotation(int axis, double degrees);
-// X-, Y-, Z-Rotate (axis 0, 1, 2): asks for the degrees (-360..360) and
-// applies the rotation; 0 or an empty answer changes nothing. Redraws the
-// indicator (and the axes it may have crossed) when that is shown.
-void rotate_view(int axis);
 
 // (x[axis_x], x[axis_y], x[axis_z], 1).rotation_matrix_1; x holds dimension
 // coordinates, the axis numbers are 1-based.

@@ -1,6 +1,6 @@
-// The orbit listings: header, Write Xi blocks and the Write Xi command.
-// Writes only to setup.listing_file, which the listing-file dialog opens and
-// write_xi_command closes; draws nothing itself.
+// The orbit listings: header, Write Xi and Prt Poinc blocks. Writes only to
+// setup.listing_file, which the listing-file dialog opens and the listing
+// commands of shell/ close with close_listing_file; draws nothing itself.
 #include "numerics/listing.h"
 
 #include <cstdio>
@@ -10,7 +10,6 @@
 #include "equations/equation_table.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/steppers.h"
-#include "shell/run_control.h"
 #include "shell/setup_state.h"
 
 void write_listing_header(int mode)
@@ -87,12 +86,4 @@ void close_listing_file()
     setup.extend_allowed = 0;
     if (failed || close_failed)
         show_message("Unable to write the whole listing!");
-}
-
-void write_xi_command()
-{
-    if (!step_time_compatible() || !open_listing_file())
-        return;
-    start_orbits(RUN_LIST_XI);
-    close_listing_file();
 }

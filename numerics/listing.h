@@ -1,5 +1,5 @@
 // The orbit listings written to setup.listing_file: the header of Write Xi
-// and Prt Poinc, the Write Xi blocks, and the UTILITIES Write Xi command.
+// and Prt Poinc and the Write Xi blocks.
 // Write errors are ignored; the file is opened by the listing-file dialog and
 // closed by the command.
 #pragma once
@@ -22,7 +22,3 @@ void write_poincare_block(int k, double t, const ViewPoint &q);
 // The end of a listing command: closes setup.listing_file and clears
 // extend_allowed; a listing that lost lines gets a message.
 void close_listing_file();
-
-// UTILITIES Write Xi: checks the step and time, asks for the file, lists the
-// run (RunMode 4), then closes the file and clears extend_allowed.
-void write_xi_command();

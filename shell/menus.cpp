@@ -9,10 +9,9 @@
 #include "dialogue/menu_panel.h"
 #include "dialogue/prompt_line.h"
 #include "dialogue/setup_dialogs.h"
-#include "equations/editor.h"
-
+#include "dialogue/view_dialogs.h"
 #include "graphics/layout.h"
-#include "numerics/listing.h"
+#include "shell/commands.h"
 #include "shell/picture_commands.h"
 #include "shell/run_control.h"
 #include "shell/setup_state.h"
@@ -136,7 +135,7 @@ static const MenuRow utilities_rows[] = {
     {'1', 6, stairs_command, MARK},
     {'S', 7, not_available, MARK | CLEARS_EXTEND},
     {'R', 8, not_available, MARK},
-    {'A', 9, [] { return stay(add_or_delete_equation); }, MARK | CLEARS_EXTEND},
+    {'A', 9, [] { return stay(equation_edit_command); }, MARK | CLEARS_EXTEND},
     {'W', 10, [] { return stay(write_xi_command); }, MARK},
     {'P', 11, [] { return stay(prt_poinc_command); }, MARK},
     {'N', 12, to_numerics, MARK},

@@ -182,12 +182,6 @@ static int three_d(const char *refusal)
     return 0;
 }
 
-static void redraw_plane_axes()
-{
-    draw_axes_cross(VIEW_PHASE_PORT);
-    draw_axes_cross(VIEW_CUT_PLANE);
-}
-
 void toggle_body_rotations()
 {
     if (!three_d("No rotations in dim < 3!"))
@@ -240,10 +234,25 @@ void toggle_perspective()
         ask_view_point();
 }
 
+// The degrees (-360..360); 0 or an empty answer changes nothing. The
+// indicator is redrawn with the axes it may have crossed.
 void rotate_command(int axis)
 {
-    if (three_d("No rotations in dim < 3!"))
-        rotate_view(axis);
+    static const char *const names[3] = {"X", "Y", "Z"};
+    if (!three_d("No rotations in dim < 3!") || axis < 0 || axis > 2)
+        return;
+    char prompt[40];
+    std::snprintf(prompt, sizeof prompt, "Enter degrees for %s-Rotate: ", names[axis]);
+    double degrees = 0.0;
+    ask_double(prompt, &degrees, -360.0, 360.0);
+    if (degrees == 0.0)
+        return;
+    apply_rotation(axis, degrees);
+    if (setup.rotation_axes_on) {
+        update_rotation_indicator(1);
+        if (setup.axes_on)
+            redraw_plane_axes();
+    }
 }
 
 void erase_rotations()

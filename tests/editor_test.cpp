@@ -20,7 +20,9 @@
 
 #include "equations/equation_table.h"
 #include "equations/rhs.h"
+#include "expr/current_rows.h"
 #include "numerics/steppers.h"
+#include "shell/commands.h"
 #include "shell/setup_state.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
@@ -345,7 +347,7 @@ TEST_F(Editor, DeletingTheCurrentGoesBackToTheDefault)
     make_current("osc");
     setup.algorithm = 1;
     more_keys("d\nosc\n");
-    add_or_delete_equation();
+    equation_edit_command();
     EXPECT_EQ(setup.current_equation, 0);
     EXPECT_EQ(setup.dimension, 2);
     EXPECT_EQ(setup.algorithm, 3);

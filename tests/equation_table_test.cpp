@@ -2,6 +2,7 @@
 // every kind of damaged record, the number rules it reads by, the postfix
 // rows and the description text of the current equation.
 #include "equations/equation_table.h"
+#include "expr/current_rows.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/view_dialogs.h"
 #include "equations/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/plot_views.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "equations/equation_table.h"
+#include "shell/commands.h"
 #include "shell/setup_state.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"

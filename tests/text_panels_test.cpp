@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/equation_switch.h"
 #include "equations/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"

@@ -2,7 +2,6 @@
 // after the current equation was deleted: the settings and every view that
 // shows them. Screen updates only; no file is read here.
 #include "dialogue/equation_switch.h"
-#include "equations/equation_table.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "graphics/projection.h"
@@ -30,9 +29,7 @@ void reset_to_default_equation()
         // Dimension 2 has no 3-D picture: the indicator goes and stays off.
         update_rotation_indicator(0);
         setup.rotation_axes_on = 0;
-        if (setup.axes_on == 1) {
-            draw_axes_cross(VIEW_PHASE_PORT);
-            draw_axes_cross(VIEW_CUT_PLANE);
-        }
+        if (setup.axes_on == 1)
+            redraw_plane_axes();
     }
 }

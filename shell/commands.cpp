@@ -1,0 +1,29 @@
+// Ad/DelEqn and Write Xi: the commands whose lower layers report back to
+// them (the editor, the listing file) rather than act above themselves.
+#include "shell/commands.h"
+
+#include "dialogue/equation_switch.h"
+#include "dialogue/input.h"
+#include "dialogue/prompt_line.h"
+#include "equations/editor.h"
+#include "numerics/listing.h"
+#include "numerics/orbit_driver.h"
+#include "shell/run_control.h"
+#include "shell/setup_state.h"
+
+void equation_edit_command()
+{
+    if (!add_or_delete_equation())
+        return;
+    reset_to_default_equation();
+    show_message("Current equation is set to default.");
+    show_notice(" ");
+}
+
+void write_xi_command()
+{
+    if (!step_time_compatible() || !open_listing_file())
+        return;
+    start_orbits(RUN_LIST_XI);
+    close_listing_file();
+}
