@@ -11,8 +11,11 @@
 #include "dialogue/setup_dialogs.h"
 #include "dialogue/view_dialogs.h"
 #include "graphics/layout.h"
+#include "output/print_screen.h"
+#include "output/save_restore.h"
 #include "shell/commands.h"
 #include "shell/picture_commands.h"
+#include "shell/restore_command.h"
 #include "shell/run_control.h"
 #include "shell/setup_state.h"
 
@@ -125,6 +128,14 @@ static const char *const utilities_labels[] = {
     "Save", "Restore", "Ad/DelEqn", "Write Xi", "Prt Poinc", "NUMERICS", "VISUALAID",
     "Epson/IBM", "HPLaserJ+", "Quit"};
 
+#define COUNT(a) (int)(sizeof(a) / sizeof((a)[0]))
+
+static int print_command(PrinterKind printer)
+{
+    print_screen(printer, utilities_labels, COUNT(utilities_labels));
+    return 0;
+}
+
 static const MenuRow utilities_rows[] = {
     {'T', 0, [] { return stay(choose_two_views); }, MARK | REDRAW | CLEARS_EXTEND},
     {'B', 1, [] { return stay(choose_big_view); }, MARK | REDRAW | CLEARS_EXTEND},
@@ -133,15 +144,15 @@ static const MenuRow utilities_rows[] = {
     {'D', 4, dir_field_command, MARK},
     {'M', 5, map_poinc_command, MARK},
     {'1', 6, stairs_command, MARK},
-    {'S', 7, not_available, MARK | CLEARS_EXTEND},
-    {'R', 8, not_available, MARK},
+    {'S', 7, [] { return stay(save_screen); }, MARK | CLEARS_EXTEND},
+    {'R', 8, [] { return stay(restore_screens); }, MARK},
     {'A', 9, [] { return stay(equation_edit_command); }, MARK | CLEARS_EXTEND},
     {'W', 10, [] { return stay(write_xi_command); }, MARK},
     {'P', 11, [] { return stay(prt_poinc_command); }, MARK},
     {'N', 12, to_numerics, MARK},
     {'V', 13, to_visualaid, MARK},
-    {'E', 14, not_available, MARK},
-    {'H', 15, not_available, MARK},
+    {'E', 14, [] { return print_command(PRINTER_EPSON); }, MARK},
+    {'H', 15, [] { return print_command(PRINTER_LASERJET); }, MARK},
     {'Q', 16, quit_command, MARK},
     {'G', -1, [] { return stay(run_go); }, 0},
     {'C', -1, [] { return stay(clear_views); }, CLEARS_EXTEND},
@@ -206,8 +217,6 @@ static int run_menu(const Menu &menu)
             mark_button(row->button, 0);
     }
 }
-
-#define COUNT(a) (int)(sizeof(a) / sizeof((a)[0]))
 
 int numerics_menu()
 {

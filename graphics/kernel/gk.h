@@ -84,11 +84,15 @@ void gk_set_text_cursor(int height, int width, int colour);
 
 // Printing writes the screen as one PDF page to a numbered file named by the
 // printer driver (format in graphics/kernel/printer.cpp). Failures are one
-// line on stderr; the program reads no result.
+// line on stderr and a result of 0.
 int gk_load_printer_driver(const char *file_name);
 // Reads as many words as the loaded printer driver takes.
 void gk_set_printer_params(const int16_t *words);
-void gk_print_screen();
+// 1 when the page file was written.
+int gk_print_screen();
+// The page file the last gk_print_screen wrote or tried to write; "" when it
+// named none (no printer loaded, every page number taken).
+const char *gk_page_file();
 
 // Writes the framebuffer as a 640 x 350 PNG in the palette's colours; 1 on
 // success, 0 without a message (the caller reports).

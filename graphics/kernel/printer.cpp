@@ -36,6 +36,7 @@ struct PrinterDriver {
 };
 
 PrinterDriver printer;
+char page_file[256] = "";  // the page file of the last print, "" when none was named
 
 
 // The rest of the line after the key, without surrounding blanks.
@@ -125,22 +126,28 @@ void gk_set_printer_params(const int16_t *words) {
     std::memcpy(printer.params, words, sizeof(int16_t) * size_t(printer.param_count));
 }
 
-void gk_print_screen() {
+int gk_print_screen() {
+    page_file[0] = '\0';
     if (!printer.loaded) {
         std::fprintf(stderr, "gk_print_screen: no printer driver loaded\n");
-        return;
+        return 0;
     }
-    char path[256];
+    char path[sizeof page_file];
     if (!next_page_file(path, sizeof path)) {
         std::fprintf(stderr, "%s: no free page file name (%s-1.pdf to -%d.pdf taken)\n",
                      printer.name, printer.output, MAX_PAGES);
-        return;
+        return 0;
     }
+    std::strcpy(page_file, path);
     std::vector<uint32_t> rgb(GK_PIXELS);
     if (printer.param_count > 1 && printer.params[1] == 1)
         to_one_ink(rgb.data());
     else
         gk_screen_rgb(rgb.data());
-    if (!write_pdf_page(path, rgb.data(), printer.page_w, printer.page_h, MARGIN))
+    int written = write_pdf_page(path, rgb.data(), printer.page_w, printer.page_h, MARGIN);
+    if (!written)
         std::fprintf(stderr, "%s: cannot write %s\n", printer.name, path);
+    return written;
 }
+
+const char *gk_page_file() { return page_file; }

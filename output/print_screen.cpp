@@ -1,0 +1,75 @@
+// Screen printing around the kernel's printer operations: which driver and
+// parameter block each printer takes, and what happens to the screen around
+// the print.
+#include "output/print_screen.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "dialogue/input.h"
+#include "dialogue/menu_panel.h"
+#include "dialogue/prompt_line.h"
+#include "graphics/kernel/gk.h"
+
+namespace {
+
+// The printers' parameter blocks, handed over as the printers hold them.
+const int16_t EPSON_WORDS[25] = {-1, 1, -1, -1, -1, -1, -1, -1, -1, 0,
+                                 1,  1, 1,  1,  1,  1,  1,  1,  1,  1, 1, 1, 1, 1, 1};
+const int16_t LASERJET_WORDS[29] = {-1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1,
+                                    0,  0, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 0};
+
+struct Printer {
+    int (*confirm)();
+    const char *driver_file;
+    const int16_t *words;
+    const char *before, *after;
+};
+
+const Printer printers[] = {
+    {confirm_print_epson, "files/haloepsn.prn", EPSON_WORDS,
+     "Sending Screen to EPSON/IBM printer ...", "Finished printing on EPSON/IBM."},
+    {confirm_print_laserjet, "files/haloljtp.prn", LASERJET_WORDS,
+     "Sending Screen to HP LaserJet+ printer ...", "Finished printing on HP LaserJet+."},
+};
+
+void select_prompt_frame(int frame_colour)
+{
+    gk_set_viewport(0.005f, 0.954f, 0.999f, 0.996f, frame_colour, 0);
+}
+
+} // namespace
+
+void print_screen(PrinterKind kind, const char *const labels[], int label_count)
+{
+    const Printer &p = printers[kind];
+    if (!p.confirm())
+        return;
+    show_message(p.before);
+    const int loaded = gk_load_printer_driver(p.driver_file);
+    if (loaded)
+        gk_set_printer_params(p.words);
+
+    // Only the views go on paper.
+    gk_set_viewport(0.0f, 0.001f, 0.12f, 0.936f, 0, 0);
+    select_prompt_frame(0);
+    const int printed = loaded && gk_print_screen();
+    draw_menu_panel(label_count, labels, 2);
+    select_prompt_frame(7);
+
+    if (!loaded) {
+        show_message_f("Unable to load printer driver %s!", p.driver_file);
+    } else if (!printed) {
+        // No name means every page number is taken.
+        const char *page = gk_page_file();
+        if (page[0])
+            show_message_f("Unable to write page file %s!", page);
+        else
+            show_message("Unable to write a page file: every page number is taken!");
+    } else {
+        show_message(p.after);
+        char notice[300];
+        std::snprintf(notice, sizeof notice, "Page written to %s", gk_page_file());
+        show_notice(notice);
+    }
+}

@@ -1,0 +1,186 @@
+// Writing and reading saved screens. The token order is fixed by the two
+// field tables below, which the writer and the reader share; integers are
+// written "%d ", reals "%f " (six decimals), every token followed by one blank.
+#include "output/saved_screen.h"
+
+#include <cstring>
+
+#include "equations/equation_table.h"
+#include "equations/library_reader.h"
+#include "expr/current_rows.h"
+#include "shell/setup_state.h"
+
+namespace {
+
+constexpr int SCREEN_INTEGERS = 17;
+constexpr int SCREEN_REALS = 16;
+constexpr int MATRIX_VALUES = 16;
+
+// ORDER SCREEN_INTEGERS
+int *const integer_fields[SCREEN_INTEGERS] = {
+    &setup.algorithm, &setup.jumps_per_plot, &setup.dimension, &setup.ic_count,
+    &setup.top_view, &setup.bottom_view, &setup.big_view,
+    &setup.axis_x, &setup.axis_y, &setup.axis_z, &setup.xi_index,
+    &setup.flash_on, &setup.axes_on, &setup.rotation_axes_on, &setup.perspective_on,
+    &setup.stairs_power, &setup.plane_direction};
+enum {
+    I_ALGORITHM, I_JUMPS, I_DIMENSION, I_IC_COUNT, I_TOP, I_BOTTOM, I_BIG,
+    I_AXIS_X, I_AXIS_Y, I_AXIS_Z, I_XI_INDEX,
+};
+
+// ORDER SCREEN_REALS
+double *const real_fields[SCREEN_REALS] = {
+    &setup.xi_min, &setup.xi_max, &setup.x_min, &setup.x_max, &setup.y_min, &setup.y_max,
+    &setup.z_min, &setup.z_max, &setup.t_start, &setup.t_end, &setup.step_size,
+    &setup.view_point, &setup.plane_a, &setup.plane_b, &setup.plane_c, &setup.plane_d};
+
+double *const matrices[4] = {setup.rotation_matrix_1, setup.rotation_matrix_2,
+                             setup.rotation_matrix_3, setup.rotation_matrix_4};
+
+// The equation named exactly so, searched from record 0 to the first empty
+// name; -1 when there is none.
+int find_equation(const char *name)
+{
+    for (int k = 0; k < MAX_EQUATIONS && equation_table[k].name[0]; k++)
+        if (std::strcmp(equation_table[k].name, name) == 0)
+            return k;
+    return -1;
+}
+
+// One number token. SCREEN_READ, SCREEN_ENDS or SCREEN_DAMAGED.
+ScreenRead next_word(std::FILE *file, char *word)
+{
+    int length = read_word(file, word, SCREEN_WORD_SIZE);
+    if (length < 0)
+        return SCREEN_ENDS;
+    return length < SCREEN_WORD_SIZE ? SCREEN_READ : SCREEN_DAMAGED;
+}
+
+ScreenRead next_int(std::FILE *file, int *value)
+{
+    char word[SCREEN_WORD_SIZE];
+    ScreenRead got = next_word(file, word);
+    if (got == SCREEN_READ && !parse_file_int(word, value))
+        return SCREEN_DAMAGED;
+    return got;
+}
+
+ScreenRead next_double(std::FILE *file, double *value)
+{
+    char word[SCREEN_WORD_SIZE];
+    ScreenRead got = next_word(file, word);
+    if (got == SCREEN_READ && !parse_file_double(word, value))
+        return SCREEN_DAMAGED;
+    return got;
+}
+
+struct IntegerRange {
+    int field;
+    const char *name;
+    int lo, hi;
+};
+
+// The integers that size arrays or index tables, with what they may hold.
+// An axis that the dimension does not show may keep the number the
+// Dimension dialog gives it (y 2, z 3), as the program's own screens do.
+int refused(const int v[SCREEN_INTEGERS], ScreenOutcome &out)
+{
+    const int n = v[I_DIMENSION];
+    const IntegerRange ranges[] = {
+        {I_DIMENSION, "dimension", 1, MAX_DIMENSION},
+        {I_ALGORITHM, "algorithm", 0, 3},
+        {I_IC_COUNT, "ic_count", 1, MAX_IC_SETS},
+        {I_TOP, "top_view", 0, 9},
+        {I_BOTTOM, "bottom_view", 0, 9},
+        {I_BIG, "big_view", 0, 9},
+        {I_AXIS_X, "axis_x", 1, n},
+        {I_AXIS_Y, "axis_y", 1, n < 2 ? 2 : n},
+        {I_AXIS_Z, "axis_z", 1, n < 3 ? 3 : n},
+        {I_XI_INDEX, "xi_index", 1, n},
+    };
+    for (const IntegerRange &r : ranges) {
+        if (v[r.field] >= r.lo && v[r.field] <= r.hi)
+            continue;
+        out.result = SCREEN_REFUSED;
+        out.field = r.name;
+        out.value = v[r.field];
+        out.lo = r.lo;
+        out.hi = r.hi;
+        return 1;
+    }
+    return 0;
+}
+
+// The values after the integers, applied as they are read; the first that
+// is missing or not a number ends the screen.
+ScreenRead read_values(std::FILE *file, EquationRecord &record)
+{
+    ScreenRead got = SCREEN_READ;
+    for (int i = 0; i < SCREEN_REALS && got == SCREEN_READ; i++)
+        got = next_double(file, real_fields[i]);
+    for (int k = 0; k < setup.ic_count && got == SCREEN_READ; k++)
+        for (int i = 0; i < setup.dimension && got == SCREEN_READ; i++)
+            got = next_double(file, &setup.ic_table[k][i]);
+    const int parameters = parameter_count(record);
+    for (int j = 0; j < parameters && got == SCREEN_READ; j++)
+        got = next_double(file, &record.parameters[j].value);
+    if (got == SCREEN_READ)
+        got = next_int(file, &setup.rotated);
+    if (setup.rotated != 1)
+        return got;
+    for (double *m : matrices)
+        for (int i = 0; i < MATRIX_VALUES && got == SCREEN_READ; i++)
+            got = next_double(file, &m[i]);
+    return got;
+}
+
+} // namespace
+
+int write_saved_screen(std::FILE *file)
+{
+    const EquationRecord &record = equation_table[setup.current_equation];
+    std::fprintf(file, "%s ", record.name);
+    for (int *field : integer_fields)
+        std::fprintf(file, "%d ", *field);
+    for (double *field : real_fields)
+        std::fprintf(file, "%f ", *field);
+    for (int k = 0; k < setup.ic_count; k++)
+        for (int i = 0; i < setup.dimension; i++)
+            std::fprintf(file, "%f ", setup.ic_table[k][i]);
+    for (int j = 0; j < parameter_count(record); j++)
+        std::fprintf(file, "%f ", record.parameters[j].value);
+    std::fprintf(file, "%d ", setup.rotated);
+    if (setup.rotated == 1)
+        for (double *m : matrices)
+            for (int i = 0; i < MATRIX_VALUES; i++)
+                std::fprintf(file, "%f ", m[i]);
+    return !std::ferror(file);
+}
+
+ScreenOutcome read_saved_screen(std::FILE *file, const char *name)
+{
+    ScreenOutcome out;
+    const int e = find_equation(name);
+    if (e < 0) {
+        out.result = SCREEN_NO_EQUATION;
+        return out;
+    }
+    int v[SCREEN_INTEGERS];
+    for (int &value : v)
+        if ((out.result = next_int(file, &value)) != SCREEN_READ)
+            return out;
+    if (refused(v, out))
+        return out;
+
+    out.applied = 1;
+    setup.current_equation = e;
+    for (int i = 0; i < SCREEN_INTEGERS; i++)
+        *integer_fields[i] = v[i];
+    // The rows are loaded for the dimension just read, the one Go will use.
+    if (e >= FIXED_EQUATIONS && !load_current_postfix()) {
+        out.result = SCREEN_NO_POSTFIX;
+        return out;
+    }
+    out.result = read_values(file, equation_table[e]);
+    return out;
+}
