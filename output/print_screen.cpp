@@ -70,6 +70,10 @@ void print_screen(PrinterKind kind, const char *const labels[], int label_count)
         show_message(p.after);
         char notice[300];
         std::snprintf(notice, sizeof notice, "Page written to %s", gk_page_file());
+        // The menu's next prompt would draw over a notice left standing.
         show_notice(notice);
+        message_pause();
+        message_pause();
+        show_notice(" ");
     }
 }
