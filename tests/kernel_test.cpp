@@ -646,8 +646,10 @@ TEST_F(Kernel, PrintWritesNumberedPdfPages)
     gk_set_printer_params(words);
     gk_set_colour(4);
     gk_bar(100, 100, 200, 200);
-    gk_print_screen();
-    gk_print_screen();  // a second print must not replace the first
+    EXPECT_EQ(gk_print_screen(), 1);
+    EXPECT_EQ(std::string(gk_page_file()), base + "-1.pdf");
+    EXPECT_EQ(gk_print_screen(), 1);  // a second print must not replace the first
+    EXPECT_EQ(std::string(gk_page_file()), base + "-2.pdf");
     EXPECT_EQ(read_prefix(base + "-1.pdf", 5), "%PDF-");
     EXPECT_EQ(read_prefix(base + "-2.pdf", 5), "%PDF-");
     EXPECT_EQ(read_prefix(base + "-3.pdf", 5), "");
@@ -659,13 +661,26 @@ TEST_F(Kernel, ShippedPrinterDriversLoad)
     EXPECT_EQ(gk_load_printer_driver("files/haloljtp.prn"), 1);
 }
 
+TEST_F(Kernel, UnwritablePageFileIsReportedWithItsName)
+{
+    std::string base = temp_dir() + "/no_such_dir/page";
+    std::string drv = write_file("lost.prn", "name LOST\nparams 0\npage 612 792\noutput " + base + "\n");
+    ASSERT_EQ(gk_load_printer_driver(drv.c_str()), 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(gk_print_screen(), 0);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::string(gk_page_file()), base + "-1.pdf");
+    EXPECT_NE(err.find(base + "-1.pdf"), std::string::npos);
+}
+
 TEST_F(Kernel, PrintingWithoutADriverWritesNothing)
 {
     std::string drv = write_file("bad.prn", "name X\npage 612\noutput " + temp_dir() + "/bad\n");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(gk_load_printer_driver(drv.c_str()), 0);
     EXPECT_EQ(gk_load_printer_driver("files/no_such.prn"), 0);
-    gk_print_screen();
+    EXPECT_EQ(gk_print_screen(), 0);
+    EXPECT_STREQ(gk_page_file(), "");
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(drv), std::string::npos);
     EXPECT_NE(err.find("files/no_such.prn"), std::string::npos);
