@@ -17,6 +17,12 @@
 #include "shell/setup_state.h"
 
 constexpr int MESSAGE_PAUSE_MS = 600;
+constexpr int KEY_ESC = 27;
+
+// The running computation whose messages are watched (-1: none), and
+// whether the user aborted it at one of them.
+static int watched_run = -1;
+static int run_aborted = 0;
 
 static void select_prompt_line(int frame_colour, int clear_colour)
 {
@@ -85,6 +91,8 @@ void message_pause()
 
 void show_message(const char *text)
 {
+    if (run_aborted)
+        return;
     transcript_line("message", text);
     select_prompt_line(-1, 0);
     gk_set_text_cursor(1, 1, 0);
@@ -92,6 +100,10 @@ void show_message(const char *text)
     message_pause();
     message_pause();
     draw_line_text(text, 0);
+    // A computation that shows a message at every evaluation polls only
+    // between its steps, many messages apart: the key is taken here.
+    if (watched_run >= 0 && kb_key_waiting() && ask_abort(watched_run))
+        run_aborted = 1;
 }
 
 void show_message_f(const char *format, ...)
@@ -144,4 +156,34 @@ void advance_progress(double t, double unit, int colour)
     float left = (float)(right - unit);
     gk_set_colour(colour);
     gk_bar(left, 0, right, 500);
+}
+
+int ask_abort(int kind)
+{
+    if (kb_read_key() != KEY_ESC)
+        return 0;
+    show_computing(0);
+    char answer[2] = {};
+    read_prompt("Press <ESC> to abort computation; <ENTER> to go on:", answer, 1);
+    show_computing(0);
+    if (answer[0] == KEY_ESC) {
+        setup.extend_allowed = 0;
+        return 1;
+    }
+    if (kind == 1)
+        show_computing(1);
+    else
+        show_notice("Computing 1d Stairs ...");
+    return 0;
+}
+
+void watch_run_messages(int kind)
+{
+    watched_run = kind;
+    run_aborted = 0;
+}
+
+int aborted_at_message()
+{
+    return run_aborted;
 }

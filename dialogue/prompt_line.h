@@ -15,3 +15,16 @@ void show_notice(const char *text);
 void show_computing(int on);
 void advance_progress(double t, double unit, int colour);
 void message_pause();
+
+// The abort check of a running computation, called when a key is waiting:
+// consumes the key; on ESC asks whether to abort. 1 = abort (extend_allowed
+// cleared). kind 1 for the orbit loop, 0 for the 1d Stairs (whose notice
+// comes back when the run goes on).
+int ask_abort(int kind);
+// A computation of that kind (as for ask_abort) starts; -1: it has ended.
+// While it runs, a key waiting after one of its messages is checked at
+// once, so that Escape is heard during a flood of messages.
+void watch_run_messages(int kind);
+// 1 when the user aborted the running computation at one of its messages.
+// Its further messages are not shown: the run stops at its next poll.
+int aborted_at_message();

@@ -1,6 +1,7 @@
 // The orbit driver: the lockstep time loop over the initial-condition sets,
 // the time rule, the bounds rule, the progress bar, the abort check and the
-// hand-over of shown points. Allocates nothing; reads keys only in ask_abort.
+// hand-over of shown points. Allocates nothing; reads keys only through the
+// prompt line's abort check.
 #include "numerics/orbit_driver.h"
 
 #include <cmath>
@@ -17,7 +18,6 @@
 #include "numerics/steppers.h"
 #include "shell/setup_state.h"
 
-static const int KEY_ESC = 27;
 // Least slack of the end-time test: 0.1 + 0.1 + 0.1 lies a hair above 0.3.
 static const double TIME_TOLERANCE = 1e-11;
 // The time is a sum of steps, so its rounding error grows with the run:
@@ -318,6 +318,19 @@ int continue_orbits(double t_first, int mode)
     return r;
 }
 
+// The end of a run: 1 when it reached t_end, 0 when the user aborted it.
+static int end_run(int completed, int mode)
+{
+    watch_run_messages(-1);
+    if (!completed) {
+        show_poincare_values();
+        return 0;
+    }
+    if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE)
+        show_poincare_values();
+    show_computing(0);
+    return 1;
+}
 
 // The lockstep loop advances all sets by a block of steps at a time: the
 // steps up to and including the next shown one (at most MAX_BLOCK), each
@@ -351,6 +364,7 @@ static int run_time_loop(double t, int mode)
     xi_view_open = view_is_open(VIEW_XI_VS_T);
     const double t_start = std::fabs(setup.t_start);
     const double slack = end_time_slack();
+    watch_run_messages(1);
 
     while (within_end_time(t, slack)) {
         // The block's steps: counters of all but its last step advance here.
@@ -400,10 +414,8 @@ static int run_time_loop(double t, int mode)
         if (shown && cut)
             poincare_end_shown_step();
         last_step_time = t;
-        if (kb_key_waiting() && ask_abort(1)) {
-            show_poincare_values();
-            return 0;
-        }
+        if (aborted_at_message() || (kb_key_waiting() && ask_abort(1)))
+            return end_run(0, mode);
         orbit_run.progress_colour = colour;
         t = next_time(t);
         orbit_run.step_count = next_step_count(orbit_run.step_count);
@@ -413,27 +425,6 @@ static int run_time_loop(double t, int mode)
             paint_bar(bar, 1);
         }
     }
-    if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE)
-        show_poincare_values();
-    show_computing(0);
-    return 1;
-}
-
-int ask_abort(int kind)
-{
-    if (kb_read_key() != KEY_ESC)
-        return 0;
-    show_computing(0);
-    char answer[2] = {};
-    read_prompt("Press <ESC> to abort computation; <ENTER> to go on:", answer, 1);
-    show_computing(0);
-    if (answer[0] == KEY_ESC) {
-        setup.extend_allowed = 0;
-        return 1;
-    }
-    if (kind == 1)
-        show_computing(1);
-    else
-        show_notice("Computing 1d Stairs ...");
-    return 0;
+    // An abort answered at a message of the last step still counts.
+    return end_run(aborted_at_message() ? 0 : 1, mode);
 }

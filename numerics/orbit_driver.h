@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "dialogue/prompt_line.h"   // ask_abort, the abort check of every run
 #include "graphics/projection.h"
 
 // What a run feeds.
@@ -24,9 +25,6 @@ int start_orbits(int mode);
 // The time loop from t_first (the time of the first step to compute) to
 // t_end, continuing from OrbitRun as left by the previous run. Same result.
 int continue_orbits(double t_first, int mode);
-// Called only when a key is waiting: consumes it; on ESC asks whether to
-// abort. 1 = abort (extend_allowed cleared). kind 1 orbit loop, 0 1d Stairs.
-int ask_abort(int kind);
 // Hands view point p of set k to the views, with the near-plane test and the
 // perspective. target 1 phase portrait only, 3 cut plane and phase portrait.
 void plot_orbit_point(ViewPoint p, int k, int target);

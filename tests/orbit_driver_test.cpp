@@ -14,6 +14,7 @@
 
 #include "dialogue/prompt_line.h"
 #include "equations/equation_table.h"
+#include "expr/current_rows.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/plot_views.h"
 #include "numerics/orbit_driver.h"
@@ -76,6 +77,20 @@ protected:
         std::fclose(setup.listing_file);
         setup.listing_file = nullptr;
         return parse_blocks(read_text_file(path));
+    }
+
+    // A user equation that divides by zero at every evaluation of its first
+    // row: x1' = x1/(x2-x2), x2' = x1. Each evaluation shows two messages.
+    void use_division_by_zero()
+    {
+        EquationRecord &user = equation_table[FIXED_EQUATIONS];
+        user = equation_table[0];
+        std::strcpy(user.name, "divzero");
+        setup.last_equation = FIXED_EQUATIONS;
+        setup.current_equation = FIXED_EQUATIONS;
+        std::strcpy(current_postfix[0], "x1x2x2-/");
+        std::strcpy(current_postfix[1], "x1");
+        note_postfix_rows(1);
     }
 
     // Equation 0 with x' = x, y' = y: blows up quickly from large values.
@@ -398,6 +413,55 @@ TEST_F(Driver, EscapeTwiceAbortsAfterTheCurrentStep)
     EXPECT_EQ(blocks[1].time, "0.100000");
     EXPECT_EQ(blocks[1].sets, (std::vector<int>{1, 2}));
     EXPECT_EQ(setup.extend_allowed, 0);
+}
+
+// The messages of a run are many per step; a key pressed during them is
+// seen after the message, not after the step: the abort question follows at
+// once, Escape ends the run with no further message and Enter lets it go on
+// with its messages.
+TEST_F(Driver, EscapeIsHeardDuringTheMessagesOfARun)
+{
+    const std::string question = "prompt: Press <ESC> to abort computation; <ENTER> to go on:";
+    const std::string division = "message: ERROR: Division by 0 !!!";
+    struct Case {
+        const char *keys;
+        int result;
+        int messages_before;   // messages before the question
+        int messages_after;
+    };
+    // Runge-Kutta, 150 steps, four evaluations of the first row per step.
+    const Case cases[] = {
+        {"<Busy><Esc><Esc>", 0, 1, 0},
+        {"<Busy 3><Esc><Esc>", 0, 3, 0},
+        {"<Busy 5><Esc>\n", 1, 5, 150 * 4 * 2 - 5},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        start(c.keys);
+        use_division_by_zero();
+        setup.extend_allowed = 1;
+        int r = -1;
+        std::vector<Block> blocks = list_run(&r);
+        EXPECT_EQ(r, c.result);
+        EXPECT_EQ(setup.extend_allowed, c.result);
+        const std::vector<std::string> lines = exchanges();
+        const auto is_question = [&](const std::string &l) { return l.rfind(question, 0) == 0; };
+        const auto at = std::find_if(lines.begin(), lines.end(), is_question);
+        ASSERT_NE(at, lines.end());
+        EXPECT_EQ(std::count_if(at + 1, lines.end(), is_question), 0);
+        const auto is_message = [](const std::string &l) { return l.rfind("message: ", 0) == 0; };
+        EXPECT_EQ(std::count_if(lines.begin(), at, is_message), c.messages_before);
+        EXPECT_EQ(std::count_if(at, lines.end(), is_message), c.messages_after);
+        EXPECT_EQ(lines.front(), "computing");
+        EXPECT_EQ(lines[1], division);
+        EXPECT_EQ(blocks.size(), c.result ? 151u : 2u);
+    }
+    // The next run's messages are shown again.
+    start("");
+    use_division_by_zero();
+    setup.t_end = 0.1;
+    list_run();
+    EXPECT_EQ(messages().size(), 8u);
 }
 
 TEST_F(Driver, OtherKeysDuringARunAreSwallowed)
