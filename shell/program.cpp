@@ -40,7 +40,7 @@ static const char HELP[] =
     "<Enter> <Esc> <Bksp> <Tab> <Up> <Down> <Left> <Right> <Home> <End>\n"
     "<PgUp> <PgDn> <Ins> <Del> <F1>..<F10>; <lt> is '<'; <Key N> is the key\n"
     "of code N; <Busy> hands the next key to a running computation's next\n"
-    "poll, <Busy N> to its N-th poll (one per step and after each message);\n"
+    "poll, <Busy N> to its N-th poll (after each shown step and message);\n"
     "<Snap NAME.png> saves the screen.\n";
 
 struct Options {
