@@ -24,6 +24,7 @@ void reset_to_default_equation()
     draw_equation_panel();
 
     reset_projection_axes();
+    keep_xi_index_in_dimension();
 
     if (setup.rotation_axes_on == 1) {
         // Dimension 2 has no 3-D picture: the indicator goes and stays off.

@@ -82,6 +82,14 @@ void reset_projection_axes()
     draw_window_labels(VIEW_MAP_POINCARE);
 }
 
+void keep_xi_index_in_dimension()
+{
+    if (setup.xi_index > setup.dimension) {
+        setup.xi_index = 1;
+        draw_xi_labels();
+    }
+}
+
 int switch_equation(int e, SwitchCaller caller, int old_algorithm)
 {
     setup.current_equation = e;
@@ -96,11 +104,7 @@ int switch_equation(int e, SwitchCaller caller, int old_algorithm)
     if (caller == SWITCH_DIMENSION) {
         show_ic_field();
         reset_projection_axes();
-        // The Xi vs. T view must show a coordinate the new dimension has.
-        if (setup.xi_index > setup.dimension) {
-            setup.xi_index = 1;
-            draw_xi_labels();
-        }
+        keep_xi_index_in_dimension();
     }
     draw_equation_panel();
 

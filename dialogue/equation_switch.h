@@ -25,6 +25,9 @@ void show_no_equations(int dimension, int algorithm);
 // Axes x1, x2, x3 again, with the axis fields and the window labels that
 // a new dimension changes.
 void reset_projection_axes();
+// The Xi vs. T view must show a coordinate the dimension has: a Xi index
+// beyond it becomes 1, with the Xi labels redrawn.
+void keep_xi_index_in_dimension();
 
 int switch_equation(int e, SwitchCaller caller, int old_algorithm);
 

@@ -429,6 +429,28 @@ TEST_F(TextPanelsTest, ResetToDefaultEquationRedrawsAsAFreshStart)
     EXPECT_EQ(after, fresh_screen_for_current_settings());
 }
 
+// A Xi index the default equation does not have goes back to 1, and the
+// Xi vs. T view shows "x1" as a fresh start would; one it has is kept.
+TEST_F(TextPanelsTest, ResetToDefaultEquationKeepsTheXiIndexInItsDimension)
+{
+    const int three = find_equation_of_dimension(3);
+    ASSERT_GE(three, 0);
+    const int cases[][2] = {{3, 1}, {2, 2}, {1, 1}};
+    for (const auto &c : cases) {
+        setup.current_equation = three;
+        setup.dimension = 3;
+        setup.xi_index = c[0];
+        setup.top_view = VIEW_XI_VS_T;
+        gk_reset();
+        draw_view(VIEW_XI_VS_T);
+        draw_view(VIEW_SETUP);
+        reset_to_default_equation();
+        EXPECT_EQ(setup.xi_index, c[1]) << c[0];
+        std::vector<uint8_t> after = screen_pixels();
+        EXPECT_EQ(after, fresh_screen_for_current_settings()) << c[0];
+    }
+}
+
 TEST_F(TextPanelsTest, ResetToDefaultEquationRedrawsTheEquationPanel)
 {
     setup.current_equation = find_equation_of_dimension(3);
