@@ -1,4 +1,5 @@
-// World windows of the plot views, shared by the plot view files only.
+// World windows of the plot views, shared by the plot view files and the
+// direction field.
 // A window of no width or height (possible after a Restore) would turn the
 // kernel's world coordinates off, so such a window is refused and nothing
 // is drawn instead of landing at device pixels.

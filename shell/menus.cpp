@@ -120,6 +120,7 @@ static int stairs_command()
 static int dir_field_command()
 {
     setup.extend_allowed = 0;
+    draw_direction_field();
     return 0;
 }
 
@@ -140,7 +141,7 @@ static const MenuRow utilities_rows[] = {
     {'T', 0, [] { return stay(choose_two_views); }, MARK | REDRAW | CLEARS_EXTEND},
     {'B', 1, [] { return stay(choose_big_view); }, MARK | REDRAW | CLEARS_EXTEND},
     {'X', 2, [] { return stay(xi_dialog); }, MARK | CLEARS_EXTEND},
-    {'F', 3, not_available, MARK | CLEARS_EXTEND},
+    {'F', 3, [] { return stay(draw_flow); }, MARK | CLEARS_EXTEND},
     {'D', 4, dir_field_command, MARK},
     {'M', 5, map_poinc_command, MARK},
     {'1', 6, stairs_command, MARK},
