@@ -12,7 +12,7 @@
 namespace {
 
 // Bresenham between two pixels that both lie inside the screen.
-void draw_segment(int x0, int y0, int x1, int y1, uint8_t c) {
+[[gnu::noinline]] void bresenham(int x0, int y0, int x1, int y1, uint8_t c) {
     int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
     int err = dx + dy;
@@ -29,6 +29,18 @@ void draw_segment(int x0, int y0, int x1, int y1, uint8_t c) {
             y0 += sy;
         }
     }
+}
+
+// A segment between two pixels inside the screen. Orbits with small steps
+// draw mostly segments between neighbouring pixels, which are just both
+// ends: drawn without the loop's unpredictable exits.
+inline void draw_segment(int x0, int y0, int x1, int y1, uint8_t c) {
+    if (unsigned(x1 - x0 + 1) <= 2u && unsigned(y1 - y0 + 1) <= 2u) {
+        gk_put_pixel(x0, y0, c);
+        gk_put_pixel(x1, y1, c);
+        return;
+    }
+    bresenham(x0, y0, x1, y1, c);
 }
 
 // Liang-Barsky: narrows the parameter range [t0, t1] of p + t*d to the part
@@ -48,16 +60,10 @@ int clip_edge(double p, double d, double bound, int sign, double &t0, double &t1
     return 1;
 }
 
-// Draws the part of the segment (pixel space) inside the viewport.
-void clipped_line(double ax, double ay, double bx, double by, uint8_t c) {
+// The part of the segment (pixel space) inside the viewport, for a segment
+// that does not lie wholly inside.
+[[gnu::noinline]] void clipped_part(double ax, double ay, double bx, double by, uint8_t c) {
     const PixelRect &v = gk_state.view;
-    // Most orbit segments lie wholly inside: no clipping needed.
-    if (ax >= v.left && ax <= v.right && bx >= v.left && bx <= v.right && ay >= v.top &&
-        ay <= v.bottom && by >= v.top && by <= v.bottom) {
-        draw_segment(gk_round(ax), gk_round(ay), gk_round(bx), gk_round(by), c);
-        ++gk_frame_serial;
-        return;
-    }
     double dx = bx - ax, dy = by - ay, t0 = 0, t1 = 1;
     if (!clip_edge(ax, dx, v.left, 1, t0, t1) || !clip_edge(ax, dx, v.right, -1, t0, t1) ||
         !clip_edge(ay, dy, v.top, 1, t0, t1) || !clip_edge(ay, dy, v.bottom, -1, t0, t1))
@@ -69,6 +75,19 @@ void clipped_line(double ax, double ay, double bx, double by, uint8_t c) {
     int y1 = std::clamp(gk_round(ay + t1 * dy), v.top, v.bottom);
     draw_segment(x0, y0, x1, y1, c);
     ++gk_frame_serial;
+}
+
+// Draws the part of the segment (pixel space) inside the viewport. Inline:
+// most orbit segments lie wholly inside and need no clipping.
+inline void clipped_line(double ax, double ay, double bx, double by, uint8_t c) {
+    const PixelRect &v = gk_state.view;
+    if (ax >= v.left && ax <= v.right && bx >= v.left && bx <= v.right && ay >= v.top &&
+        ay <= v.bottom && by >= v.top && by <= v.bottom) {
+        draw_segment(gk_round(ax), gk_round(ay), gk_round(bx), gk_round(by), c);
+        ++gk_frame_serial;
+        return;
+    }
+    clipped_part(ax, ay, bx, by, c);
 }
 
 void line_between(float x1, float y1, float x2, float y2) {
