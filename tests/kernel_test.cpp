@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "graphics/kernel/font.h"
 
@@ -23,6 +24,7 @@ struct Rect {
 };
 
 int pixel(int x, int y) { return gk_framebuffer[y][x]; }
+
 
 // Pixels of colour c inside r (inclusive).
 int count_in(const Rect &r, int c)
@@ -148,6 +150,67 @@ TEST_F(Kernel, WorldWindowMapsOntoTheViewport)
         EXPECT_EQ(pixel(c.px, c.py), 9);
         EXPECT_EQ(count_in({0, 0, 639, 349}, 9), 1);
     }
+}
+
+// A pixel read back gives the world point that lands on it, at the corners
+// exactly; outside the viewport or without a window there is none.
+TEST_F(Kernel, PixelsMapBackToTheWorldPointsThatLandOnThem)
+{
+    gk_set_viewport(0.1f, 0.1f, 0.5f, 0.5f, -1, -1);   // pixels 64..319 x 35..174
+    gk_set_world(-10, 0, 10, 100);
+    double x = 0, y = 0;
+    ASSERT_EQ(gk_pixel_to_world(64, 174, &x, &y), 1);
+    EXPECT_DOUBLE_EQ(x, -10);
+    EXPECT_DOUBLE_EQ(y, 0);
+    ASSERT_EQ(gk_pixel_to_world(319, 35, &x, &y), 1);
+    EXPECT_DOUBLE_EQ(x, 10);
+    EXPECT_DOUBLE_EQ(y, 100);
+    for (int px : {64, 100, 192, 250, 319})
+        for (int py : {35, 90, 174}) {
+            ASSERT_EQ(gk_pixel_to_world(px, py, &x, &y), 1);
+            int back_x = -1, back_y = -1;
+            ASSERT_EQ(gk_world_to_pixel(float(x), float(y), &back_x, &back_y), 1);
+            EXPECT_EQ(back_x, px);
+            EXPECT_EQ(back_y, py);
+        }
+    EXPECT_EQ(gk_pixel_to_world(63, 100, &x, &y), 0);
+    EXPECT_EQ(gk_pixel_to_world(100, 175, &x, &y), 0);
+    int ix = 0, iy = 0;
+    EXPECT_EQ(gk_world_to_pixel(NAN, 0, &ix, &iy), 0);
+    EXPECT_EQ(gk_world_to_pixel(1e6f, 0, &ix, &iy), 0);
+    gk_device_coords();
+    EXPECT_EQ(gk_pixel_to_world(100, 100, &x, &y), 0);
+}
+
+// Whatever is drawn after a save, with overlays moved and the drawing state
+// changed, the restore brings every pixel and the state back.
+TEST_F(Kernel, RestoredScreenIsTheSavedOneExactly)
+{
+    gk_set_viewport(0, 0, 1, 1, -1, 2);
+    gk_set_crosshair(5, 5, 14);
+    gk_crosshair_at(100, 100);
+    gk_set_text_colours(3, 0);
+    gk_text_move_to(5, 345);
+    gk_set_text_cursor(2, 8, 4);
+    gk_set_viewport(0.1f, 0.1f, 0.5f, 0.5f, -1, -1);
+    gk_set_world(0, 0, 10, 10);
+    gk_set_colour(9);
+    std::vector<uint8_t> before(&gk_framebuffer[0][0], &gk_framebuffer[0][0] + GK_WIDTH * GK_HEIGHT);
+    gk_save_screen();
+    gk_set_viewport(0, 0, 1, 1, -1, 5);
+    gk_crosshair_at(300, 200);
+    gk_text("over");
+    gk_restore_screen();
+    std::vector<uint8_t> after(&gk_framebuffer[0][0], &gk_framebuffer[0][0] + GK_WIDTH * GK_HEIGHT);
+    EXPECT_TRUE(before == after);
+    // The state came back too: the world window and colour, and the overlays
+    // still hide what they hid.
+    gk_point(10, 10);
+    EXPECT_EQ(pixel(319, 35), 9);
+    gk_crosshair_off();
+    gk_set_text_cursor(1, 1, 0);
+    EXPECT_EQ(pixel(100, 100), 2);
+    EXPECT_EQ(pixel(5, 345), 2);
 }
 
 TEST_F(Kernel, WorldIsRemappedWhenTheViewportChanges)

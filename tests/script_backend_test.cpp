@@ -76,6 +76,10 @@ const NotationCase NOTATION_CASES[] = {
     // A UTF-8 character is one key, its Latin-1 code.
     {"\xc3\xa9t\xc3\xa9", {{0xE9, 0}, {'t', 0}, {0xE9, 0}}},
     {"\xe9", {{0xE9, 0}}},
+    // A click is an extended key: 0, then the button's code.
+    {"<Click 10 20>", {{0, 0}, {240, 0}}},
+    {"<rightclick  639 349 >x", {{0, 0}, {241, 0}, {'x', 0}}},
+    {"<Busy><Click 0 0>y", {{0, 1}, {240, 1}, {'y', 0}}},
 };
 
 TEST(KeyScriptNotation, TurnsTextIntoKeyCodes)
@@ -153,6 +157,16 @@ const BadCase BAD_CASES[] = {
     {"<Key 0>", "keys:1: unknown key <Key 0>"},
     {"<Key 256>", "keys:1: unknown key <Key 256>"},
     {"<Key>", "keys:1: unknown key <Key>"},
+    {"<Click 640 0>", "keys:1: a click must lie on the screen (0..639, 0..349): <Click 640 0>"},
+    {"<Click 0 350>", "keys:1: a click must lie on the screen (0..639, 0..349): <Click 0 350>"},
+    {"<Click 99999999999999999999 1>",
+     "keys:1: a click must lie on the screen (0..639, 0..349): <Click 99999999999999999999 1>"},
+    {"<Click>", "keys:1: a click needs two pixel numbers: <Click>"},
+    {"<Click 5>", "keys:1: a click needs two pixel numbers: <Click 5>"},
+    {"<RightClick 1 -2>", "keys:1: a click needs two pixel numbers: <RightClick 1 -2>"},
+    {"<Click 1 2 3>", "keys:1: a click needs two pixel numbers: <Click 1 2 3>"},
+    {"<Click 1x 2>", "keys:1: a click needs two pixel numbers: <Click 1x 2>"},
+    {"<Clicks 1 2>", "keys:1: unknown key <Clicks 1 2>"},
 };
 
 TEST(KeyScriptNotation, RefusesWhatNamesNoKey)
@@ -206,6 +220,26 @@ TEST_F(ScriptBackendTest, DeliversKeysThenNoneForever)
     EXPECT_EQ(read_all(), (std::vector<int>{'a', 0, 59, 13}));
     EXPECT_EQ(backend->read_key(), KEY_NONE);
     EXPECT_EQ(backend->key_waiting(), 0);
+}
+
+// The position rides on the 0 of the click's pair and stays until the next click.
+TEST_F(ScriptBackendTest, ClicksSetTheirPositionWhenTheirFirstCodeIsRead)
+{
+    ASSERT_NE(load("<Click 12 34>a<RightClick 639 349>"), nullptr);
+    EXPECT_EQ(backend->read_key(), 0);
+    EXPECT_EQ(backend->click_x, 12);
+    EXPECT_EQ(backend->click_y, 34);
+    EXPECT_EQ(backend->read_key(), 240);
+    EXPECT_EQ(backend->read_key(), 'a');
+    EXPECT_EQ(backend->click_x, 12);
+    EXPECT_EQ(backend->read_key(), 0);
+    EXPECT_EQ(backend->read_key(), 241);
+    current_backend = backend;
+    int x = -1, y = -1;
+    kb_click_position(&x, &y);
+    current_backend = nullptr;
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 349);
 }
 
 TEST_F(ScriptBackendTest, EmptyFileHasNoKeys)

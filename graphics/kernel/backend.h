@@ -24,6 +24,11 @@ struct Backend {
     virtual int key_waiting() = 0;
     // Waits about ms milliseconds, staying live (window events, type-ahead kept).
     virtual void pause(int ms) = 0;
+
+    // Screen pixel (0..639, 0..349) of the last click that read_key handed
+    // out: a back-end sets it when it returns the 0 that starts the click's
+    // pair (0, SCAN_CLICK or SCAN_RIGHT_CLICK).
+    int click_x = 0, click_y = 0;
 };
 
 // The back-end in use; the program sets it once before start-up.

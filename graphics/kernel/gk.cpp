@@ -172,4 +172,24 @@ void gk_device_coords() {
     ++gk_selection_serial;
 }
 
+int gk_pixel_to_world(int px, int py, double *x, double *y) {
+    const KernelState &s = gk_state;
+    if (!s.world_on || px < s.view.left || px > s.view.right || py < s.view.top ||
+        py > s.view.bottom)
+        return 0;
+    *x = s.wx_min + (px - s.view.left) / s.x_scale;
+    *y = s.wy_min + (s.view.bottom - py) / s.y_scale;
+    return 1;
+}
+
+int gk_world_to_pixel(float x, float y, int *px, int *py) {
+    double fx, fy;
+    if (!gk_to_pixel(x, y, fx, fy)) return 0;
+    int ix = gk_round(fx), iy = gk_round(fy);
+    if (ix < 0 || ix >= GK_WIDTH || iy < 0 || iy >= GK_HEIGHT) return 0;
+    *px = ix;
+    *py = iy;
+    return 1;
+}
+
 void gk_set_colour(int colour) { gk_state.colour = gk_clamp_colour(colour); }

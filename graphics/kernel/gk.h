@@ -47,6 +47,18 @@ void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, i
 void gk_set_world(float xmin, float ymin, float xmax, float ymax);
 // Coordinates are absolute screen pixels, y down, until the next gk_set_world.
 void gk_device_coords();
+// The world point under screen pixel (px, py), the inverse of the mapping
+// above: 1 when a world window is set and the pixel lies inside the viewport.
+int gk_pixel_to_world(int px, int py, double *x, double *y);
+// The screen pixel of (x, y) in the current coordinates; 0 when it maps off
+// the screen or the point is not finite.
+int gk_world_to_pixel(float x, float y, int *px, int *py);
+
+// The whole screen with its overlays and the drawing state, put aside and
+// put back exactly: for a picture laid over the screen for a while. One
+// copy is kept; each save replaces it.
+void gk_save_screen();
+void gk_restore_screen();
 
 // Colours outside 0..15 are clamped. Everything is clipped to the viewport;
 // NaN and coordinates mapping beyond 1e9 pixels draw nothing and make the

@@ -19,3 +19,7 @@ constexpr int SCAN_DOWN = 80;
 constexpr int SCAN_PGDN = 81;
 constexpr int SCAN_INS = 82;
 constexpr int SCAN_DEL = 83;
+// Mouse buttons, delivered like extended keys (0, then the code); the
+// back-end keeps where the click was (kb_click_position).
+constexpr int SCAN_CLICK = 240;
+constexpr int SCAN_RIGHT_CLICK = 241;

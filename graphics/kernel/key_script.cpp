@@ -4,6 +4,9 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "graphics/kernel/key_codes.h"
 
 namespace {
@@ -67,6 +70,66 @@ int busy_polls(const std::string &token)
     return std::stoi(digits);
 }
 
+// <Click X Y> and <RightClick X Y>: a click at screen pixel (X, Y), delivered
+// as 0 then the button's code, the position riding on the 0.
+struct ClickName {
+    const char *name;
+    int code;
+};
+
+// The screen that click positions address, in pixels.
+constexpr long SCREEN_WIDTH = 640, SCREEN_HEIGHT = 350;
+
+// Two decimal integers separated and surrounded by blanks, nothing else.
+int read_pixel_numbers(const char *s, long *x, long *y)
+{
+    long *out[2] = {x, y};
+    for (long *v : out) {
+        while (*s == ' ' || *s == '\t')
+            s++;
+        if (*s < '0' || *s > '9')
+            return 0;
+        char *end = nullptr;
+        *v = std::strtol(s, &end, 10);
+        s = end;
+    }
+    while (*s == ' ' || *s == '\t')
+        s++;
+    return *s == '\0';
+}
+
+const ClickName CLICK_NAMES[] = {{"Click", SCAN_CLICK}, {"RightClick", SCAN_RIGHT_CLICK}};
+
+// 1 when the token names a click (then *error_text is set if it is malformed).
+int take_click(Parser &p, const std::string &token, std::string *error_text)
+{
+    for (const ClickName &c : CLICK_NAMES) {
+        size_t n = std::strlen(c.name);
+        if (strncasecmp(token.c_str(), c.name, n) != 0 ||
+            (token.size() > n && token[n] != ' ' && token[n] != '\t'))
+            continue;
+        long x = -1, y = -1;
+        if (!read_pixel_numbers(token.c_str() + n, &x, &y)) {
+            *error_text = "a click needs two pixel numbers";
+            return 1;
+        }
+        if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT) {
+            *error_text = "a click must lie on the screen (0..639, 0..349)";
+            return 1;
+        }
+        // Busy as for an extended key: both codes reach a computation's polls.
+        add_key(p, 0);
+        p.items.back().click_x = (int)x;
+        p.items.back().click_y = (int)y;
+        if (p.busy)
+            p.busy = 1;
+        add_key(p, c.code);
+        p.busy = 0;
+        return 1;
+    }
+    return 0;
+}
+
 const NamedKey *find_named(const std::string &name)
 {
     for (const NamedKey &key : NAMED_KEYS)
@@ -124,6 +187,13 @@ int take_token(Parser &p, const std::string &token, const std::string &name, int
                 return 1;
             }
         }
+    }
+    std::string click_error;
+    if (take_click(p, token, &click_error)) {
+        if (click_error.empty())
+            return 1;
+        error = where(name, line) + click_error + ": <" + token + ">";
+        return 0;
     }
     if (const int polls = busy_polls(token)) {
         p.busy = polls;

@@ -1,5 +1,6 @@
-// The key-script notation: text in, a list of key codes and screenshot points
-// out. Pure parsing; knows nothing of back-ends, the framebuffer or files.
+// The key-script notation: text in, a list of key codes (mouse clicks among
+// them) and screenshot points out. Pure parsing; knows nothing of back-ends,
+// the framebuffer or files.
 #pragma once
 
 #include <string>
@@ -10,6 +11,8 @@ struct ScriptItem {
     int busy = 0;       // N > 0: delivered only to a running computation's
                         // poll, the N-th one made while it is the next key
     std::string snap;   // non-empty: write the screen to this file here
+    int click_x = -1;   // on the 0 that starts a click: its screen pixel
+    int click_y = -1;
 };
 
 // Appends key code (1..255, not an extended key's scan code) to out in the

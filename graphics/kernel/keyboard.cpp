@@ -30,6 +30,12 @@ int kb_key_waiting()
     return current_backend ? current_backend->key_waiting() : 0;
 }
 
+void kb_click_position(int *x, int *y)
+{
+    *x = current_backend ? current_backend->click_x : 0;
+    *y = current_backend ? current_backend->click_y : 0;
+}
+
 void kb_set_end_handler(void (*handler)())
 {
     end_handler = handler ? handler : exit_quietly;

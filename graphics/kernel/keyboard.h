@@ -7,5 +7,7 @@
 int kb_read_key();
 // 1 when a key is waiting, without consuming it.
 int kb_key_waiting();
+// Screen pixel of the last click read (after 0, SCAN_CLICK or SCAN_RIGHT_CLICK).
+void kb_click_position(int *x, int *y);
 // Runs when read_key finds no more keys (must not return; default: exit(0)).
 void kb_set_end_handler(void (*handler)());

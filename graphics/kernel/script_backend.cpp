@@ -32,7 +32,12 @@ public:
         if (next_ >= items_.size())
             return KEY_NONE;
         polls_ = 0;
-        return items_[next_++].code;
+        const ScriptItem &item = items_[next_++];
+        if (item.click_x >= 0) {
+            click_x = item.click_x;
+            click_y = item.click_y;
+        }
+        return item.code;
     }
 
     // Only a Busy key is visible here: keys meant for a later prompt must

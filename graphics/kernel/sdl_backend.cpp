@@ -1,6 +1,7 @@
 // The window back-end: shows the framebuffer in a resizable SDL2 window at
-// the 4:3 shape of the original display and turns SDL events into console
-// key codes. The only file of the program that sees an SDL type.
+// the 4:3 shape of the original display and turns SDL events (mouse clicks
+// among them) into console key codes. The only file of the program that sees
+// an SDL type.
 #include <SDL.h>
 
 #include <chrono>
@@ -192,6 +193,9 @@ private:
         case SDL_TEXTINPUT:
             text_input(e.text.text);
             break;
+        case SDL_MOUSEBUTTONDOWN:
+            mouse_down(e.button);
+            break;
         default:
             break;
         }
@@ -214,6 +218,21 @@ private:
         }
     }
 
+    // A left or right click on the picture, at its screen pixel. Mouse
+    // positions arrive in the 640 x 480 logical picture (SDL undoes the
+    // window's scaling); clicks on the letterbox bars are dropped.
+    void mouse_down(const SDL_MouseButtonEvent &b)
+    {
+        int code = b.button == SDL_BUTTON_LEFT ? SCAN_CLICK
+                   : b.button == SDL_BUTTON_RIGHT ? SCAN_RIGHT_CLICK : 0;
+        if (code == 0 || b.x < 0 || b.x >= GK_WIDTH || b.y < 0 || b.y >= SHOWN_HEIGHT)
+            return;
+        if (queued_ + 2 > QUEUE_SIZE)
+            return;
+        push_key(0, b.x, b.y * GK_HEIGHT / SHOWN_HEIGHT);
+        push_key(code);
+    }
+
     // UTF-8 text: the printable Latin-1 characters the font can show.
     void text_input(const char *text)
     {
@@ -232,18 +251,26 @@ private:
         }
     }
 
-    void push_key(int code)
+    // x, y: the screen pixel of a click, on the 0 that starts its pair.
+    void push_key(int code, int x = -1, int y = -1)
     {
-        queue_[(head_ + queued_) % QUEUE_SIZE] = code;
+        QueuedKey &k = queue_[(head_ + queued_) % QUEUE_SIZE];
+        k.code = code;
+        k.x = x;
+        k.y = y;
         queued_++;
     }
 
     int pop_key()
     {
-        int code = queue_[head_];
+        const QueuedKey &k = queue_[head_];
+        if (k.x >= 0) {
+            click_x = k.x;
+            click_y = k.y;
+        }
         head_ = (head_ + 1) % QUEUE_SIZE;
         queued_--;
-        return code;
+        return k.code;
     }
 
     void close_window()
@@ -285,7 +312,11 @@ private:
     long countdown_ = 1;        // calls until the next clock read
     long stride_ = 1;
     long calls_since_poll_ = 0;
-    int queue_[QUEUE_SIZE] = {};
+    struct QueuedKey {
+        int code;
+        int x, y;   // a click's screen pixel, else -1
+    };
+    QueuedKey queue_[QUEUE_SIZE] = {};
     int head_ = 0;
     int queued_ = 0;
 };
