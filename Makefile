@@ -2,7 +2,7 @@
 # Both install missing Debian packages first (as root), then build in build/.
 
 PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libcairo2-dev \
-            console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev
+            console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: deps build run test clean
