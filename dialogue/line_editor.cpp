@@ -21,6 +21,10 @@ EditAction line_editor_key(LineEditor &ed, int key, char *removed)
         return EDIT_NOTHING;
     if (ed.skip_scan_code) {
         ed.skip_scan_code = 0;
+        if (ed.take_extended) {
+            ed.extended = key;
+            ed.done = 1;
+        }
         return EDIT_NOTHING;
     }
     if (!ed.started) {

@@ -11,6 +11,8 @@ struct LineEditor {
     int non_empty = 1;      // what read_prompt returns
     int started = 0;        // the first key has been seen
     int skip_scan_code = 0; // the key after a NUL is a scan code, discarded
+    int take_extended = 0;  // 1: an extended key ends the input instead
+    int extended = 0;       // the scan code that ended it, else 0
     int done = 0;
 };
 

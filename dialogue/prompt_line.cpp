@@ -38,7 +38,19 @@ static void draw_line_text(const char *text, int colour)
     gk_text(text);
 }
 
-int read_prompt(const char *prompt, char *answer, int max_len)
+// A key read ahead by show_notice_until_key, owed to the next prompt; -1 none.
+static int held_key = -1;
+
+static int next_key()
+{
+    int key = held_key;
+    held_key = -1;
+    return key >= 0 ? key : kb_read_key();
+}
+
+// The line editor on the PromptLine; extended (when not null) makes an
+// extended key end the input and receives its scan code.
+static int edit_on_prompt_line(const char *prompt, char *answer, int max_len, int *extended)
 {
     select_prompt_line(7, -1);
     gk_set_text_colours(4, 0);
@@ -48,11 +60,12 @@ int read_prompt(const char *prompt, char *answer, int max_len)
 
     LineEditor ed;
     line_editor_start(ed, max_len);
+    ed.take_extended = extended != nullptr;
     gk_set_text_colours(3, 0);
     while (!ed.done) {
         char removed = 0;
         char typed[2] = {0, 0};
-        switch (line_editor_key(ed, kb_read_key(), &removed)) {
+        switch (line_editor_key(ed, next_key(), &removed)) {
         case EDIT_APPENDED:
             typed[0] = ed.buffer[ed.count - 1];
             gk_text(typed);
@@ -80,7 +93,19 @@ int read_prompt(const char *prompt, char *answer, int max_len)
     char line[256];
     std::snprintf(line, sizeof line, "%s%s", prompt, answer);
     transcript_line("prompt", line);
+    if (extended)
+        *extended = ed.extended;
     return ed.non_empty;
+}
+
+int read_prompt(const char *prompt, char *answer, int max_len)
+{
+    return edit_on_prompt_line(prompt, answer, max_len, nullptr);
+}
+
+int read_choice(const char *prompt, char *answer, int *extended)
+{
+    return edit_on_prompt_line(prompt, answer, 1, extended);
 }
 
 void message_pause()
@@ -122,6 +147,13 @@ void show_notice(const char *text)
     select_prompt_line(-1, 0);
     gk_set_text_cursor(1, 1, 0);
     draw_line_text(text, 4);
+}
+
+void show_notice_until_key(const char *text)
+{
+    show_notice(text);
+    held_key = next_key();
+    select_prompt_line(-1, 0);
 }
 
 void show_computing(int on)

@@ -5,12 +5,19 @@
 // Shows prompt, reads an answer of at most max_len characters into answer
 // (which holds max_len + 1 bytes). 1 when the answer is non-empty.
 int read_prompt(const char *prompt, char *answer, int max_len);
+// read_prompt for a one-key choice that also takes the extended keys
+// (function keys, mouse clicks): one ends the input with its scan code in
+// *extended and an empty answer; *extended is 0 after any other key.
+int read_choice(const char *prompt, char *answer, int *extended);
 // Yellow text for two pauses, then erased.
 void show_message(const char *text);
 // printf-style convenience around show_message.
 void show_message_f(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Red text that stays until the line is next cleared.
 void show_notice(const char *text);
+// A notice that stays until the next key; the line is then blank again and
+// that key goes on to the next prompt as its first key.
+void show_notice_until_key(const char *text);
 // on == 1: "Computing..." and the empty progress bar; otherwise a blank line.
 void show_computing(int on);
 void advance_progress(double t, double unit, int colour);

@@ -16,6 +16,8 @@ void reset_plot_pens() { plot_pens = PlotPens{}; }
 
 namespace {
 
+constexpr int MARK_HALF = 3;   // pixels each way of a marked point's cross
+
 int valid_orbit(int k) { return k >= 0 && k < MAX_IC_SETS; }
 
 // The newest point under the cross-hair while Flash is on.
@@ -82,6 +84,16 @@ int begin_phase_plot(int kind)
     return open;
 }
 
+// The height at which kind shows a point of height y: a one-dimensional
+// orbit runs along a line a tenth of the height above the middle of the
+// PhasePort window.
+double shown_y(int kind, double y)
+{
+    if (kind == VIEW_PHASE_PORT && setup.dimension == 1)
+        return (setup.y_min + setup.y_max) / 2 + (setup.y_max - setup.y_min) / 10;
+    return y;
+}
+
 } // namespace
 
 void keep_point_selection(bool keep)
@@ -94,11 +106,28 @@ void plot_phase_point(int k, double x, double y)
 {
     if (!valid_orbit(k) || !begin_phase_plot(VIEW_PHASE_PORT)) return;
     gk_set_colour(setup.algorithm == 0 ? orbit_colour_bright[k] : orbit_colour_dim[k]);
-    // A one-dimensional orbit runs along a line a tenth of the height above
-    // the middle of the window.
-    if (setup.dimension == 1)
-        y = (setup.y_min + setup.y_max) / 2 + (setup.y_max - setup.y_min) / 10;
-    draw_orbit_point(plot_pens.phase[k], float(x), float(y));
+    draw_orbit_point(plot_pens.phase[k], float(x), float(shown_y(VIEW_PHASE_PORT, y)));
+}
+
+int phase_point_at_pixel(int kind, int px, int py, double *x, double *y)
+{
+    if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !select_phase_plot(kind)) return 0;
+    return gk_pixel_to_world(px, py, x, y);
+}
+
+void mark_phase_point(int kind, double x, double y, int colour)
+{
+    if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !select_phase_plot(kind)) return;
+    int px, py;
+    if (!gk_world_to_pixel(float(x), float(shown_y(kind, y)), &px, &py)) return;
+    // Pixels, so that the cross has one size whatever the window; the plot
+    // area's viewport clips it.
+    gk_device_coords();
+    gk_set_colour(colour);
+    gk_move_to(float(px - MARK_HALF), float(py));
+    gk_line_to(float(px + MARK_HALF), float(py));
+    gk_move_to(float(px), float(py - MARK_HALF));
+    gk_line_to(float(px), float(py + MARK_HALF));
 }
 
 void plot_cut_point(int k, double x, double y)

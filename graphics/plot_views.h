@@ -84,6 +84,13 @@ void plot_map_point(int k, double x, double y);
 void plot_xi_point(int k, double xi, double t);
 // curve 2 in red (4), anything else in cyan (3).
 void plot_stairs_point(double x, double y, int curve);
+// The window point under screen pixel (px, py) in the plot area of kind 1
+// or 6, by the view's own mapping; 0 when the kind is closed or the pixel
+// lies outside its plot area.
+int phase_point_at_pixel(int kind, int px, int py, double *x, double *y);
+// A small cross in colour at window point (x, y) of kind 1 or 6 (y as the
+// view shows it: on the one-dimensional line in a 1-d PhasePort).
+void mark_phase_point(int kind, double x, double y, int colour);
 // The n x n grid of the flow and direction field, in the PhasePort window,
 // from (x_min + dx, y_max - dy) on; the caller has checked PhasePort is open.
 void plot_grid_dots(int n, double dx, double dy);

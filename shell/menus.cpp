@@ -10,10 +10,14 @@
 #include "dialogue/prompt_line.h"
 #include "dialogue/setup_dialogs.h"
 #include "dialogue/view_dialogs.h"
+#include "graphics/kernel/key_codes.h"
+#include "graphics/kernel/keyboard.h"
 #include "graphics/layout.h"
 #include "output/print_screen.h"
 #include "output/save_restore.h"
 #include "shell/commands.h"
+#include "shell/menu_help.h"
+#include "shell/mouse_commands.h"
 #include "shell/picture_commands.h"
 #include "shell/restore_command.h"
 #include "shell/run_control.h"
@@ -32,7 +36,10 @@ struct MenuRow {
     unsigned flags;
 };
 
+constexpr int MAX_MENU_ROWS = 24;
+
 struct Menu {
+    int id;            // MenuId
     const char *const *labels;
     int count;
     int style;
@@ -194,12 +201,36 @@ static const MenuRow *find_row(const Menu &menu, char key)
     return nullptr;
 }
 
+// F1 and the mouse at "Make a choice: ": help, or a click on a view.
+static void extended_key(const Menu &menu, int code)
+{
+    int x, y;
+    kb_click_position(&x, &y);
+    if (code == SCAN_CLICK)
+        click_orbit(x, y);
+    else if (code == SCAN_RIGHT_CLICK)
+        click_equilibrium(x, y);
+    else if (code == SCAN_F1) {
+        HelpCommand commands[MAX_MENU_ROWS];
+        int n = 0;
+        for (int i = 0; i < menu.row_count && n < MAX_MENU_ROWS; i++, n++) {
+            const MenuRow &row = menu.rows[i];
+            commands[n] = {row.key, row.button >= 0 ? menu.labels[row.button] : nullptr};
+        }
+        show_menu_help(menu.id, commands, n);
+    }
+}
+
 static int run_menu(const Menu &menu)
 {
     draw_menu_panel(menu.count, menu.labels, menu.style);
     for (;;) {
         char answer[2];
-        if (!read_prompt("Make a choice: ", answer, 1))
+        int extended = 0;
+        int given = read_choice("Make a choice: ", answer, &extended);
+        if (extended)
+            extended_key(menu, extended);
+        if (!given)
             continue;
         const MenuRow *row = find_row(menu, answer[0]);
         if (!row)
@@ -221,21 +252,21 @@ static int run_menu(const Menu &menu)
 
 int numerics_menu()
 {
-    static const Menu menu = {numerics_labels, COUNT(numerics_labels), 1,
+    static const Menu menu = {MENU_NUMERICS, numerics_labels, COUNT(numerics_labels), 1,
                               numerics_rows, COUNT(numerics_rows)};
     return run_menu(menu);
 }
 
 int utilities_menu()
 {
-    static const Menu menu = {utilities_labels, COUNT(utilities_labels), 2,
+    static const Menu menu = {MENU_UTILITIES, utilities_labels, COUNT(utilities_labels), 2,
                               utilities_rows, COUNT(utilities_rows)};
     return run_menu(menu);
 }
 
 int visualaid_menu()
 {
-    static const Menu menu = {visualaid_labels, COUNT(visualaid_labels), 3,
+    static const Menu menu = {MENU_VISUALAID, visualaid_labels, COUNT(visualaid_labels), 3,
                               visualaid_rows, COUNT(visualaid_rows)};
     return run_menu(menu);
 }

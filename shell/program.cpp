@@ -41,7 +41,13 @@ static const char HELP[] =
     "<PgUp> <PgDn> <Ins> <Del> <F1>..<F10>; <lt> is '<'; <Key N> is the key\n"
     "of code N; <Busy> hands the next key to a running computation's next\n"
     "poll, <Busy N> to its N-th poll (after each shown step and message);\n"
-    "<Snap NAME.png> saves the screen.\n";
+    "<Snap NAME.png> saves the screen; <Click X Y> and <RightClick X Y>\n"
+    "click the mouse at screen pixel X, Y (0..639, 0..349), as the window\n"
+    "turns real clicks into the same events.\n"
+    "\n"
+    "At \"Make a choice: \" F1 shows what each key of the menu does; a left\n"
+    "click in a PhasePort or Cut Plane plot starts an orbit there, a right\n"
+    "click finds the nearest equilibrium (fixed point of a map).\n";
 
 struct Options {
     const char *keys = nullptr;

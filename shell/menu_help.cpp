@@ -1,0 +1,226 @@
+// The F1 help: the command texts of the three menus, the equations of the
+// current dimension and kind, and the drawing over the view area. Reads the
+// menus' commands from their tables, handed in by the menu loop.
+#include "shell/menu_help.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "dialogue/equation_dialog.h"
+#include "equations/equation_table.h"
+#include "graphics/kernel/gk.h"
+#include "graphics/kernel/keyboard.h"
+#include "graphics/layout.h"
+#include "shell/menus.h"
+#include "shell/setup_state.h"
+
+namespace {
+
+struct CommandText {
+    int menu;
+    char key;
+    const char *name;   // for keys without a button
+    const char *text;
+};
+
+const CommandText COMMAND_TEXTS[] = {
+    {MENU_NUMERICS, 'G', nullptr, "computes the orbits from the ICs into the open views"},
+    {MENU_NUMERICS, 'C', nullptr, "wipes the plots and draws their axes again"},
+    {MENU_NUMERICS, 'D', nullptr, "asks the dimension (1..9), picks an equation of it"},
+    {MENU_NUMERICS, 'A', nullptr, "lists the methods Difference, Euler, ImpEuler, R-K"},
+    {MENU_NUMERICS, 'S', nullptr, "asks the step size"},
+    {MENU_NUMERICS, 'T', nullptr, "asks the start and the end time"},
+    {MENU_NUMERICS, 'X', nullptr, "asks a later end time, continues the last run"},
+    {MENU_NUMERICS, 'E', nullptr, "lists the equations below, asks a name"},
+    {MENU_NUMERICS, 'P', nullptr, "lists the parameters, asks their new values"},
+    {MENU_NUMERICS, 'I', nullptr, "asks up to six sets of initial conditions"},
+    {MENU_NUMERICS, 'W', nullptr, "asks the minima and maxima of the plot window"},
+    {MENU_NUMERICS, 'J', nullptr, "asks how many steps make one plotted point"},
+    {MENU_NUMERICS, 'U', nullptr, "goes to the UTILITIES menu"},
+    {MENU_NUMERICS, 'V', nullptr, "goes to the VISUALAID menu"},
+    {MENU_NUMERICS, 'O', nullptr, "computes backward and forward from the ICs"},
+    {MENU_NUMERICS, 'Q', nullptr, "asks whether to leave the program"},
+
+    {MENU_UTILITIES, 'T', nullptr, "asks the TOP and the BOTTOM view"},
+    {MENU_UTILITIES, 'B', nullptr, "asks one view for the whole view area"},
+    {MENU_UTILITIES, 'X', nullptr, "asks the coordinate and range of Xi vs. T"},
+    {MENU_UTILITIES, 'F', nullptr, "draws the flow of a planar system"},
+    {MENU_UTILITIES, 'D', nullptr, "draws the direction field of a planar system"},
+    {MENU_UTILITIES, 'M', nullptr, "asks the cut plane of the Poincare map (dim >= 3)"},
+    {MENU_UTILITIES, '1', nullptr, "asks the power n of the 1d Stairs (dim 1)"},
+    {MENU_UTILITIES, 'S', nullptr, "asks a file name, saves the settings of the screen"},
+    {MENU_UTILITIES, 'R', nullptr, "asks a file name, draws the screens saved in it"},
+    {MENU_UTILITIES, 'A', nullptr, "adds or deletes an equation typed as formulas"},
+    {MENU_UTILITIES, 'W', nullptr, "asks a file name, lists the orbits' Xi into it"},
+    {MENU_UTILITIES, 'P', nullptr, "asks a file name, lists the Poincare crossings"},
+    {MENU_UTILITIES, 'N', nullptr, "goes to the NUMERICS menu"},
+    {MENU_UTILITIES, 'V', nullptr, "goes to the VISUALAID menu"},
+    {MENU_UTILITIES, 'E', nullptr, "prints the screen on an Epson/IBM printer"},
+    {MENU_UTILITIES, 'H', nullptr, "prints the screen on an HP LaserJet+ printer"},
+    {MENU_UTILITIES, 'Q', nullptr, "asks whether to leave the program"},
+    {MENU_UTILITIES, 'G', "Go", "computes the orbits, as in NUMERICS"},
+    {MENU_UTILITIES, 'C', "Clear", "wipes the plots, as in NUMERICS"},
+
+    {MENU_VISUALAID, 'G', nullptr, "computes the orbits from the ICs into the open views"},
+    {MENU_VISUALAID, 'C', nullptr, "wipes the plots and draws their axes again"},
+    {MENU_VISUALAID, '3', nullptr, "asks which coordinates the x, y and z axes show"},
+    {MENU_VISUALAID, 'X', nullptr, "asks degrees, turns the 3-D picture about X"},
+    {MENU_VISUALAID, 'Y', nullptr, "asks degrees, turns the 3-D picture about Y"},
+    {MENU_VISUALAID, 'Z', nullptr, "asks degrees, turns the 3-D picture about Z"},
+    {MENU_VISUALAID, 'E', nullptr, "puts the 3-D picture back unrotated"},
+    {MENU_VISUALAID, 'B', nullptr, "toggles rotations about the body's own axes"},
+    {MENU_VISUALAID, 'A', nullptr, "toggles the axes cross"},
+    {MENU_VISUALAID, 'R', nullptr, "toggles the rotated-axes indicator"},
+    {MENU_VISUALAID, 'F', nullptr, "toggles a cross-hair on the newest point"},
+    {MENU_VISUALAID, 'P', nullptr, "asks the view point of the perspective (n: none)"},
+    {MENU_VISUALAID, 'N', nullptr, "goes to the NUMERICS menu"},
+    {MENU_VISUALAID, 'U', nullptr, "goes to the UTILITIES menu"},
+    {MENU_VISUALAID, 'Q', nullptr, "asks whether to leave the program"},
+};
+
+const char *const MENU_NAMES[] = {"", "NUMERICS", "UTILITIES", "VISUALAID"};
+
+const CommandText *find_text(int menu, char key)
+{
+    for (const CommandText &t : COMMAND_TEXTS)
+        if (t.menu == menu && t.key == key)
+            return &t;
+    return nullptr;
+}
+
+struct LineList {
+    HelpLine *lines;
+    int count = 0;
+};
+
+void add_line(LineList &l, HelpLineKind kind, const char *text)
+{
+    if (l.count >= HELP_MAX_LINES)
+        return;
+    HelpLine &line = l.lines[l.count++];
+    line.kind = kind;
+    std::snprintf(line.text, sizeof line.text, "%s", text);
+}
+
+// The closing lines: how to reach other equations, the mouse, the way out.
+const char *const CLOSING_NOTES[] = {
+    "Other dimensions: Dimension (D); maps or flows: Algorithm (A).",
+    "Mouse in PhasePort or Cut Plane: left click runs an orbit from",
+    "there, right click finds the nearest equilibrium.",
+    "Any key returns to the menu.",
+};
+constexpr int CLOSING_LINES = (int)(sizeof CLOSING_NOTES / sizeof CLOSING_NOTES[0]);
+constexpr int NAMES_PER_LINE = 6;
+
+// Names of the equations of the current dimension and kind, six to a line,
+// as many lines as leave room for the closing notes.
+void add_equation_names(LineList &l)
+{
+    static EquationPages pages;   // process-wide: no allocation per help
+    int n = collect_equation_pages(pages, setup.dimension, setup.algorithm);
+    char text[HELP_LINE_SIZE];
+    std::snprintf(text, sizeof text, "Equations of dimension %d, %s:", setup.dimension,
+                  setup.algorithm == 0 ? "maps (Difference)" : "flows (Euler, ImpEuler, R-K)");
+    add_line(l, HELP_HEADING, text);
+    if (n == 0)
+        add_line(l, HELP_NAMES, "none");
+    int room = HELP_MAX_LINES - CLOSING_LINES - l.count;
+    for (int first = 0; first < n && room > 0; first += NAMES_PER_LINE, room--) {
+        if (room == 1 && first + NAMES_PER_LINE < n) {
+            std::snprintf(text, sizeof text, "... and %d more", n - first);
+            add_line(l, HELP_NAMES, text);
+            break;
+        }
+        text[0] = '\0';
+        for (int k = first; k < n && k < first + NAMES_PER_LINE; k++) {
+            size_t used = std::strlen(text);
+            std::snprintf(text + used, sizeof text - used, "%-11s", equation_table[pages.index[k]].name);
+        }
+        add_line(l, HELP_NAMES, text);
+    }
+}
+
+// Text colours of the help's parts.
+constexpr int TITLE_COLOUR = 15, KEY_COLOUR = 14, NAME_COLOUR = 15, TEXT_COLOUR = 7,
+              NAMES_COLOUR = 3;
+constexpr int LEFT = 84, FIRST_BASELINE = 11, LINE_PITCH = 9, SECTION_GAP = 5;
+constexpr int KEY_COLUMNS = 3, NAME_COLUMNS = 11;
+
+void draw_part(const char *text, int from, int length, int colour, int y)
+{
+    char part[HELP_LINE_SIZE] = {};
+    int size = (int)std::strlen(text);
+    if (from >= size)
+        return;
+    std::memcpy(part, text + from, (size_t)(length < size - from ? length : size - from));
+    gk_set_text_colours(colour, 0);
+    gk_text_move_to((float)(LEFT + 8 * from), (float)y);
+    gk_text(part);
+}
+
+// last: the line that says how to leave, in the key colour.
+void draw_line(const HelpLine &line, int y, bool last)
+{
+    switch (line.kind) {
+    case HELP_COMMAND:
+        draw_part(line.text, 0, KEY_COLUMNS, KEY_COLOUR, y);
+        draw_part(line.text, KEY_COLUMNS, NAME_COLUMNS, NAME_COLOUR, y);
+        draw_part(line.text, KEY_COLUMNS + NAME_COLUMNS, HELP_LINE_SIZE, TEXT_COLOUR, y);
+        break;
+    case HELP_TITLE:
+    case HELP_HEADING:
+        draw_part(line.text, 0, HELP_LINE_SIZE, TITLE_COLOUR, y);
+        break;
+    case HELP_NAMES:
+        draw_part(line.text, 0, HELP_LINE_SIZE, NAMES_COLOUR, y);
+        break;
+    case HELP_NOTE:
+        draw_part(line.text, 0, HELP_LINE_SIZE, last ? KEY_COLOUR : TEXT_COLOUR, y);
+        break;
+    }
+}
+
+}  // namespace
+
+int menu_help_lines(int menu, const HelpCommand *commands, int count, HelpLine *lines)
+{
+    LineList l{lines};
+    char text[HELP_LINE_SIZE];
+    std::snprintf(text, sizeof text, "%s: keys at \"Make a choice: \"",
+                  menu >= 1 && menu <= 3 ? MENU_NAMES[menu] : "");
+    add_line(l, HELP_TITLE, text);
+    for (int i = 0; i < count; i++) {
+        const CommandText *t = find_text(menu, commands[i].key);
+        const char *name = commands[i].name ? commands[i].name : t && t->name ? t->name : "";
+        std::snprintf(text, sizeof text, "%c  %-*.*s%s", commands[i].key, NAME_COLUMNS,
+                      NAME_COLUMNS - 1, name, t ? t->text : "");
+        add_line(l, HELP_COMMAND, text);
+    }
+    add_equation_names(l);
+    for (const char *note : CLOSING_NOTES)
+        add_line(l, HELP_NOTE, note);
+    return l.count;
+}
+
+void show_menu_help(int menu, const HelpCommand *commands, int count)
+{
+    static HelpLine lines[HELP_MAX_LINES];
+    int n = menu_help_lines(menu, commands, count, lines);
+    gk_save_screen();
+    const ScreenRect &r = VIEW_AREA_RECT;
+    gk_set_viewport(r.x1, r.y1, r.x2, r.y2, 7, 0);
+    gk_device_coords();
+    gk_set_text_style(1, 1, 0, 0);
+    gk_set_text_cursor(1, 1, 0);
+    int y = FIRST_BASELINE;
+    for (int i = 0; i < n; i++) {
+        // A little room between the title, the commands, the equations and the notes.
+        if (i > 0 && lines[i].kind != lines[i - 1].kind && lines[i].kind != HELP_NAMES)
+            y += SECTION_GAP;
+        draw_line(lines[i], y, i == n - 1);
+        y += LINE_PITCH;
+    }
+    if (kb_read_key() == 0)
+        kb_read_key();
+    gk_restore_screen();
+}

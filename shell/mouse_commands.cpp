@@ -1,0 +1,97 @@
+// Clicks at the menu prompt: starting an orbit at the clicked point, and
+// looking for the equilibrium nearest to it. The views turn the pixel into
+// window coordinates; the run-control commands and the Newton search do
+// the rest.
+#include "shell/mouse_commands.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "dialogue/prompt_line.h"
+#include "graphics/layout.h"
+#include "graphics/plot_views.h"
+#include "graphics/text_panels.h"
+#include "numerics/equilibrium.h"
+#include "shell/run_control.h"
+#include "shell/setup_state.h"
+
+namespace {
+
+constexpr int MARK_COLOUR = 14;            // yellow
+constexpr double IC_LIMIT = 1e6;           // the InitConds range
+constexpr int NOTICE_SIZE = 1024;          // nine coordinates and eigenvalues fit
+
+// The view whose plot area holds the pixel, with the window point there;
+// 0 when none does, or when the picture is not the plain window (rotated
+// or in perspective), so that the pixel names no point of the window.
+int clicked_view(int px, int py, double *x, double *y)
+{
+    if (setup.rotated || (setup.perspective_on && setup.dimension > 2))
+        return 0;
+    for (int kind : {VIEW_PHASE_PORT, VIEW_CUT_PLANE})
+        if (phase_point_at_pixel(kind, px, py, x, y))
+            return kind;
+    return 0;
+}
+
+// Coordinate axis (1-based) of state, when the state has it.
+void set_axis(double *state, int axis, double value)
+{
+    if (axis >= 1 && axis <= setup.dimension)
+        state[axis - 1] = value;
+}
+
+double axis_value(const double *state, int axis)
+{
+    return axis >= 1 && axis <= setup.dimension ? state[axis - 1] : 0.0;
+}
+
+// The first set with (x, y) on the view's axes.
+void clicked_state(double x, double y, double *state)
+{
+    for (int i = 0; i < MAX_DIMENSION; i++)
+        state[i] = setup.ic_table[0][i];
+    set_axis(state, setup.axis_x, x);
+    set_axis(state, setup.axis_y, y);
+}
+
+}  // namespace
+
+void click_orbit(int px, int py)
+{
+    double x, y;
+    if (!clicked_view(px, py, &x, &y))
+        return;
+    // A window wider than the InitConds range cannot start an orbit there.
+    if (!(x >= -IC_LIMIT && x <= IC_LIMIT && y >= -IC_LIMIT && y <= IC_LIMIT))
+        return;
+    clicked_state(x, y, setup.ic_table[0]);
+    show_ic_field();
+    setup.extend_allowed = 0;
+    if (setup.algorithm == 0)
+        run_go();
+    else
+        run_orbit();
+}
+
+void click_equilibrium(int px, int py)
+{
+    double x, y;
+    if (!clicked_view(px, py, &x, &y))
+        return;
+    double start[MAX_DIMENSION];
+    clicked_state(x, y, start);
+    const int is_map = setup.algorithm == 0;
+    Equilibrium e;
+    char text[NOTICE_SIZE];
+    if (!find_equilibrium(start, is_map, e)) {
+        std::snprintf(text, sizeof text, "No equilibrium found near (%f, %f)", x, y);
+        show_notice_until_key(text);
+        return;
+    }
+    for (int kind : {VIEW_PHASE_PORT, VIEW_CUT_PLANE})
+        mark_phase_point(kind, axis_value(e.x, setup.axis_x), axis_value(e.x, setup.axis_y),
+                         MARK_COLOUR);
+    format_equilibrium_notice(e, is_map, text, sizeof text);
+    show_notice_until_key(text);
+}
