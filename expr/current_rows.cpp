@@ -1,7 +1,8 @@
-// The cache of compiled rows behind user_rhs: when to compile again and
-// what a failed compilation yields. Reads SetupState, the EquationTable and
-// current_postfix, which it also loads from files/postfix; messages through
-// the prompt line only.
+// The cache of compiled rows behind user_rhs: when to compile again, which
+// form runs (machine code where it could be made, else the compiled rows)
+// and what a failed compilation yields. Reads SetupState, the EquationTable
+// and current_postfix, which it also loads from files/postfix; messages
+// through the prompt line only.
 #include "expr/current_rows.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "equations/equation_table.h"
 #include "equations/library_reader.h"
 #include "expr/compiled_rows.h"
+#include "expr/native_rows.h"
 #include "shell/setup_state.h"
 
 namespace {
@@ -22,9 +24,16 @@ struct RowsKey {
     unsigned generation = 0;
 };
 
+// Why the rows cannot be used, told at the first evaluation after a build.
+enum RowsFault { FAULT_NONE, FAULT_NOT_LOADED, FAULT_DAMAGED };
+
 CompiledRows compiled;
+NativeRows native = nullptr;   // the same rows as machine code, when made
+int native_allowed = 1;
 RowsKey key;
 int usable = 0;             // 0: every result is 0
+RowsFault fault = FAULT_NONE;
+int fault_pending = 0;      // the fault is yet to be told
 unsigned generation = 1;    // moves on at every change told
 int rows_complete = 1;      // 0 after a load that could not read every row
 
@@ -47,23 +56,48 @@ void remember_key()
     key.generation = generation;
 }
 
-void recompile()
+// Compiles the rows for the current key, silently; a fault is told at the
+// next evaluation. The machine code is made only from rows that compiled,
+// and a failure to make it leaves the compiled rows to run.
+void rebuild()
 {
     remember_key();
     const int k = setup.current_equation;
     const int n = clamped_dimension();
     usable = 0;
+    fault_pending = 1;
+    release_native_rows(native);
+    native = nullptr;
     if (!rows_complete) {
-        show_message("ERROR - check postfix file!!!");
+        fault = FAULT_NOT_LOADED;
         return;
     }
     if (k < 0 || k >= MAX_EQUATIONS || n != setup.dimension
         || !compile_rows(current_postfix, n, equation_table[k], n, compiled)) {
-        show_message("ERROR detected!!!");
-        show_message("ERROR - check postfix file!!!");
+        fault = FAULT_DAMAGED;
         return;
     }
+    fault = FAULT_NONE;
     usable = 1;
+    if (native_allowed)
+        native = compile_native_rows(current_postfix, n, equation_table[k], n);
+}
+
+void tell_fault()
+{
+    fault_pending = 0;
+    if (fault == FAULT_DAMAGED)
+        show_message("ERROR detected!!!");
+    if (fault != FAULT_NONE)
+        show_message("ERROR - check postfix file!!!");
+}
+
+// The rows are compiled as soon as a user equation's rows are told, so that
+// no run begins with a compilation.
+void rebuild_for_user_equation()
+{
+    if (setup.current_equation >= FIXED_EQUATIONS)
+        rebuild();
 }
 
 } // namespace
@@ -113,17 +147,38 @@ void note_postfix_rows(int complete)
 {
     generation++;
     rows_complete = complete ? 1 : 0;
+    rebuild_for_user_equation();
 }
 
 void forget_compiled_rows()
 {
     generation++;
+    rebuild_for_user_equation();
+}
+
+void use_native_rows(int allowed)
+{
+    native_allowed = allowed ? 1 : 0;
+    generation++;
+}
+
+int native_rows_in_use()
+{
+    if (!key_matches())
+        rebuild();
+    return native != nullptr;
 }
 
 void evaluate_current_rows(const double *x, double *r)
 {
     if (!key_matches())
-        recompile();
+        rebuild();
+    if (fault_pending)
+        tell_fault();
+    if (native) {
+        native(x, r);
+        return;
+    }
     if (usable) {
         run_rows(compiled, x, r);
         return;

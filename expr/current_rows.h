@@ -1,4 +1,5 @@
-// The current user-defined equation's rows in their compact form, compiled
+// The current user-defined equation's rows in their compact form and, where
+// the JIT can make it, as machine code that computes the same bits; compiled
 // again when the current equation or the dimension changes or when the rows
 // or records are said to have changed. Used by user_rhs; loads the rows
 // from files/postfix, and is told of changes by whoever edits the table.
@@ -26,3 +27,11 @@ void forget_compiled_rows();
 // that cannot be used (not loaded, damaged) give 0 for every component,
 // with a message once per change of the rows.
 void evaluate_current_rows(const double *x, double *r);
+
+// 1 (the start): the rows run as machine code where it can be made; 0: they
+// always run in their compact form. For tests and measurements that need
+// one of the two; the results are the same.
+void use_native_rows(int allowed);
+
+// 1 when the current rows run as machine code.
+int native_rows_in_use();
