@@ -3,6 +3,10 @@
 
 PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libcairo2-dev \
             console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
+# The JIT of typed formulas, where Debian builds it (elsewhere they run compiled).
+ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
+PACKAGES += libasmjit-dev
+endif
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: deps build run test clean

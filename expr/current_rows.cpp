@@ -30,6 +30,7 @@ enum RowsFault { FAULT_NONE, FAULT_NOT_LOADED, FAULT_DAMAGED };
 CompiledRows compiled;
 NativeRows native = nullptr;   // the same rows as machine code, when made
 int native_allowed = 1;
+NativeRowsSource source;       // what native was made from
 RowsKey key;
 int usable = 0;             // 0: every result is 0
 RowsFault fault = FAULT_NONE;
@@ -79,8 +80,14 @@ void rebuild()
     }
     fault = FAULT_NONE;
     usable = 1;
-    if (native_allowed)
-        native = compile_native_rows(current_postfix, n, equation_table[k], n);
+    if (!native_allowed)
+        return;
+    native = compile_native_rows(current_postfix, n, equation_table[k], n);
+    for (int i = 0; i < n; i++)
+        std::memcpy(source.rows[i], current_postfix[i], sizeof source.rows[i]);
+    source.count = n;
+    source.record = &equation_table[k];
+    source.serial++;
 }
 
 void tell_fault()
@@ -167,6 +174,11 @@ int native_rows_in_use()
     if (!key_matches())
         rebuild();
     return native != nullptr;
+}
+
+const NativeRowsSource *native_rows_source()
+{
+    return native_rows_in_use() ? &source : nullptr;
 }
 
 void evaluate_current_rows(const double *x, double *r)

@@ -5,6 +5,9 @@
 // from files/postfix, and is told of changes by whoever edits the table.
 #pragma once
 
+#include "equations/equation_table.h"
+#include "shell/setup_state.h"
+
 // Reads the current user-defined equation's rows from files/postfix into
 // current_postfix: the lines of the user records before it are skipped,
 // then one word per coordinate. 0 when the file is missing or a row is too
@@ -35,3 +38,15 @@ void use_native_rows(int allowed);
 
 // 1 when the current rows run as machine code.
 int native_rows_in_use();
+
+// What the machine code of the current rows was made from, for code that
+// builds more machine code on them (the step blocks): a copy of the rows,
+// their record and dimension, and a serial that moves on at every new
+// compilation. nullptr when the current rows do not run as machine code.
+struct NativeRowsSource {
+    char rows[MAX_DIMENSION][POSTFIX_LENGTH + 1];
+    int count;
+    const EquationRecord *record;
+    unsigned serial;
+};
+const NativeRowsSource *native_rows_source();

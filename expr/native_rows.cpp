@@ -9,12 +9,15 @@
 
 #include <asmjit/x86.h>
 
+#include "expr/native_emit.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "expr/evaluator.h"
 #include "expr/tokenizer.h"
+#include "shell/setup_state.h"
 
 using namespace asmjit;
 
@@ -33,43 +36,42 @@ double call_floor(double a) { return std::floor(a); }
 using UnaryCall = double (*)(double);
 using BinaryCall = double (*)(double, double);
 
-JitRuntime &runtime()
-{
-    static JitRuntime rt;
-    return rt;
-}
-
-// A value on the translation stack: a leaf still in memory (a state
-// coordinate or a record value), or a result in a virtual register.
+// A value on the translation stack: a record value still in memory, a
+// state coordinate in the caller's register, or a result of its own.
 struct Value {
     bool in_register = false;
+    bool owned = false;   // a result, which the operator consuming it may overwrite
     x86::Mem memory;
     x86::Xmm reg;
 };
 
 struct RowEmitter {
     x86::Compiler &cc;
-    x86::Gp x;        // the state vector
-    x86::Gp record;   // the record's address
+    x86::Gp record;          // the record's address
+    const x86::Xmm *state;   // the state coordinates
     const EquationRecord &rec;
     int dimension;
     Value stack[POSTFIX_LENGTH + 1];
     int top = 0;
 
     // v in a register the caller may overwrite: each value on the stack is
-    // used once, so a computed one is handed over, a leaf is loaded.
+    // used once, so a result is handed over, a leaf is copied.
     x86::Xmm load(const Value &v)
     {
-        if (v.in_register)
+        if (v.owned)
             return v.reg;
         x86::Xmm r = cc.newXmmSd();
-        cc.movsd(r, v.memory);
+        if (v.in_register)
+            cc.movapd(r, v.reg);
+        else
+            cc.movsd(r, v.memory);
         return r;
     }
 
     int push_register(x86::Xmm r)
     {
         stack[top].in_register = true;
+        stack[top].owned = true;
         stack[top++].reg = r;
         return 1;
     }
@@ -86,9 +88,10 @@ struct RowEmitter {
         else if (kind == OPERAND_CONSTANT)
             value = &rec.constants[index];
         Value &v = stack[top++];
-        v.in_register = false;
+        v.owned = false;
+        v.in_register = kind == OPERAND_STATE;
         if (kind == OPERAND_STATE)
-            v.memory = x86::qword_ptr(x, index * 8);
+            v.reg = state[index];
         else
             v.memory = x86::qword_ptr(record, int32_t((const char *)value - (const char *)&rec));
         return 1;
@@ -220,18 +223,46 @@ struct RowEmitter {
     }
 };
 
-int emit_rows(x86::Compiler &cc, const char (*rows)[POSTFIX_LENGTH + 1], int count,
-              const EquationRecord &record, int dimension)
+// void f(const double *x, double *r): every coordinate is read before any
+// result is stored, so r may be x.
+int emit_rows_function(x86::Compiler &cc, const char (*rows)[POSTFIX_LENGTH + 1], int count,
+                       const EquationRecord &record, int dimension)
 {
     FuncNode *function =
         cc.addFunc(FuncSignatureT<void, const double *, double *>(CallConvId::kHost));
-    RowEmitter e{cc, cc.newIntPtr(), cc.newIntPtr(), record, dimension, {}, 0};
-    x86::Gp r = cc.newIntPtr();
-    function->setArg(0, e.x);
+    x86::Gp x = cc.newIntPtr(), r = cc.newIntPtr(), base = cc.newIntPtr();
+    function->setArg(0, x);
     function->setArg(1, r);
-    cc.mov(e.record, imm((const void *)&record));
-    // Every row is computed before any is stored: r may be x.
-    x86::Xmm results[MAX_DIMENSION];
+    cc.mov(base, imm((const void *)&record));
+    const int n = dimension < 0 ? 0 : dimension > MAX_DIMENSION ? MAX_DIMENSION : dimension;
+    x86::Xmm state[MAX_DIMENSION], results[MAX_DIMENSION];
+    for (int i = 0; i < n; i++) {
+        state[i] = cc.newXmmSd();
+        cc.movsd(state[i], x86::qword_ptr(x, i * 8));
+    }
+    if (!emit_native_rows(cc, rows, count, record, dimension, base, state, results))
+        return 0;
+    for (int i = 0; i < count; i++)
+        cc.movsd(x86::qword_ptr(r, i * 8), results[i]);
+    cc.ret();
+    return cc.endFunc() == kErrorOk;
+}
+
+} // namespace
+
+JitRuntime &native_runtime()
+{
+    static JitRuntime rt;
+    return rt;
+}
+
+int emit_native_rows(x86::Compiler &cc, const char (*rows)[POSTFIX_LENGTH + 1], int count,
+                     const EquationRecord &record, int dimension, x86::Gp record_base,
+                     const x86::Xmm *state, x86::Xmm *results)
+{
+    if (count < 0 || count > MAX_DIMENSION)
+        return 0;
+    RowEmitter e{cc, record_base, state, record, dimension, {}, 0};
     for (int i = 0; i < count; i++) {
         // A row is read only up to its last byte, ended or not.
         char text[POSTFIX_LENGTH + 1];
@@ -240,13 +271,8 @@ int emit_rows(x86::Compiler &cc, const char (*rows)[POSTFIX_LENGTH + 1], int cou
         if (!e.row(text, results[i]))
             return 0;
     }
-    for (int i = 0; i < count; i++)
-        cc.movsd(x86::qword_ptr(r, i * 8), results[i]);
-    cc.ret();
-    return cc.endFunc() == kErrorOk;
+    return 1;
 }
-
-} // namespace
 
 int native_rows_available()
 {
@@ -259,13 +285,13 @@ NativeRows compile_native_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count
     if (count < 0 || count > MAX_DIMENSION || !native_rows_available())
         return nullptr;
     CodeHolder code;
-    if (code.init(runtime().environment()) != kErrorOk)
+    if (code.init(native_runtime().environment()) != kErrorOk)
         return nullptr;
     x86::Compiler cc(&code);
-    if (!emit_rows(cc, rows, count, record, dimension) || cc.finalize() != kErrorOk)
+    if (!emit_rows_function(cc, rows, count, record, dimension) || cc.finalize() != kErrorOk)
         return nullptr;
     NativeRows f = nullptr;
-    if (runtime().add(&f, &code) != kErrorOk)
+    if (native_runtime().add(&f, &code) != kErrorOk)
         return nullptr;
     return f;
 }
@@ -273,5 +299,5 @@ NativeRows compile_native_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count
 void release_native_rows(NativeRows f)
 {
     if (f)
-        runtime().release(f);
+        native_runtime().release(f);
 }

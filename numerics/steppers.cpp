@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "equations/builtins.h"
+#include "numerics/native_blocks.h"
 #include "shell/setup_state.h"
 
 namespace {
@@ -288,7 +289,14 @@ bool step_blocks_generic_only = false;
 
 StepBlock step_block_method(int algorithm)
 {
-    return algorithm >= 0 && algorithm < 4 ? BLOCKS[algorithm]() : nullptr;
+    if (algorithm < 0 || algorithm >= 4)
+        return nullptr;
+    // A typed equation whose rows run as machine code gets its block made
+    // the same way.
+    if (!builtin_at_own_dimension() && !step_blocks_generic_only)
+        if (StepBlock native = native_step_block(algorithm))
+            return native;
+    return BLOCKS[algorithm]();
 }
 
 void step_current_method(double *x, double *out)

@@ -1,0 +1,20 @@
+// The emitter behind the native rows, for code that builds machine code
+// around them (the step blocks of numerics/): the rows' operations emitted
+// into an asmjit compiler the caller holds. Only files built with the JIT
+// include this header.
+#pragma once
+
+#include <asmjit/x86.h>
+
+#include "equations/equation_table.h"
+
+// Emits rows 0..count-1 (count 0..9) as compile_native_rows translates them:
+// state coordinate i is read from state[i] (left as it is), the record's
+// values through record_base, which holds &record; the value of row i ends
+// in results[i], a fresh register. 0 when a row is damaged.
+int emit_native_rows(asmjit::x86::Compiler &cc, const char (*rows)[POSTFIX_LENGTH + 1], int count,
+                     const EquationRecord &record, int dimension, asmjit::x86::Gp record_base,
+                     const asmjit::x86::Xmm *state, asmjit::x86::Xmm *results);
+
+// The runtime that owns all native code, rows and blocks alike.
+asmjit::JitRuntime &native_runtime();

@@ -1,0 +1,248 @@
+// Native step blocks on x86-64 through the asmjit compiler. Each method is
+// written out as the stepper templates write it, operation for operation
+// (SSE2 multiplies and adds, never fused), with the rows emitted inline by
+// expr/'s emitter, so a block gives the bits of the single steps through the
+// compiled rows. The blow-up test is the steppers' too: a stage component
+// beyond the limit (NaN beyond) ends the block after the step, tested once
+// per step. Keeps one block per method for the rows it was made from.
+#include "numerics/native_blocks.h"
+
+#include <asmjit/x86.h>
+
+#include <cstdint>
+
+#include "equations/equation_table.h"
+#include "equations/rhs.h"
+#include "expr/current_rows.h"
+#include "expr/native_emit.h"
+#include "shell/setup_state.h"
+
+using namespace asmjit;
+
+namespace {
+
+// Up to n steps from x with step h; returns the steps taken. x gets the
+// last good state; next gets it too, meaningful when all n were taken.
+using NativeBlock = int (*)(double *x, double *next, int n, double h);
+
+struct BlockEmitter {
+    x86::Compiler &cc;
+    const NativeRowsSource &source;
+    x86::Gp base;       // the record's address
+    x86::Xmm beyond;    // all ones in the low lane once a stage left the bounds
+    int n;              // coordinates
+
+    x86::Xmm copy(x86::Xmm v)
+    {
+        x86::Xmm r = cc.newXmmSd();
+        cc.movapd(r, v);
+        return r;
+    }
+
+    x86::Xmm constant(double value)
+    {
+        x86::Xmm r = cc.newXmmSd();
+        cc.movsd(r, cc.newDoubleConst(ConstPoolScope::kLocal, value));
+        return r;
+    }
+
+    // k = f(v), and the blow-up test of every component of k: the sign
+    // cleared, then "not <= BLOWUP_LIMIT", which NaN also passes.
+    int stage(const x86::Xmm *v, x86::Xmm *k)
+    {
+        if (!emit_native_rows(cc, source.rows, n, *source.record, n, base, v, k))
+            return 0;
+        static const uint64_t magnitude[2] = {0x7fffffffffffffffu, 0};
+        for (int i = 0; i < n; i++) {
+            x86::Xmm t = copy(k[i]);
+            cc.andpd(t, cc.newConst(ConstPoolScope::kLocal, magnitude, 16));
+            cc.cmpsd(t, cc.newDoubleConst(ConstPoolScope::kLocal, BLOWUP_LIMIT), imm(6));
+            cc.orpd(beyond, t);
+        }
+        return 1;
+    }
+
+    // out[i] = x[i] + c * k[i]
+    void along(x86::Xmm *out, const x86::Xmm *x, x86::Xmm c, const x86::Xmm *k)
+    {
+        for (int i = 0; i < n; i++) {
+            x86::Xmm t = copy(c);
+            cc.mulsd(t, k[i]);
+            out[i] = copy(x[i]);
+            cc.addsd(out[i], t);
+        }
+    }
+
+    int difference(const x86::Xmm *a, x86::Xmm *b) { return stage(a, b); }
+
+    int euler(const x86::Xmm *a, x86::Xmm *b, x86::Xmm h)
+    {
+        x86::Xmm k1[MAX_DIMENSION];
+        if (!stage(a, k1))
+            return 0;
+        along(b, a, h, k1);
+        return 1;
+    }
+
+    // out[i] = x[i] + (0.5 * h) * (k1[i] + k2[i])
+    int improved_euler(const x86::Xmm *a, x86::Xmm *b, x86::Xmm h, x86::Xmm half_h)
+    {
+        x86::Xmm k1[MAX_DIMENSION], k2[MAX_DIMENSION], y[MAX_DIMENSION];
+        if (!stage(a, k1))
+            return 0;
+        along(y, a, h, k1);
+        if (!stage(y, k2))
+            return 0;
+        for (int i = 0; i < n; i++) {
+            x86::Xmm sum = copy(k1[i]);
+            cc.addsd(sum, k2[i]);
+            x86::Xmm t = copy(half_h);
+            cc.mulsd(t, sum);
+            b[i] = copy(a[i]);
+            cc.addsd(b[i], t);
+        }
+        return 1;
+    }
+
+    // out[i] = x[i] + (h / 6) * (k1[i] + 2 * (k2[i] + k3[i]) + k4[i])
+    int runge_kutta(const x86::Xmm *a, x86::Xmm *b, x86::Xmm h, x86::Xmm half_h,
+                    x86::Xmm sixth_h)
+    {
+        x86::Xmm k1[MAX_DIMENSION], k2[MAX_DIMENSION], k3[MAX_DIMENSION], k4[MAX_DIMENSION];
+        x86::Xmm y[MAX_DIMENSION];
+        if (!stage(a, k1))
+            return 0;
+        along(y, a, half_h, k1);
+        if (!stage(y, k2))
+            return 0;
+        along(y, a, half_h, k2);
+        if (!stage(y, k3))
+            return 0;
+        along(y, a, h, k3);
+        if (!stage(y, k4))
+            return 0;
+        for (int i = 0; i < n; i++) {
+            x86::Xmm inner = copy(k2[i]);
+            cc.addsd(inner, k3[i]);
+            x86::Xmm sum = constant(2.0);
+            cc.mulsd(sum, inner);
+            x86::Xmm total = copy(k1[i]);
+            cc.addsd(total, sum);
+            cc.addsd(total, k4[i]);
+            x86::Xmm t = copy(sixth_h);
+            cc.mulsd(t, total);
+            b[i] = copy(a[i]);
+            cc.addsd(b[i], t);
+        }
+        return 1;
+    }
+};
+
+// ORDER ALGORITHM: algorithm is the value of setup.algorithm.
+int emit_block(x86::Compiler &cc, const NativeRowsSource &source, int algorithm)
+{
+    FuncNode *function = cc.addFunc(
+        FuncSignatureT<int, double *, double *, int, double>(CallConvId::kHost));
+    x86::Gp x = cc.newIntPtr(), next = cc.newIntPtr(), count = cc.newInt32();
+    x86::Gp done = cc.newInt32(), flags = cc.newInt64();
+    x86::Xmm h = cc.newXmmSd();
+    function->setArg(0, x);
+    function->setArg(1, next);
+    function->setArg(2, count);
+    function->setArg(3, h);
+    BlockEmitter e{cc, source, cc.newIntPtr(), cc.newXmmSd(), source.count};
+    cc.mov(e.base, imm((const void *)source.record));
+    // 0.5 * h and h / 6, as the steps compute them.
+    x86::Xmm half_h = e.constant(0.5);
+    cc.mulsd(half_h, h);
+    x86::Xmm sixth_h = e.copy(h);
+    cc.divsd(sixth_h, cc.newDoubleConst(ConstPoolScope::kLocal, 6.0));
+
+    x86::Xmm a[MAX_DIMENSION], b[MAX_DIMENSION];
+    for (int i = 0; i < e.n; i++) {
+        a[i] = cc.newXmmSd();
+        cc.movsd(a[i], x86::qword_ptr(x, i * 8));
+    }
+    Label loop = cc.newLabel(), end = cc.newLabel();
+    cc.xor_(done, done);
+    cc.bind(loop);
+    cc.cmp(done, count);
+    cc.jge(end);
+    cc.xorpd(e.beyond, e.beyond);
+    int fine = 0;
+    switch (algorithm) {
+    case 0: fine = e.difference(a, b); break;
+    case 1: fine = e.euler(a, b, h); break;
+    case 2: fine = e.improved_euler(a, b, h, half_h); break;
+    case 3: fine = e.runge_kutta(a, b, h, half_h, sixth_h); break;
+    default: break;
+    }
+    if (!fine)
+        return 0;
+    cc.movq(flags, e.beyond);
+    cc.test(flags, flags);
+    cc.jnz(end);
+    for (int i = 0; i < e.n; i++)
+        cc.movapd(a[i], b[i]);
+    cc.inc(done);
+    cc.jmp(loop);
+    cc.bind(end);
+    for (int i = 0; i < e.n; i++) {
+        cc.movsd(x86::qword_ptr(x, i * 8), a[i]);
+        cc.movsd(x86::qword_ptr(next, i * 8), a[i]);
+    }
+    cc.ret(done);
+    return cc.endFunc() == kErrorOk;
+}
+
+NativeBlock make_block(const NativeRowsSource &source, int algorithm)
+{
+    CodeHolder code;
+    if (code.init(native_runtime().environment()) != kErrorOk)
+        return nullptr;
+    x86::Compiler cc(&code);
+    if (!emit_block(cc, source, algorithm) || cc.finalize() != kErrorOk)
+        return nullptr;
+    NativeBlock f = nullptr;
+    if (native_runtime().add(&f, &code) != kErrorOk)
+        return nullptr;
+    return f;
+}
+
+// One block per method, for the rows of the serial it was made from.
+struct Slot {
+    unsigned serial = 0;
+    NativeBlock block = nullptr;
+};
+Slot slots[4];
+NativeBlock running = nullptr;   // the block the last request handed out
+
+// The StepBlock around the running block: the flag of a set that left the
+// bounds is the caller's record, set here.
+int run_block(double *x, double *next, int n)
+{
+    const int done = running(x, next, n, setup.step_size);
+    if (done < n)
+        orbit_run.ic_out_of_bounds[orbit_run.current_ic] = 1;
+    return done;
+}
+
+} // namespace
+
+StepBlock native_step_block(int algorithm)
+{
+    const NativeRowsSource *source = native_rows_source();
+    if (!source || algorithm < 0 || algorithm > 3)
+        return nullptr;
+    Slot &slot = slots[algorithm];
+    if (slot.serial != source->serial) {
+        if (slot.block)
+            native_runtime().release(slot.block);
+        slot.block = make_block(*source, algorithm);
+        slot.serial = source->serial;
+    }
+    if (!slot.block)
+        return nullptr;
+    running = slot.block;
+    return run_block;
+}
