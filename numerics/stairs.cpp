@@ -1,6 +1,7 @@
 // The 1d Stairs: the graph of f^n in red, the hidden transient and the
 // cobweb in cyan, with their own bounds test (the evaluations belong to no
-// initial-condition set) and the abort check between evaluations.
+// initial-condition set) and the abort check between evaluations and after
+// each message of a polled evaluation.
 #include "numerics/stairs.h"
 
 #include <cmath>
@@ -38,7 +39,7 @@ enum Iterated { ITERATED, ABORTED, OUT_OF_BOUNDS };
 static Iterated iterate(double &y, bool polled, bool bounded)
 {
     for (int i = 0; i < setup.stairs_power; i++) {
-        if (polled && kb_key_waiting() && ask_abort(0))
+        if (polled && (aborted_at_message() || (kb_key_waiting() && ask_abort(0))))
             return ABORTED;
         y = f(y);
         if (bounded && out_of_bounds(y)) {
@@ -57,12 +58,16 @@ static int draw_graph()
     // A window of no width (only a damaged saved screen has one) would
     // never let x pass x_max.
     if (dx > 0) {
+        watch_run_messages(0);
         for (double x = setup.x_min; x <= setup.x_max; x += dx) {
             double y = x;
-            if (iterate(y, true, false) != ITERATED)
+            if (iterate(y, true, false) != ITERATED) {
+                watch_run_messages(-1);
                 return 0;
+            }
             plot_stairs_point(x, y, 2);
         }
+        watch_run_messages(-1);
     }
     restart_stairs_line();
     return 1;
@@ -105,13 +110,15 @@ void draw_stairs()
 void extend_stairs(double from_time)
 {
     const long last = (long)std::fabs(setup.t_end);
+    watch_run_messages(0);
     for (long k = (long)std::fabs(from_time); k < last; k++) {
         double y = stairs_x;
         if (iterate(y, true, true) != ITERATED)
-            return;
+            break;
         // Up (or down) to the graph, then across to the diagonal.
         plot_stairs_point(stairs_x, y, 1);
         plot_stairs_point(y, y, 1);
         stairs_x = y;
     }
+    watch_run_messages(-1);
 }

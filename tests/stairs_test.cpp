@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <cstring>
+
 #include "equations/equation_table.h"
+#include "expr/current_rows.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
@@ -171,6 +175,32 @@ TEST_F(Stairs, EscEnterGoesOnEscEscStopsYetXtendIsAllowed)
     EXPECT_EQ(stairs_x, -1);  // stopped in the graph, before the transient
     EXPECT_EQ(setup.extend_allowed, 1);
     EXPECT_EQ(exchanges().back(), "notice:  ");
+}
+
+// A user map that divides by zero shows two messages per evaluation; a key
+// pressed during them is taken after the message, before the next one.
+TEST_F(Stairs, EscapeIsHeardDuringTheMessagesOfAnEvaluation)
+{
+    start("<Busy 2><Esc><Esc>");
+    EquationRecord &user = equation_table[FIXED_EQUATIONS];
+    user = equation_table[LOGISTIC];
+    std::strcpy(user.name, "divzero");
+    setup.last_equation = FIXED_EQUATIONS;
+    setup.current_equation = FIXED_EQUATIONS;
+    std::strcpy(current_postfix[0], "x1x1x1-/");
+    note_postfix_rows(1);
+    stairs_x = -1;
+    draw_stairs();
+    EXPECT_EQ(stairs_x, -1);
+    const std::vector<std::string> lines = exchanges();
+    const auto question = std::find_if(lines.begin(), lines.end(), [](const std::string &l) {
+        return l.rfind("prompt: Press <ESC> to abort computation", 0) == 0;
+    });
+    ASSERT_NE(question, lines.end());
+    const auto is_message = [](const std::string &l) { return l.rfind("message: ", 0) == 0; };
+    EXPECT_EQ(std::count_if(lines.begin(), question, is_message), 1);
+    EXPECT_EQ(lines[question - lines.begin() - 1], "message: ERROR: Division by 0 !!!");
+    EXPECT_EQ(std::count_if(question, lines.end(), is_message), 0);
 }
 
 TEST_F(Stairs, XtendContinuesTheCobweb)
