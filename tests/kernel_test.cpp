@@ -86,34 +86,37 @@ struct ViewportCase {
     Rect pixels;
 };
 
+// The frame is the ring one pixel outside the viewport, kept on the screen:
+// an edge beyond the screen is drawn on its first or last column or row. A
+// viewport ending inside the last column or row (the layout's 0.999) leaves
+// it to the frame, so every frame of the layout is closed.
 TEST_F(Kernel, ViewportCoversItsPixelsAndFramesOutside)
 {
     const ViewportCase cases[] = {
         {0.0f, 0.0f, 1.0f, 1.0f, {0, 0, 639, 349}},
         {0.5f, 0.5f, 1.0f, 1.0f, {320, 175, 639, 349}},
         {0.0f, 0.001f, 0.12f, 0.936f, {0, 0, 76, 327}},          // menu panel
-        {0.005f, 0.954f, 0.999f, 0.996f, {3, 333, 639, 348}},    // prompt line
-        {0.125f, 0.005f, 0.999f, 0.463f, {80, 1, 639, 162}},     // top slot
+        {0.005f, 0.954f, 0.999f, 0.996f, {3, 333, 638, 348}},    // prompt line
+        {0.125f, 0.005f, 0.999f, 0.463f, {80, 1, 638, 162}},     // top slot
+        {0.125f, 0.478f, 0.999f, 0.936f, {80, 167, 638, 327}},   // bottom slot
+        {0.001f, 0.001f, 0.999f, 0.999f, {0, 0, 638, 348}},      // whole screen
+        {0.2f, 0.969f, 0.982f, 0.985f, {128, 339, 628, 344}},    // progress bar
     };
     for (const ViewportCase &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2);
         gk_reset();
         gk_set_viewport(c.x1, c.y1, c.x2, c.y2, 7, 2);
         const Rect &r = c.pixels;
-        EXPECT_EQ(count_in(r, 2), area(r));
-        Rect frame{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
-        // Everything outside the frame ring stays black; the ring is grey
-        // where it lies on the screen.
-        EXPECT_EQ(count_outside_not(frame, 0), 0);
-        if (r.left > 0) {
-            EXPECT_EQ(pixel(r.left - 1, (r.top + r.bottom) / 2), 7);
-        }
-        if (r.bottom < GK_HEIGHT - 1) {
-            EXPECT_EQ(pixel((r.left + r.right) / 2, r.bottom + 1), 7);
-        }
-        if (r.top > 0) {
-            EXPECT_EQ(pixel(r.right, r.top - 1), 7);
-        }
+        const Rect ring{std::max(r.left - 1, 0), std::max(r.top - 1, 0),
+                        std::min(r.right + 1, GK_WIDTH - 1), std::min(r.bottom + 1, GK_HEIGHT - 1)};
+        const Rect inside{ring.left + 1, ring.top + 1, ring.right - 1, ring.bottom - 1};
+        EXPECT_EQ(count_outside_not(ring, 0), 0);
+        EXPECT_EQ(count_in(inside, 2), area(inside));
+        EXPECT_EQ(count_in(ring, 7), area(ring) - area(inside)) << "the frame is closed";
+        // The viewport is the clip: a fill of all of it stops at the frame.
+        gk_set_viewport(c.x1, c.y1, c.x2, c.y2, -1, 5);
+        EXPECT_EQ(count_in(r, 5), area(r));
+        EXPECT_EQ(count_in(ring, 7), area(ring) - area(r) ) << "nothing inside covers the frame";
     }
 }
 

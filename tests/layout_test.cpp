@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/prompt_line.h"
 #include "dialogue/view_dialogs.h"
 #include "equations/equation_table.h"
 #include "graphics/kernel/gk.h"
@@ -100,6 +101,42 @@ TEST_F(LayoutTest, StartScreenShowsPhasePortAboveSetUp)
     EXPECT_GT(count_colour(bottom, 2), 0);
     EXPECT_GT(count_colour(bottom, 3), 0);
     EXPECT_GT(count_colour(bottom, 15), 0);
+}
+
+// The slots and the PromptLine end inside the screen's last column, which
+// is their frames' right edge: every frame is closed, and stays closed when
+// a view or the line is cleared and drawn again.
+TEST_F(LayoutTest, EveryFrameIsClosedOnTheLastColumn)
+{
+    start("x");
+    const int last = GK_WIDTH - 1;
+    const Box top = pixels_of(TOP_SLOT_RECT), bottom = pixels_of(BOTTOM_SLOT_RECT);
+    const Box line = ::pixels_of(0.005f, 0.954f, 0.999f, 0.996f);
+    EXPECT_EQ(top.right, last - 1);
+    EXPECT_EQ(line.right, last - 1);
+    const auto closed = [&](const Box &b) {
+        for (int y = b.top - 1; y <= b.bottom + 1; ++y)
+            if (gk_framebuffer[y][last] != 7 || gk_framebuffer[y][b.left - 1] != 7)
+                return false;
+        for (int x = b.left - 1; x <= last; ++x)
+            if (gk_framebuffer[b.top - 1][x] != 7 || gk_framebuffer[b.bottom + 1][x] != 7)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(closed(top));
+    EXPECT_TRUE(closed(bottom));
+    char answer[2];
+    read_prompt("Make a choice: ", answer, 1);
+    EXPECT_TRUE(closed(line));
+    // Clearing a view, a message and the blank computing line all stop at the frame.
+    draw_view(VIEW_SETUP);
+    draw_view(VIEW_PHASE_PORT);
+    show_message("A message");
+    show_computing(1);
+    show_computing(0);
+    EXPECT_TRUE(closed(top));
+    EXPECT_TRUE(closed(bottom));
+    EXPECT_TRUE(closed(line));
 }
 
 TEST_F(LayoutTest, KindsAreOpenOnlyInTheirSlots)

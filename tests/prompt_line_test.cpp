@@ -16,8 +16,9 @@
 
 namespace {
 
-// The PromptLine viewport (0.005, 0.954)-(0.999, 0.996) in pixels.
-constexpr int LINE_LEFT = 3, LINE_TOP = 333, LINE_RIGHT = 639, LINE_BOTTOM = 348;
+// The PromptLine viewport (0.005, 0.954)-(0.999, 0.996) in pixels; the
+// screen's last column is its frame's right edge.
+constexpr int LINE_LEFT = 3, LINE_TOP = 333, LINE_RIGHT = 638, LINE_BOTTOM = 348;
 // Text cells of the line: bottom row 345, eight rows high, from x = 5.
 constexpr int CELL_TOP = 338, CELL_BOTTOM = 345;
 
@@ -69,6 +70,8 @@ TEST_F(PromptLineTest, PromptRedAnswerCyanAndTheLineBlankAfterwards)
     EXPECT_TRUE(line_is_blank());
     EXPECT_EQ(gk_framebuffer[LINE_TOP - 1][100], 7);
     EXPECT_EQ(gk_framebuffer[LINE_BOTTOM + 1][100], 7);
+    EXPECT_EQ(gk_framebuffer[340][LINE_LEFT - 1], 7);
+    EXPECT_EQ(gk_framebuffer[340][LINE_RIGHT + 1], 7);
 }
 
 TEST_F(PromptLineTest, BackspaceErasesTheLastCharacter)

@@ -116,6 +116,12 @@ static bool viewport_pixels(float x1, float y1, float x2, float y2, PixelRect &v
     v.top = int(std::floor(ny1 * GK_HEIGHT));
     v.right = clamp_int(int(std::ceil(nx2 * GK_WIDTH)) - 1, v.left, GK_WIDTH - 1);
     v.bottom = clamp_int(int(std::ceil(ny2 * GK_HEIGHT)) - 1, v.top, GK_HEIGHT - 1);
+    // A frame lies one pixel outside its viewport. A viewport that ends
+    // inside the screen's last column or row (the layout's 0.999) leaves
+    // that line to its frame, so the frame's right and bottom edges are on
+    // the screen and nothing drawn or cleared inside covers them.
+    if (nx2 < 1.0 && v.right == GK_WIDTH - 1 && v.left < v.right) --v.right;
+    if (ny2 < 1.0 && v.bottom == GK_HEIGHT - 1 && v.top < v.bottom) --v.bottom;
     last_x1 = x1, last_y1 = y1, last_x2 = x2, last_y2 = y2;
     last_rect = v;
     return true;
@@ -130,19 +136,21 @@ void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, i
         if (gk_state.world_on) gk_update_world_mapping();
     }
 
+    if (clear_colour != -1) gk_fill_rect(v, gk_clamp_colour(clear_colour));
     if (frame_colour != -1) {
+        // An edge beyond the screen's first column or row is drawn on it.
         uint8_t c = gk_clamp_colour(frame_colour);
-        int l = v.left - 1, t = v.top - 1, r = v.right + 1, b = v.bottom + 1;
-        for (int x = std::max(l, 0); x <= std::min(r, GK_WIDTH - 1); ++x) {
-            if (t >= 0) gk_put_pixel(x, t, c);
-            if (b < GK_HEIGHT) gk_put_pixel(x, b, c);
+        int l = std::max(v.left - 1, 0), t = std::max(v.top - 1, 0);
+        int r = std::min(v.right + 1, GK_WIDTH - 1), b = std::min(v.bottom + 1, GK_HEIGHT - 1);
+        for (int x = l; x <= r; ++x) {
+            gk_put_pixel(x, t, c);
+            gk_put_pixel(x, b, c);
         }
-        for (int y = std::max(t, 0); y <= std::min(b, GK_HEIGHT - 1); ++y) {
-            if (l >= 0) gk_put_pixel(l, y, c);
-            if (r < GK_WIDTH) gk_put_pixel(r, y, c);
+        for (int y = t; y <= b; ++y) {
+            gk_put_pixel(l, y, c);
+            gk_put_pixel(r, y, c);
         }
     }
-    if (clear_colour != -1) gk_fill_rect(v, gk_clamp_colour(clear_colour));
     if (frame_colour != -1 || clear_colour != -1) ++gk_frame_serial;
 }
 

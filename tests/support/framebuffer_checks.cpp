@@ -8,9 +8,13 @@
 
 Box pixels_of(float x1, float y1, float x2, float y2)
 {
-    return {int(std::floor(double(x1) * GK_WIDTH)), int(std::floor(double(y1) * GK_HEIGHT)),
-            std::min(int(std::ceil(double(x2) * GK_WIDTH)) - 1, GK_WIDTH - 1),
-            std::min(int(std::ceil(double(y2) * GK_HEIGHT)) - 1, GK_HEIGHT - 1)};
+    Box b = {int(std::floor(double(x1) * GK_WIDTH)), int(std::floor(double(y1) * GK_HEIGHT)),
+             std::min(int(std::ceil(double(x2) * GK_WIDTH)) - 1, GK_WIDTH - 1),
+             std::min(int(std::ceil(double(y2) * GK_HEIGHT)) - 1, GK_HEIGHT - 1)};
+    // A last column or row only partly covered belongs to the frame.
+    if (x2 < 1.0f && b.right == GK_WIDTH - 1 && b.left < b.right) --b.right;
+    if (y2 < 1.0f && b.bottom == GK_HEIGHT - 1 && b.top < b.bottom) --b.bottom;
+    return b;
 }
 
 int count_colour(const Box &b, int colour)

@@ -19,7 +19,7 @@ constexpr Box SCREEN = {0, 0, GK_WIDTH - 1, GK_HEIGHT - 1};
 
 // Pixel box of the normalized rectangle (x1, y1)-(x2, y2), by the kernel's
 // rule: floor of the low edges, ceil of the high edges less one, kept on
-// the screen.
+// the screen; a last column or row only partly covered belongs to the frame.
 Box pixels_of(float x1, float y1, float x2, float y2);
 
 // Pixels of colour `colour` inside b.
