@@ -2,8 +2,7 @@
 // nothing of the screen or of where keys come from.
 #include "dialogue/line_editor.h"
 
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_BACKSPACE = 8;
+#include "graphics/kernel/key_codes.h"
 
 void line_editor_start(LineEditor &ed, int max_len)
 {

@@ -5,15 +5,15 @@
 #include "graphics/kernel/gk.h"
 #include "shell/setup_state.h"
 
-// The flag each VISUALAID toggle button (7..11) shows.
+// The flag each VISUALAID toggle button shows.
 static int toggle_state(int index)
 {
     switch (index) {
-    case 7: return setup.body_rotations_on;
-    case 8: return setup.axes_on;
-    case 9: return setup.rotation_axes_on;
-    case 10: return setup.flash_on;
-    case 11: return setup.perspective_on;
+    case TOGGLE_BODY: return setup.body_rotations_on;
+    case TOGGLE_AXES: return setup.axes_on;
+    case TOGGLE_ROTATION_AXES: return setup.rotation_axes_on;
+    case TOGGLE_FLASH: return setup.flash_on;
+    case TOGGLE_PERSPECTIVE: return setup.perspective_on;
     }
     return 0;
 }
@@ -38,7 +38,7 @@ void draw_menu_panel(int count, const char *const labels[], int style)
         gk_set_text_colours(label_colour, 0);
         gk_text_move_to(3, 16 * k + 11);
         gk_text(labels[k]);
-        if (style == 3 && k >= 7 && k <= 11) {
+        if (style == 3 && k >= FIRST_TOGGLE && k <= LAST_TOGGLE) {
             gk_set_text_colours(toggle_state(k) ? 4 : 7, 0);
             gk_text("Tog");
         }

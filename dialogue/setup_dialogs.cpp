@@ -3,6 +3,7 @@
 // Set up fields and view labels that show them. Computes nothing.
 #include "dialogue/setup_dialogs.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "dialogue/equation_switch.h"
@@ -122,26 +123,24 @@ void initconds_dialog()
     show_ic_field();
 }
 
-// Button order is the algorithm number.
-static const char *const ALGORITHM_NAMES[4] = {"Difference", "Euler", "ImpEuler", "Runge-Kutta"};
-
+// The algorithm whose button starts with key (either case), or -1.
 static int algorithm_for_key(char key)
 {
-    switch (key) {
-    case 'd': case 'D': return 0;
-    case 'e': case 'E': return 1;
-    case 'i': case 'I': return 2;
-    case 'r': case 'R': return 3;
-    default: return -1;
-    }
+    for (int a = 0; a < ALGORITHM_COUNT; a++)
+        if (std::toupper((unsigned char)key) == ALGORITHMS[a].button[0])
+            return a;
+    return -1;
 }
 
 void algorithm_dialog()
 {
-    draw_menu_panel(4, ALGORITHM_NAMES, 1);
+    const char *buttons[ALGORITHM_COUNT];
+    for (int a = 0; a < ALGORITHM_COUNT; a++)
+        buttons[a] = ALGORITHMS[a].button;
+    draw_menu_panel(ALGORITHM_COUNT, buttons, 1);
     char prompt[PROMPT_SIZE];
     std::snprintf(prompt, sizeof prompt, "Select algorithm (%s): ",
-                  ALGORITHM_NAMES[setup.algorithm]);
+                  ALGORITHMS[setup.algorithm].button);
     char answer[2];
     int chosen = -1;
     if (read_prompt(prompt, answer, 1))

@@ -55,7 +55,6 @@ constexpr int FIELD_COLOUR_NAME = 2;   // equation, dimension, parameter letters
 constexpr int FIELD_COLOUR_VALUE = 3;
 
 constexpr int PARAMETERS_PER_ROW = 6;
-const char *const ALGORITHM_NAMES[4] = {"Difference", "Euler", "Imp-Euler", "Runge-Kutta"};
 
 const SetupRows &setup_rows()
 {
@@ -220,9 +219,9 @@ void show_algorithm_field()
     if (!begin_field()) return;
     SetupFieldTexts &f = setup_field_texts;
     float y = setup_rows().row[ROW_EQUATION];
-    if (f.algorithm >= 0 && f.algorithm <= 3) write_at(X_ALGORITHM, y, 0, ALGORITHM_NAMES[f.algorithm]);
+    if (f.algorithm >= 0 && f.algorithm < ALGORITHM_COUNT) write_at(X_ALGORITHM, y, 0, ALGORITHMS[f.algorithm].panel);
     if (setup.algorithm < 0 || setup.algorithm > 3) return;
-    write_at(X_ALGORITHM, y, FIELD_COLOUR_VALUE, ALGORITHM_NAMES[setup.algorithm]);
+    write_at(X_ALGORITHM, y, FIELD_COLOUR_VALUE, ALGORITHMS[setup.algorithm].panel);
     f.algorithm = setup.algorithm;
 }
 

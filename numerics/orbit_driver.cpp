@@ -13,6 +13,7 @@
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
+#include "graphics/kernel/key_codes.h"
 #include "numerics/listing.h"
 #include "numerics/poincare.h"
 #include "numerics/steppers.h"

@@ -277,8 +277,6 @@ static const StepMethod METHODS[] = {
 static StepBlock (*const BLOCKS[])() = {
     block_for_current_equation<Difference>, block_for_current_equation<Euler>,
     block_for_current_equation<ImprovedEuler>, block_for_current_equation<RungeKutta>};
-static const char *const METHOD_NAMES[] = {
-    "Difference", "Euler", "Improved-Euler", "Runge-Kutta"};
 
 StepMethod step_method(int algorithm)
 {
@@ -307,5 +305,5 @@ void step_current_method(double *x, double *out)
 
 const char *algorithm_name(int algorithm)
 {
-    return algorithm >= 0 && algorithm < 4 ? METHOD_NAMES[algorithm] : "";
+    return algorithm >= 0 && algorithm < ALGORITHM_COUNT ? ALGORITHMS[algorithm].listing : "";
 }

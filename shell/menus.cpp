@@ -1,5 +1,7 @@
-// Menu tables and the command loop they share. A command returns the next
-// MenuId, or 0 to stay; the row's flags say what happens around it.
+// Menu tables and the command loop they share. Each row holds its button's
+// label and its key, the label's first character (menus_test checks every
+// row). A command returns the next MenuId, or 0 to stay; the row's flags
+// say what happens around it.
 #include "shell/menus.h"
 
 #include <cctype>
@@ -27,24 +29,15 @@ enum RowFlags {
     MARK = 1,          // red frame on the button while the command runs
     REDRAW = 2,        // the panel is redrawn afterwards (which unmarks)
     CLEARS_EXTEND = 4, // a finished command makes Xtend impossible
-};
-
-struct MenuRow {
-    char key;          // upper case; lower case selects it too
-    int button;        // -1: a key without a button
-    int (*run)();
-    unsigned flags;
+    NO_BUTTON = 8,     // a key only; these rows come after the buttons
 };
 
 constexpr int MAX_MENU_ROWS = 24;
 
-struct Menu {
-    int id;            // MenuId
-    const char *const *labels;
+// The panel of a menu: the labels of its button rows, in row order.
+struct MenuPanel {
+    const char *labels[MAX_BUTTONS];
     int count;
-    int style;
-    const MenuRow *rows;
-    int row_count;
 };
 
 static int stay(void (*command)())
@@ -61,9 +54,6 @@ static int quit_command()
 static int to_numerics() { return MENU_NUMERICS; }
 static int to_utilities() { return MENU_UTILITIES; }
 static int to_visualaid() { return MENU_VISUALAID; }
-// Commands whose pictures are not part of this program yet: the button
-// mark shows the key was taken, nothing else happens.
-static int not_available() { return 0; }
 
 // ---- NUMERICS ------------------------------------------------------------
 
@@ -76,28 +66,23 @@ static int orbit_command()
     return 0;
 }
 
-static const char *const numerics_labels[] = {
-    "Go", "Clear", "Dimension", "Algorithm", "Step size", "Time", "Xtend", "Equation",
-    "Parameter", "InitConds", "WindoSize", "Jumps/Plt", "UTILITIES", "VISUALAID",
-    "Orbit", "Quit"};
-
 static const MenuRow numerics_rows[] = {
-    {'G', 0, [] { return stay(run_go); }, MARK},
-    {'C', 1, [] { return stay(clear_views); }, MARK},
-    {'D', 2, [] { return stay(dimension_dialog); }, MARK | CLEARS_EXTEND},
-    {'A', 3, [] { return stay(algorithm_dialog); }, REDRAW},
-    {'S', 4, [] { return stay(step_dialog); }, MARK},
-    {'T', 5, [] { return stay(time_dialog); }, MARK | CLEARS_EXTEND},
-    {'X', 6, [] { return stay(run_xtend); }, MARK},
-    {'E', 7, [] { return stay(equation_dialog); }, REDRAW | CLEARS_EXTEND},
-    {'P', 8, [] { return stay(parameter_dialog); }, MARK | REDRAW | CLEARS_EXTEND},
-    {'I', 9, [] { return stay(initconds_dialog); }, MARK | CLEARS_EXTEND},
-    {'W', 10, [] { return stay(window_dialog); }, MARK | CLEARS_EXTEND},
-    {'J', 11, [] { return stay(jumps_dialog); }, MARK | CLEARS_EXTEND},
-    {'U', 12, to_utilities, MARK},
-    {'V', 13, to_visualaid, MARK},
-    {'O', 14, orbit_command, MARK},
-    {'Q', 15, quit_command, MARK},
+    {"Go", 'G', [] { return stay(run_go); }, MARK},
+    {"Clear", 'C', [] { return stay(clear_views); }, MARK},
+    {"Dimension", 'D', [] { return stay(dimension_dialog); }, MARK | CLEARS_EXTEND},
+    {"Algorithm", 'A', [] { return stay(algorithm_dialog); }, REDRAW},
+    {"Step size", 'S', [] { return stay(step_dialog); }, MARK},
+    {"Time", 'T', [] { return stay(time_dialog); }, MARK | CLEARS_EXTEND},
+    {"Xtend", 'X', [] { return stay(run_xtend); }, MARK},
+    {"Equation", 'E', [] { return stay(equation_dialog); }, REDRAW | CLEARS_EXTEND},
+    {"Parameter", 'P', [] { return stay(parameter_dialog); }, MARK | REDRAW | CLEARS_EXTEND},
+    {"InitConds", 'I', [] { return stay(initconds_dialog); }, MARK | CLEARS_EXTEND},
+    {"WindoSize", 'W', [] { return stay(window_dialog); }, MARK | CLEARS_EXTEND},
+    {"Jumps/Plt", 'J', [] { return stay(jumps_dialog); }, MARK | CLEARS_EXTEND},
+    {"UTILITIES", 'U', to_utilities, MARK},
+    {"VISUALAID", 'V', to_visualaid, MARK},
+    {"Orbit", 'O', orbit_command, MARK},
+    {"Quit", 'Q', quit_command, MARK},
 };
 
 // ---- UTILITIES -----------------------------------------------------------
@@ -131,78 +116,95 @@ static int dir_field_command()
     return 0;
 }
 
-static const char *const utilities_labels[] = {
-    "TwoViews", "Big View", "Xi vs. T", "Flow", "Dir Field", "Map Poinc", "1d Stairs",
-    "Save", "Restore", "Ad/DelEqn", "Write Xi", "Prt Poinc", "NUMERICS", "VISUALAID",
-    "Epson/IBM", "HPLaserJ+", "Quit"};
-
 #define COUNT(a) (int)(sizeof(a) / sizeof((a)[0]))
+
+static MenuPanel panel_of(const MenuRow *rows, int count);
 
 static int print_command(PrinterKind printer)
 {
-    print_screen(printer, utilities_labels, COUNT(utilities_labels));
+    int count = 0;
+    const MenuRow *rows = menu_rows(MENU_UTILITIES, &count);
+    const MenuPanel panel = panel_of(rows, count);
+    print_screen(printer, panel.labels, panel.count);
     return 0;
 }
 
 static const MenuRow utilities_rows[] = {
-    {'T', 0, [] { return stay(choose_two_views); }, MARK | REDRAW | CLEARS_EXTEND},
-    {'B', 1, [] { return stay(choose_big_view); }, MARK | REDRAW | CLEARS_EXTEND},
-    {'X', 2, [] { return stay(xi_dialog); }, MARK | CLEARS_EXTEND},
-    {'F', 3, [] { return stay(draw_flow); }, MARK | CLEARS_EXTEND},
-    {'D', 4, dir_field_command, MARK},
-    {'M', 5, map_poinc_command, MARK},
-    {'1', 6, stairs_command, MARK},
-    {'S', 7, [] { return stay(save_screen); }, MARK | CLEARS_EXTEND},
-    {'R', 8, [] { return stay(restore_screens); }, MARK},
-    {'A', 9, [] { return stay(equation_edit_command); }, MARK | CLEARS_EXTEND},
-    {'W', 10, [] { return stay(write_xi_command); }, MARK},
-    {'P', 11, [] { return stay(prt_poinc_command); }, MARK},
-    {'N', 12, to_numerics, MARK},
-    {'V', 13, to_visualaid, MARK},
-    {'E', 14, [] { return print_command(PRINTER_EPSON); }, MARK},
-    {'H', 15, [] { return print_command(PRINTER_LASERJET); }, MARK},
-    {'Q', 16, quit_command, MARK},
-    {'G', -1, [] { return stay(run_go); }, 0},
-    {'C', -1, [] { return stay(clear_views); }, CLEARS_EXTEND},
+    {"TwoViews", 'T', [] { return stay(choose_two_views); }, MARK | REDRAW | CLEARS_EXTEND},
+    {"Big View", 'B', [] { return stay(choose_big_view); }, MARK | REDRAW | CLEARS_EXTEND},
+    {"Xi vs. T", 'X', [] { return stay(xi_dialog); }, MARK | CLEARS_EXTEND},
+    {"Flow", 'F', [] { return stay(draw_flow); }, MARK | CLEARS_EXTEND},
+    {"Dir Field", 'D', dir_field_command, MARK},
+    {"Map Poinc", 'M', map_poinc_command, MARK},
+    {"1d Stairs", '1', stairs_command, MARK},
+    {"Save", 'S', [] { return stay(save_screen); }, MARK | CLEARS_EXTEND},
+    {"Restore", 'R', [] { return stay(restore_screens); }, MARK},
+    {"Ad/DelEqn", 'A', [] { return stay(equation_edit_command); }, MARK | CLEARS_EXTEND},
+    {"Write Xi", 'W', [] { return stay(write_xi_command); }, MARK},
+    {"Prt Poinc", 'P', [] { return stay(prt_poinc_command); }, MARK},
+    {"NUMERICS", 'N', to_numerics, MARK},
+    {"VISUALAID", 'V', to_visualaid, MARK},
+    {"Epson/IBM", 'E', [] { return print_command(PRINTER_EPSON); }, MARK},
+    {"HPLaserJ+", 'H', [] { return print_command(PRINTER_LASERJET); }, MARK},
+    {"Quit", 'Q', quit_command, MARK},
+    {"Go", 'G', [] { return stay(run_go); }, NO_BUTTON},
+    {"Clear", 'C', [] { return stay(clear_views); }, CLEARS_EXTEND | NO_BUTTON},
 };
 
 // ---- VISUALAID -----------------------------------------------------------
 
-static const char *const visualaid_labels[] = {
-    "Go", "Clear", "3dProject", "X-Rotate", "Y-Rotate", "Z-Rotate", "EraseRota",
-    "Body- ", "Axes- ", "RotAx-", "Flash-", "Persp-", "NUMERICS", "UTILITIES", "Quit"};
-
 static const MenuRow visualaid_rows[] = {
-    {'G', 0, [] { return stay(run_go); }, MARK},
-    {'C', 1, [] { return stay(clear_views); }, MARK},
-    {'3', 2, [] { return stay(projection_dialog); }, MARK},
-    {'X', 3, [] { rotate_command(0); return 0; }, MARK},
-    {'Y', 4, [] { rotate_command(1); return 0; }, MARK},
-    {'Z', 5, [] { rotate_command(2); return 0; }, MARK},
-    {'E', 6, [] { return stay(erase_rotations); }, MARK},
-    {'B', 7, [] { return stay(toggle_body_rotations); }, MARK},
-    {'A', 8, [] { return stay(toggle_axes); }, MARK},
-    {'R', 9, [] { return stay(toggle_rotation_axes); }, MARK},
-    {'F', 10, [] { return stay(toggle_flash); }, MARK},
-    {'P', 11, [] { return stay(toggle_perspective); }, MARK},
-    {'N', 12, to_numerics, MARK},
-    {'U', 13, to_utilities, MARK},
-    {'Q', 14, quit_command, MARK},
+    {"Go", 'G', [] { return stay(run_go); }, MARK},
+    {"Clear", 'C', [] { return stay(clear_views); }, MARK},
+    {"3dProject", '3', [] { return stay(projection_dialog); }, MARK},
+    {"X-Rotate", 'X', [] { rotate_command(0); return 0; }, MARK},
+    {"Y-Rotate", 'Y', [] { rotate_command(1); return 0; }, MARK},
+    {"Z-Rotate", 'Z', [] { rotate_command(2); return 0; }, MARK},
+    {"EraseRota", 'E', [] { return stay(erase_rotations); }, MARK},
+    {"Body- ", 'B', [] { return stay(toggle_body_rotations); }, MARK},
+    {"Axes- ", 'A', [] { return stay(toggle_axes); }, MARK},
+    {"RotAx-", 'R', [] { return stay(toggle_rotation_axes); }, MARK},
+    {"Flash-", 'F', [] { return stay(toggle_flash); }, MARK},
+    {"Persp-", 'P', [] { return stay(toggle_perspective); }, MARK},
+    {"NUMERICS", 'N', to_numerics, MARK},
+    {"UTILITIES", 'U', to_utilities, MARK},
+    {"Quit", 'Q', quit_command, MARK},
 };
 
 // ---- the command loop ----------------------------------------------------
 
-static const MenuRow *find_row(const Menu &menu, char key)
+const MenuRow *menu_rows(int menu, int *count)
 {
-    char upper = (char)std::toupper((unsigned char)key);
-    for (int i = 0; i < menu.row_count; i++)
-        if (menu.rows[i].key == upper)
-            return &menu.rows[i];
+    switch (menu) {
+    case MENU_NUMERICS: *count = COUNT(numerics_rows); return numerics_rows;
+    case MENU_UTILITIES: *count = COUNT(utilities_rows); return utilities_rows;
+    case MENU_VISUALAID: *count = COUNT(visualaid_rows); return visualaid_rows;
+    }
+    *count = 0;
     return nullptr;
 }
 
+static MenuPanel panel_of(const MenuRow *rows, int count)
+{
+    MenuPanel panel = {};
+    for (int i = 0; i < count && panel.count < MAX_BUTTONS; i++)
+        if (!(rows[i].flags & NO_BUTTON))
+            panel.labels[panel.count++] = rows[i].label;
+    return panel;
+}
+
+// The row whose key is key (either case); its index is its button.
+static int find_row(const MenuRow *rows, int count, char key)
+{
+    char upper = (char)std::toupper((unsigned char)key);
+    for (int i = 0; i < count; i++)
+        if (rows[i].key == upper)
+            return i;
+    return -1;
+}
+
 // F1 and the mouse at "Make a choice: ": help, or a click on a view.
-static void extended_key(const Menu &menu, int code)
+static void extended_key(int menu, const MenuRow *rows, int count, int code)
 {
     int x, y;
     kb_click_position(&x, &y);
@@ -213,63 +215,49 @@ static void extended_key(const Menu &menu, int code)
     else if (code == SCAN_F1) {
         HelpCommand commands[MAX_MENU_ROWS];
         int n = 0;
-        for (int i = 0; i < menu.row_count && n < MAX_MENU_ROWS; i++, n++) {
-            const MenuRow &row = menu.rows[i];
-            commands[n] = {row.key, row.button >= 0 ? menu.labels[row.button] : nullptr};
-        }
-        show_menu_help(menu.id, commands, n);
+        for (int i = 0; i < count && n < MAX_MENU_ROWS; i++, n++)
+            commands[n] = {rows[i].key, (rows[i].flags & NO_BUTTON) ? nullptr : rows[i].label};
+        show_menu_help(menu, commands, n);
     }
 }
 
-static int run_menu(const Menu &menu)
+static int run_menu(int menu)
 {
-    draw_menu_panel(menu.count, menu.labels, menu.style);
+    int count = 0;
+    const MenuRow *rows = menu_rows(menu, &count);
+    const MenuPanel panel = panel_of(rows, count);
+    const int style = menu;   // the panel styles 1..3 are the menus' numbers
+    draw_menu_panel(panel.count, panel.labels, style);
     for (;;) {
         char answer[2];
         int extended = 0;
         int given = read_choice("Make a choice: ", answer, &extended);
         if (extended)
-            extended_key(menu, extended);
+            extended_key(menu, rows, count, extended);
         if (!given)
             continue;
-        const MenuRow *row = find_row(menu, answer[0]);
-        if (!row)
+        const int button = find_row(rows, count, answer[0]);
+        if (button < 0)
             continue;
-        bool has_button = row->button >= 0;
-        if (has_button && (row->flags & MARK))
-            mark_button(row->button, 1);
-        int next = row->run();
+        const MenuRow &row = rows[button];
+        bool has_button = !(row.flags & NO_BUTTON);
+        if (has_button && (row.flags & MARK))
+            mark_button(button, 1);
+        int next = row.run();
         if (next)
             return next;
-        if (row->flags & CLEARS_EXTEND)
+        if (row.flags & CLEARS_EXTEND)
             setup.extend_allowed = 0;
-        if (row->flags & REDRAW)
-            draw_menu_panel(menu.count, menu.labels, menu.style);
+        if (row.flags & REDRAW)
+            draw_menu_panel(panel.count, panel.labels, style);
         else if (has_button)
-            mark_button(row->button, 0);
+            mark_button(button, 0);
     }
 }
 
-int numerics_menu()
-{
-    static const Menu menu = {MENU_NUMERICS, numerics_labels, COUNT(numerics_labels), 1,
-                              numerics_rows, COUNT(numerics_rows)};
-    return run_menu(menu);
-}
-
-int utilities_menu()
-{
-    static const Menu menu = {MENU_UTILITIES, utilities_labels, COUNT(utilities_labels), 2,
-                              utilities_rows, COUNT(utilities_rows)};
-    return run_menu(menu);
-}
-
-int visualaid_menu()
-{
-    static const Menu menu = {MENU_VISUALAID, visualaid_labels, COUNT(visualaid_labels), 3,
-                              visualaid_rows, COUNT(visualaid_rows)};
-    return run_menu(menu);
-}
+int numerics_menu() { return run_menu(MENU_NUMERICS); }
+int utilities_menu() { return run_menu(MENU_UTILITIES); }
+int visualaid_menu() { return run_menu(MENU_VISUALAID); }
 
 void menu_loop()
 {

@@ -1,8 +1,19 @@
 // The three menus NUMERICS, UTILITIES and VISUALAID and the loop that moves
-// between them. Each menu is a table of rows: key, button, command, after-rule.
+// between them. Each menu is a table of rows: label, key, command, after-rule.
 #pragma once
 
 enum MenuId { MENU_NUMERICS = 1, MENU_UTILITIES = 2, MENU_VISUALAID = 3, MENU_LEAVE = 4 };
+
+struct MenuRow {
+    const char *label;  // the button's label
+    char key;           // the label's first character, upper case; lower case selects it too
+    int (*run)();       // the next MenuId, or 0 to stay in the menu
+    unsigned flags;     // what happens around the command (menus.cpp)
+};
+
+// The rows of a menu (MenuId), buttons first in button order; nullptr and
+// *count 0 for another number.
+const MenuRow *menu_rows(int menu, int *count);
 
 int numerics_menu();
 int utilities_menu();

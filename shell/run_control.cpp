@@ -18,8 +18,6 @@
 #include "numerics/stairs.h"
 #include "shell/setup_state.h"
 
-// Buttons of the VISUALAID toggles.
-enum { TOGGLE_BODY = 7, TOGGLE_AXES = 8, TOGGLE_ROTATION_AXES = 9, TOGGLE_FLASH = 10, TOGGLE_PERSPECTIVE = 11 };
 
 int step_time_compatible()
 {

@@ -6,6 +6,13 @@
 SetupState setup;
 OrbitRun orbit_run;
 
+const AlgorithmNames ALGORITHMS[ALGORITHM_COUNT] = {
+    {"Difference", "Difference", "Difference"},
+    {"Euler", "Euler", "Euler"},
+    {"ImpEuler", "Imp-Euler", "Improved-Euler"},
+    {"Runge-Kutta", "Runge-Kutta", "Runge-Kutta"},
+};
+
 static void set_identity(double m[16])
 {
     for (int i = 0; i < 16; i++)

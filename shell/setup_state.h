@@ -10,6 +10,15 @@
 constexpr int MAX_IC_SETS = 6;
 constexpr int MAX_DIMENSION = 9;
 
+// The four algorithms by number (setup.algorithm), each spelt three ways.
+constexpr int ALGORITHM_COUNT = 4;
+struct AlgorithmNames {
+    const char *button;    // the Algorithm dialog's button; its first letter is the key
+    const char *panel;     // the Set up panel
+    const char *listing;   // "ALGORITHM = " of a listing
+};
+extern const AlgorithmNames ALGORITHMS[ALGORITHM_COUNT];
+
 struct SetupState {
     // Settings of the experiment (saved and restored with a screen).
     int dimension = 2;          // 1..9

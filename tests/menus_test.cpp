@@ -1,9 +1,11 @@
 // The menus through the real program: keys in, transcript and screen out.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "shell/menus.h"
 #include "tests/support/kalivo_run.h"
 
 namespace {
@@ -26,6 +28,26 @@ bool contains(const std::vector<std::string> &lines, const std::string &line)
         if (l == line)
             return true;
     return false;
+}
+
+// Every row's key is its label's first character and no key is taken twice,
+// so a label moved to another row (or a key typed beside it) fails here.
+TEST(Menus, EveryKeyIsItsLabelsFirstCharacter)
+{
+    for (int menu : {MENU_NUMERICS, MENU_UTILITIES, MENU_VISUALAID}) {
+        int count = 0;
+        const MenuRow *rows = menu_rows(menu, &count);
+        ASSERT_GT(count, 0) << "menu " << menu;
+        std::string keys;
+        for (int i = 0; i < count; i++) {
+            ASSERT_NE(rows[i].label, nullptr);
+            EXPECT_EQ(rows[i].key, std::toupper((unsigned char)rows[i].label[0]))
+                << "menu " << menu << " row " << i << " \"" << rows[i].label << '"';
+            EXPECT_EQ(keys.find(rows[i].key), std::string::npos)
+                << "menu " << menu << ": key " << rows[i].key << " taken twice";
+            keys += rows[i].key;
+        }
+    }
 }
 
 TEST(Menus, VisitsAllThreeAndQuits)

@@ -27,6 +27,7 @@
 #include "graphics/plot_views.h"
 #include "graphics/projection.h"
 #include "graphics/text_panels.h"
+#include "numerics/steppers.h"
 #include "shell/setup_state.h"
 #include "tests/support/kalivo_run.h"
 
@@ -524,6 +525,34 @@ TEST_F(AlgorithmDialog, ThePromptNamesTheCurrentAlgorithm)
     keys("e\n");
     algorithm_dialog();
     EXPECT_EQ(count_lines("prompt: Select algorithm (Runge-Kutta): e"), 1);
+}
+
+// One algorithm, one name in each place: the key picks it, the next
+// question names its button, the Set up panel and the listing their own
+// spelling. A name moved to another algorithm fails here.
+TEST_F(AlgorithmDialog, EachAlgorithmKeepsItsThreeSpellings)
+{
+    const struct {
+        const char *key, *button, *panel, *listing;
+    } cases[] = {
+        {"e", "Euler", "Euler", "Euler"},
+        {"i", "ImpEuler", "Imp-Euler", "Improved-Euler"},
+        {"r", "Runge-Kutta", "Runge-Kutta", "Runge-Kutta"},
+        {"d", "Difference", "Difference", "Difference"},
+    };
+    load_library(SMALL_LIBRARY);
+    make_current("pend");
+    for (const auto &c : cases) {
+        keys(std::string(c.key) + "\n");
+        algorithm_dialog();
+        algorithm_dialog();
+        EXPECT_EQ(count_lines(std::string("prompt: Select algorithm (") + c.button + "): "), 1) << c.key;
+        ASSERT_GE(setup.algorithm, 0);
+        ASSERT_LT(setup.algorithm, ALGORITHM_COUNT);
+        EXPECT_STREQ(ALGORITHMS[setup.algorithm].button, c.button);
+        EXPECT_STREQ(ALGORITHMS[setup.algorithm].panel, c.panel);
+        EXPECT_STREQ(algorithm_name(setup.algorithm), c.listing);
+    }
 }
 
 TEST_F(AlgorithmDialog, RotatedAxesIndicatorOffBelowThreeDimensions)

@@ -12,9 +12,9 @@
 // drawing is slow). There is no separate present call.
 #pragma once
 
-// Key codes are the console's: ASCII, and extended keys as 0 followed by the
-// scan code (two separate reads).
-constexpr int KEY_NONE = -1;   // no more keys: script used up or window closed
+// Key codes are the console's (graphics/kernel/key_codes.h): ASCII, and
+// extended keys as 0 followed by the scan code (two separate reads).
+#include "graphics/kernel/key_codes.h"
 
 struct Backend {
     virtual ~Backend() = default;

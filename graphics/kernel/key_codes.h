@@ -2,6 +2,8 @@
 // and the scan codes that follow a 0 for extended keys. No dependencies.
 #pragma once
 
+constexpr int KEY_NONE = -1;   // no more keys: script used up or window closed
+
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_TAB = 9;
 constexpr int KEY_ENTER = 13;
