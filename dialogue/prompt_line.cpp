@@ -13,11 +13,11 @@
 #include "dialogue/transcript.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
+#include "graphics/kernel/key_codes.h"
 #include "graphics/kernel/keyboard.h"
 #include "shell/setup_state.h"
 
 constexpr int MESSAGE_PAUSE_MS = 600;
-constexpr int KEY_ESC = 27;
 
 // The running computation whose messages are watched (-1: none), and
 // whether the user aborted it at one of them.

@@ -8,6 +8,7 @@
 #include "dialogue/prompt_line.h"
 #include "equations/rhs.h"
 #include "graphics/kernel/gk.h"
+#include "graphics/kernel/key_codes.h"
 #include "graphics/kernel/keyboard.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
@@ -16,7 +17,6 @@
 #include "numerics/orbit_driver.h"
 #include "shell/setup_state.h"
 
-static const int KEY_ESC = 27;
 // Below this length the field counts as vanishing: the point is an equilibrium.
 static const double ZERO_FIELD = 1e-9;
 
