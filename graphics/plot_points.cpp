@@ -58,6 +58,7 @@ struct PointSelection {
     int kind = 0;
     uint32_t serial = 0; // gk_selection_serial after selecting
     int open = 0;        // begin_phase_plot's answer
+    unsigned closed = 0; // bit per kind found closed during the run
 };
 PointSelection point_selection;
 
@@ -73,7 +74,14 @@ int select_phase_plot(int kind)
 int begin_phase_plot(int kind)
 {
     PointSelection &s = point_selection;
+    // Views cannot open during a run: a closed kind (the PhasePort beside
+    // a Cut Plane) costs no selection and leaves the open one's standing.
+    if (s.closed & (1u << kind)) return 0;
     if (s.valid && s.kind == kind && s.serial == gk_selection_serial) return s.open;
+    if (s.keep && !view_is_open(kind)) {
+        s.closed |= 1u << kind;
+        return 0;
+    }
     const int open = select_phase_plot(kind);
     if (s.keep) {
         s.valid = true;

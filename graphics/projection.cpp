@@ -137,19 +137,9 @@ void apply_rotation(int axis, double degrees)
     setup.rotated = 1;
 }
 
-// Coordinate `axis` (1-based) of x; 0 for an axis number outside the state,
-// which only a hand-edited saved screen can hold.
-static double coordinate(const double *x, int axis)
-{
-    return (axis >= 1 && axis <= MAX_DIMENSION) ? x[axis - 1] : 0.0;
-}
-
 ViewPoint project_state(const double *x)
 {
-    ViewPoint p;
-    p.x = coordinate(x, setup.axis_x);
-    p.y = coordinate(x, setup.axis_y);
-    p.z = coordinate(x, setup.axis_z);
+    ViewPoint p = axes_point(x);
     transform_point(p, setup.rotation_matrix_1);
     return p;
 }

@@ -5,6 +5,8 @@
 // through the plot views; knows nothing of the orbit driver.
 #pragma once
 
+#include "shell/setup_state.h"
+
 // A point of the picture: (x, y, z, w); w is 1.0 for every point the views get.
 struct ViewPoint {
     double x = 0.0, y = 0.0, z = 0.0, w = 1.0;
@@ -32,9 +34,31 @@ void reset_3d_view();
 // the body's axes by body_rotations_on; sets rotated = 1.
 void apply_rotation(int axis, double degrees);
 
-// (x[axis_x], x[axis_y], x[axis_z], 1).rotation_matrix_1; x holds dimension
-// coordinates, the axis numbers are 1-based.
+// Coordinate `axis` (1-based) of the state x; 0 for an axis number outside
+// the state, which only a hand-edited saved screen can hold.
+inline double axis_coordinate(const double *x, int axis)
+{
+    return (axis >= 1 && axis <= MAX_DIMENSION) ? x[axis - 1] : 0.0;
+}
+
+// The picture point of a state without rotation: (x[axis_x], x[axis_y], x[axis_z], 1).
+inline ViewPoint axes_point(const double *x)
+{
+    ViewPoint p;
+    p.x = axis_coordinate(x, setup.axis_x);
+    p.y = axis_coordinate(x, setup.axis_y);
+    p.z = axis_coordinate(x, setup.axis_z);
+    return p;
+}
+
+// axes_point(x).rotation_matrix_1; x holds dimension coordinates.
 ViewPoint project_state(const double *x);
+
+// The point of a state in the picture: project_state when rotated, else axes_point.
+inline ViewPoint picture_point(const double *x)
+{
+    return setup.rotated ? project_state(x) : axes_point(x);
+}
 // Scales p.x and p.y for the eye at depth vp (z_min stays in place). 0 when
 // p lies within 1e-13 of the eye's depth (p unchanged) or the image leaves
 // -1e7..1e7 (then the set current_ic is marked out of bounds).

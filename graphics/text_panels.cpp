@@ -10,6 +10,7 @@
 #include "equations/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
+#include "graphics/projection.h"
 #include "shell/setup_state.h"
 
 ListPanelCursor list_panel_cursor;
@@ -361,12 +362,6 @@ void draw_list_panel(int kind)
     list_panel_cursor.spacing = spacing;
 }
 
-// coordinate `index` (1-based) of the state, or 0 for an index no state has.
-static double state_coordinate(const double *coordinates, int index)
-{
-    return index >= 1 && index <= MAX_DIMENSION ? coordinates[index - 1] : 0.0;
-}
-
 // "   %9f" cut to 12 characters, appended to out (of FIELD_TEXT_SIZE).
 static void append_column(char *out, double value)
 {
@@ -403,7 +398,7 @@ void add_last_xi_row(int k, double t, const double *coordinates, int32_t remaini
     double columns[3];
     int count = 0;
     for (; count < 3 && count < setup.dimension; ++count)
-        columns[count] = picture ? coordinates[count] : state_coordinate(coordinates, axis[count]);
+        columns[count] = picture ? coordinates[count] : axis_coordinate(coordinates, axis[count]);
     write_list_row(list_panel_cursor.x, list_panel_cursor.y, k, t, columns, count);
     list_panel_cursor.y -= list_panel_cursor.spacing;
 }

@@ -31,28 +31,6 @@ static const int32_t LAST_XI_ROWS = 20;
 // Time of the last step the driver computed; ic_time before the first.
 static double last_step_time = 0.0;
 
-// Coordinate `axis` (1-based) of x; 0 for an axis number outside the state,
-// which only a hand-edited saved screen can hold.
-static double coordinate(const double *x, int axis)
-{
-    return (axis >= 1 && axis <= MAX_DIMENSION) ? x[axis - 1] : 0.0;
-}
-
-// The picture point of a state without rotation: (x[axis_x], x[axis_y], x[axis_z], 1).
-static ViewPoint axes_point(const double *x)
-{
-    ViewPoint p;
-    p.x = coordinate(x, setup.axis_x);
-    p.y = coordinate(x, setup.axis_y);
-    p.z = coordinate(x, setup.axis_z);
-    return p;
-}
-
-ViewPoint picture_point(const double *x)
-{
-    return setup.rotated ? project_state(x) : axes_point(x);
-}
-
 int32_t remaining_points(double t)
 {
     const double per_point = setup.step_size * setup.jumps_per_plot;
@@ -93,24 +71,21 @@ double next_time(double t)
     return t + 1;
 }
 
-void plot_orbit_point(ViewPoint p, int k, int target)
+void plot_perspective_point(const ViewPoint &point, int k, int target)
 {
-    if (setup.perspective_on && setup.dimension > 2) {
-        const double vp = setup.view_point;
-        // Points too close to the eye stay out of the perspective.
-        double near_plane = 0.1 * setup.z_min;
-        if (vp > 0)
-            near_plane = 0.9 * vp;
-        else if (vp < 0)
-            near_plane = 1.1 * vp;
-        if (p.z <= setup.z_min || p.z > near_plane || !apply_perspective(p, vp)) {
-            reset_pen(k);
-            return;
-        }
+    ViewPoint p = point;
+    const double vp = setup.view_point;
+    // Points too close to the eye stay out of the perspective.
+    double near_plane = 0.1 * setup.z_min;
+    if (vp > 0)
+        near_plane = 0.9 * vp;
+    else if (vp < 0)
+        near_plane = 1.1 * vp;
+    if (p.z <= setup.z_min || p.z > near_plane || !apply_perspective(p, vp)) {
+        reset_pen(k);
+        return;
     }
-    if (target == 3)
-        plot_cut_point(k, p.x, p.y);
-    plot_phase_point(k, p.x, p.y);
+    plot_plane_point(p, k, target);
 }
 
 // The initial point of set k, drawn before the first step when t_start is 0.
@@ -120,7 +95,7 @@ static void show_initial_point(int k, int mode)
     if (mode == RUN_ROTATED || mode == RUN_ORBIT || mode == RUN_FLOW)
         plot_orbit_point(mode == RUN_ROTATED ? project_state(x) : axes_point(x), k, 1);
     if (mode != RUN_FLOW)
-        plot_xi_point(k, coordinate(x, setup.xi_index), setup.t_start);
+        plot_xi_point(k, axis_coordinate(x, setup.xi_index), setup.t_start);
 }
 
 int start_orbits(int mode)
@@ -201,7 +176,7 @@ static void show_step(const double *x, int k, double t, int32_t remaining, int m
         break;
     }
     if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE && xi_view_open)
-        plot_xi_point(k, coordinate(x, setup.xi_index), t);
+        plot_xi_point(k, axis_coordinate(x, setup.xi_index), t);
 }
 
 // Next step number; past INT32_MAX it goes back by a multiple of

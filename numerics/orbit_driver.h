@@ -7,7 +7,9 @@
 #include <cstdint>
 
 #include "dialogue/prompt_line.h"   // ask_abort, the abort check of every run
+#include "graphics/plot_views.h"
 #include "graphics/projection.h"
+#include "shell/setup_state.h"
 
 // What a run feeds.
 enum RunMode {
@@ -25,13 +27,28 @@ int start_orbits(int mode);
 // The time loop from t_first (the time of the first step to compute) to
 // t_end, continuing from OrbitRun as left by the previous run. Same result.
 int continue_orbits(double t_first, int mode);
+// The views' part of plot_orbit_point: target 3 the Cut Plane, then the PhasePort.
+inline void plot_plane_point(const ViewPoint &p, int k, int target)
+{
+    if (target == 3)
+        plot_cut_point(k, p.x, p.y);
+    plot_phase_point(k, p.x, p.y);
+}
+// plot_orbit_point with the perspective on: the near-plane test, then the
+// perspective image; a point not drawn makes the set's next point start a
+// new line.
+void plot_perspective_point(const ViewPoint &p, int k, int target);
+
 // Hands view point p of set k to the views, with the near-plane test and the
 // perspective. target 1 phase portrait only, 3 cut plane and phase portrait.
-void plot_orbit_point(ViewPoint p, int k, int target);
-
-// The picture point of a state: project_state(x) when rotated, else
-// (x[axis_x], x[axis_y], x[axis_z], 1).
-ViewPoint picture_point(const double *x);
+// Inline: it runs for every shown point.
+inline void plot_orbit_point(const ViewPoint &p, int k, int target)
+{
+    if (setup.perspective_on && setup.dimension > 2)
+        plot_perspective_point(p, k, target);
+    else
+        plot_plane_point(p, k, target);
+}
 
 // The time of the step after the one at time t: t + step_size, or for
 // Difference (algorithm 0) t moved one unit away from zero (from 0 in the

@@ -131,7 +131,7 @@ void poincare_start(int mode)
 
 // The crossing of set k between its previous point (value s0) and p (value
 // s), at the step of time t.
-static void handle_crossing(int k, const ViewPoint &p, double s0, double s, double t)
+__attribute__((noinline, cold)) static void handle_crossing(int k, const ViewPoint &p, double s0, double s, double t)
 {
     const bool listing = poincare_run.cut_listing != 0;
     const bool flow = setup.algorithm != 0;

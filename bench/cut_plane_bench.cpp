@@ -1,0 +1,101 @@
+// What the Poincare cut adds to a Go: the Lorenz system, Runge-Kutta, step
+// 0.001, jumps per plot 1, headless, once with the Cut Plane view open (the
+// cut plane z = 27 on every shown step: side colours, crossings, records)
+// and once with only the PhasePort open. The two alternate over several
+// rounds; the ratio is printed per round with its median and spread, and
+// the heap allocations made during the runs (target: none).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "bench/alloc_counter.h"
+#include "bench/bench_start.h"
+#include "graphics/layout.h"
+#include "numerics/poincare.h"
+#include "shell/run_control.h"
+#include "shell/setup_state.h"
+
+namespace {
+
+constexpr long STEPS = 1000000;
+constexpr double STEP = 0.001;
+constexpr int ROUNDS = 11;
+constexpr double TARGET = 1.3;
+
+// Program-start settings with the Lorenz system and `top` above Set up.
+void lorenz_setup(int top)
+{
+    set_defaults();
+    setup.current_equation = 16;
+    setup.dimension = 3;
+    setup.algorithm = 3;
+    setup.step_size = STEP;
+    setup.t_start = 0.0;
+    setup.t_end = STEPS * STEP;
+    setup.jumps_per_plot = 1;
+    setup.ic_table[0][0] = 1;
+    setup.ic_table[0][1] = 2;
+    setup.ic_table[0][2] = 3;
+    setup.plane_a = 0;
+    setup.plane_b = 0;
+    setup.plane_c = 1;
+    setup.plane_d = -27;
+    setup.plane_is_default = 0;
+    init_screen();
+    setup.top_view = top;
+    draw_view(top);
+}
+
+// Seconds of one Go with `top` open.
+double go_seconds(int top)
+{
+    lorenz_setup(top);
+    const auto t0 = std::chrono::steady_clock::now();
+    alloc_counting = true;
+    run_go();
+    alloc_counting = false;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+} // namespace
+
+// With an argument "phase" or "cut", only that Go, once (for profiling).
+int main(int argc, char **argv)
+{
+    if (!bench_start("cut_plane_bench"))
+        return 1;
+    if (argc > 1) {
+        const bool cut = std::strcmp(argv[1], "cut") == 0;
+        const double s = go_seconds(cut ? VIEW_CUT_PLANE : VIEW_PHASE_PORT);
+        std::printf("%s: %.2f ns/step\n", cut ? "Cut Plane" : "PhasePort", s * 1e9 / STEPS);
+        return 0;
+    }
+    std::printf("Go with the Cut Plane view against Go with the PhasePort only: Lorenz, Runge-Kutta, "
+                "step %g, %ld steps, jumps 1; %d alternating rounds\n", STEP, STEPS, ROUNDS);
+    std::vector<double> ratios;
+    double cut_best = 1e30, phase_best = 1e30;
+    int32_t crossings = 0;
+    for (int round = 0; round < ROUNDS; round++) {
+        const double phase = go_seconds(VIEW_PHASE_PORT);
+        const double cut = go_seconds(VIEW_CUT_PLANE);
+        crossings = poincare_run.poincare_total;
+        if (orbit_run.step_count < STEPS) {
+            std::printf("the cut-plane Go did not run to t_end\n");
+            return 1;
+        }
+        ratios.push_back(cut / phase);
+        cut_best = std::min(cut_best, cut);
+        phase_best = std::min(phase_best, phase);
+        std::printf("round %d: PhasePort %.1f ms, Cut Plane %.1f ms, ratio %.3f\n", round + 1, phase * 1e3,
+                    cut * 1e3, cut / phase);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("best: PhasePort %.2f ns/step, Cut Plane %.2f ns/step; %d crossings counted\n",
+                phase_best * 1e9 / STEPS, cut_best * 1e9 / STEPS, int(crossings));
+    std::printf("Cut Plane / PhasePort: median %.3f (%.3f..%.3f), target <= %.2f\n", ratios[ROUNDS / 2],
+                ratios.front(), ratios.back(), TARGET);
+    std::printf("heap allocations during the Go runs: %ld (target 0)\n", alloc_count);
+    return 0;
+}
