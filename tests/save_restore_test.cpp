@@ -1,0 +1,486 @@
+// Save and Restore driven in-process by key scripts, in a scratch copy of
+// files/: the exact token layout of a saved screen, the settings after a
+// Save and a Restore from program start, appended screens and the prompt
+// between them, user equations (restored with their formulas, deleted
+// since, postfix missing), the refused values and the damaged files.
+#include "output/save_restore.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "equations/equation_table.h"
+#include "expr/current_rows.h"
+#include "graphics/projection.h"
+#include "shell/restore_command.h"
+#include "shell/setup_state.h"
+#include "tests/support/kalivo_run.h"
+#include "tests/support/key_feed.h"
+
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+constexpr int USER = FIXED_EQUATIONS;
+const char *const OSC_USERDEF = "osc\n1\n2\n1\na\n0.500000\nosc.e\n0\n";
+const char *const OSC_POSTFIX = "x2\na~x1*\n";
+
+void write_text(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+Tokens split(const std::string &text)
+{
+    std::istringstream in(text);
+    Tokens t;
+    for (std::string w; in >> w;)
+        t.push_back(w);
+    return t;
+}
+
+std::string join(const Tokens &t)
+{
+    std::string s;
+    for (const std::string &w : t)
+        s += w + " ";
+    return s;
+}
+
+int equation_named(const char *name)
+{
+    for (int k = 0; k <= setup.last_equation; k++)
+        if (std::strcmp(equation_table[k].name, name) == 0)
+            return k;
+    return -1;
+}
+
+// Settings chosen so that every real has an exact six-decimal form, with a
+// rotation (whose matrices do not).
+void lorenz_settings()
+{
+    const int e = equation_named("lorenz");
+    ASSERT_GE(e, 0);
+    setup.current_equation = e;
+    setup.dimension = 3;
+    setup.algorithm = 2;
+    setup.jumps_per_plot = 3;
+    setup.ic_count = 2;
+    setup.ic_table[0][0] = 1.25;
+    setup.ic_table[0][1] = -2.5;
+    setup.ic_table[0][2] = 20;
+    setup.ic_table[1][0] = 3;
+    setup.ic_table[1][1] = 4;
+    setup.ic_table[1][2] = 5.125;
+    setup.t_end = 2.5;
+    setup.step_size = 0.01;
+    setup.x_min = -25, setup.x_max = 25, setup.y_min = -30, setup.y_max = 30;
+    setup.z_min = 0, setup.z_max = 50;
+    setup.xi_index = 3, setup.xi_min = -1.5, setup.xi_max = 60;
+    setup.axis_x = 2, setup.axis_y = 3, setup.axis_z = 1;
+    setup.top_view = 3, setup.bottom_view = 1;
+    setup.axes_on = 0, setup.flash_on = 1, setup.rotation_axes_on = 1;
+    setup.perspective_on = 1, setup.view_point = 80;
+    setup.stairs_power = 4, setup.plane_direction = -1;
+    setup.plane_a = 0, setup.plane_b = 0, setup.plane_c = 1, setup.plane_d = -27;
+    equation_table[e].parameters[1].value = 24.5;
+    apply_rotation(0, 30);
+    apply_rotation(1, -45);
+}
+
+// Every saved field of a and b, reals to the six decimals of the file.
+void expect_same_settings(const SetupState &a, const SetupState &b)
+{
+    const int ints_a[] = {a.current_equation, a.algorithm, (int)a.jumps_per_plot, a.dimension,
+                          a.ic_count, a.top_view, a.bottom_view, a.big_view, a.axis_x, a.axis_y,
+                          a.axis_z, a.xi_index, a.flash_on, a.axes_on, a.rotation_axes_on,
+                          a.perspective_on, a.stairs_power, a.plane_direction, a.rotated};
+    const int ints_b[] = {b.current_equation, b.algorithm, (int)b.jumps_per_plot, b.dimension,
+                          b.ic_count, b.top_view, b.bottom_view, b.big_view, b.axis_x, b.axis_y,
+                          b.axis_z, b.xi_index, b.flash_on, b.axes_on, b.rotation_axes_on,
+                          b.perspective_on, b.stairs_power, b.plane_direction, b.rotated};
+    for (size_t i = 0; i < sizeof ints_a / sizeof ints_a[0]; i++)
+        EXPECT_EQ(ints_a[i], ints_b[i]) << "integer " << i;
+    const double reals_a[] = {a.xi_min, a.xi_max, a.x_min, a.x_max, a.y_min, a.y_max,
+                              a.z_min, a.z_max, a.t_start, a.t_end, a.step_size, a.view_point,
+                              a.plane_a, a.plane_b, a.plane_c, a.plane_d};
+    const double reals_b[] = {b.xi_min, b.xi_max, b.x_min, b.x_max, b.y_min, b.y_max,
+                              b.z_min, b.z_max, b.t_start, b.t_end, b.step_size, b.view_point,
+                              b.plane_a, b.plane_b, b.plane_c, b.plane_d};
+    for (size_t i = 0; i < sizeof reals_a / sizeof reals_a[0]; i++)
+        EXPECT_EQ(reals_a[i], reals_b[i]) << "real " << i;
+    for (int k = 0; k < a.ic_count; k++)
+        for (int i = 0; i < a.dimension; i++)
+            EXPECT_EQ(a.ic_table[k][i], b.ic_table[k][i]) << "set " << k << " x" << i + 1;
+    const double *ma[] = {a.rotation_matrix_1, a.rotation_matrix_2, a.rotation_matrix_3, a.rotation_matrix_4};
+    const double *mb[] = {b.rotation_matrix_1, b.rotation_matrix_2, b.rotation_matrix_3, b.rotation_matrix_4};
+    for (int m = 0; m < 4; m++)
+        for (int i = 0; i < 16; i++)
+            EXPECT_NEAR(ma[m][i], mb[m][i], 5e-7) << "matrix " << m + 1 << " value " << i;
+}
+
+// Each test in its own directory with a copy of the shipped files/.
+class SaveRestore : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = test_temp_path(std::string("screens.") + info->test_suite_name() + "." + info->name());
+        const std::string copy = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '"
+                                 + KALIVO_SOURCE_DIR + "/files' '" + dir + "/'";
+        ASSERT_EQ(std::system(copy.c_str()), 0);
+        ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+    }
+
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir(old_cwd), 0);
+        ASSERT_EQ(std::system(("rm -rf '" + dir + "'").c_str()), 0);
+    }
+
+    // Program-start state with the fixed library and files/userdef.
+    void start(const std::string &keys)
+    {
+        ASSERT_TRUE(start_with_library(keys));
+        load_library_file("files/userdef");
+    }
+
+    void make_user_current(double a)
+    {
+        ASSERT_EQ(setup.last_equation, USER);
+        setup.current_equation = USER;
+        setup.dimension = 2;
+        equation_table[USER].parameters[0].value = a;
+        ASSERT_EQ(load_current_postfix(), 1);
+    }
+
+    // The settings after `keys` restore the screens of the file from
+    // program start.
+    void restore_from_start(const std::string &keys)
+    {
+        start(keys);
+        restore_screens();
+    }
+
+    int computed() { return count_exchange("computing"); }
+
+    std::string dir;
+    char old_cwd[4096] = {};
+};
+
+TEST_F(SaveRestore, SavedScreenIsOneLineOfBlankEndedTokens)
+{
+    start("s.scr\n");
+    save_screen();
+    EXPECT_EQ(messages(), std::vector<std::string>{"Screen saved in s.scr"});
+    const std::string text = read_text_file("s.scr");
+    EXPECT_EQ(text,
+              "linear 3 1 2 1 1 2 0 1 2 3 1 0 1 0 0 1 1 "
+              "-14.000000 14.000000 -14.000000 14.000000 -10.000000 10.000000 -10.000000 10.000000 "
+              "0.000000 15.000000 0.100000 0.000000 0.000000 1.000000 0.000000 0.000000 "
+              "5.000000 5.000000 -0.100000 1.500000 -1.000000 -0.100000 0 ");
+}
+
+TEST_F(SaveRestore, RotatedScreenCarriesItsSixtyFourMatrixValues)
+{
+    start("s.scr\n");
+    lorenz_settings();
+    const SetupState saved = setup;
+    save_screen();
+    const std::string text = read_text_file("s.scr");
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_EQ(text.find("  "), std::string::npos);
+    const Tokens t = split(text);
+    ASSERT_EQ(t.size(), 1u + 17 + 16 + 2 * 3 + 3 + 1 + 64);
+    EXPECT_EQ(join(t), text) << "every token is followed by exactly one blank";
+    EXPECT_EQ(t[0], "lorenz");
+    EXPECT_EQ(t[1 + 17 + 16 + 6 + 1], "24.500000");
+    EXPECT_EQ(t[1 + 17 + 16 + 6 + 3], "1");
+    char first[32];
+    std::snprintf(first, sizeof first, "%f", saved.rotation_matrix_1[0]);
+    EXPECT_EQ(t[1 + 17 + 16 + 6 + 4], first);
+    EXPECT_EQ(t.back(), "1.000000") << "rotation_matrix_4 stays the identity";
+}
+
+TEST_F(SaveRestore, RestoreFromProgramStartGivesTheSavedSettings)
+{
+    start("s.scr\n");
+    lorenz_settings();
+    const SetupState saved = setup;
+    const double r = equation_table[saved.current_equation].parameters[1].value;
+    save_screen();
+
+    restore_from_start("s.scr\n");
+    expect_same_settings(saved, setup);
+    EXPECT_EQ(equation_table[saved.current_equation].parameters[1].value, r);
+    EXPECT_EQ(setup.plane_is_default, 0);
+    EXPECT_EQ(setup.xi_time_origin, setup.t_start);
+    EXPECT_EQ(setup.extend_allowed, 1) << "as the restored screen's Go left it";
+    EXPECT_EQ(computed(), 1);
+    EXPECT_EQ(count_exchange("prompt: Press <SPACE> to go on, <ENTER> to exit:"), 0);
+}
+
+TEST_F(SaveRestore, AppendedScreensAreShownOneAfterTheOther)
+{
+    start("s.scr\ns.scr\na");
+    setup.t_end = 10;
+    save_screen();
+    setup.t_end = 20;
+    setup.ic_table[0][0] = -3;
+    save_screen();
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Screen saved in s.scr", "Screen appended to s.scr"}));
+    EXPECT_EQ(count_exchange("prompt: Append or overwrite s.scr?(a/o): a"), 1);
+    ASSERT_EQ(split(read_text_file("s.scr")).size(), 2u * 41);
+
+    // Space goes on to the second screen, after which no token follows.
+    restore_from_start("s.scr\n ");
+    EXPECT_EQ(setup.t_end, 20);
+    EXPECT_EQ(setup.ic_table[0][0], -3);
+    EXPECT_EQ(computed(), 2);
+    EXPECT_EQ(count_exchange("prompt: Press <SPACE> to go on, <ENTER> to exit: "), 1);
+
+    // Enter stops after the first.
+    restore_from_start("s.scr\n\n");
+    EXPECT_EQ(setup.t_end, 10);
+    EXPECT_EQ(setup.ic_table[0][0], 5);
+    EXPECT_EQ(computed(), 1);
+    EXPECT_EQ(count_exchange("prompt: Press <SPACE> to go on, <ENTER> to exit:"), 1);
+}
+
+TEST_F(SaveRestore, OverwriteReplacesTheFile)
+{
+    write_text("s.scr", "old contents that are not a screen");
+    start("s.scr\no");
+    save_screen();
+    EXPECT_EQ(messages(), std::vector<std::string>{"Screen saved in s.scr"});
+    EXPECT_EQ(split(read_text_file("s.scr")).size(), 41u);
+}
+
+// Only a lower-case a or o goes on; any other key ends the Save silently.
+TEST_F(SaveRestore, OtherAnswersThanAOrOCancel)
+{
+    for (const char *answer : {"A", "O", "x", "\n"}) {
+        write_text("s.scr", "kept");
+        start(std::string("s.scr\n") + answer);
+        save_screen();
+        EXPECT_EQ(read_text_file("s.scr"), "kept") << answer;
+        EXPECT_TRUE(messages().empty()) << answer;
+    }
+}
+
+TEST_F(SaveRestore, FilesThatCannotBeOpened)
+{
+    start("no_dir/s.scr\n");
+    save_screen();
+    EXPECT_EQ(messages(), std::vector<std::string>{"Unable to open file no_dir/s.scr!"});
+
+    const SetupState before = setup;
+    restore_from_start("missing.scr\n");
+    EXPECT_EQ(messages(), std::vector<std::string>{"missing.scr does not exist!"});
+    expect_same_settings(before, setup);
+
+    write_text("empty.scr", " \n");
+    restore_from_start("empty.scr\n");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(computed(), 0);
+
+    // An empty answer asks for nothing more.
+    restore_from_start("\n");
+    EXPECT_EQ(exchanges(), std::vector<std::string>{"prompt: Enter filename: "});
+}
+
+// The user equation's formulas are loaded again for the restored screen:
+// the orbit is that of x1' = x2, x2' = -a x1 with the saved a.
+TEST_F(SaveRestore, UserEquationIsRestoredWithItsOwnFormulas)
+{
+    write_text("files/userdef", OSC_USERDEF);
+    write_text("files/postfix", OSC_POSTFIX);
+    start("s.scr\n");
+    make_user_current(2.0);
+    setup.t_end = 1;
+    save_screen();
+
+    restore_from_start("s.scr\n");
+    ASSERT_EQ(setup.current_equation, USER);
+    EXPECT_EQ(equation_table[USER].parameters[0].value, 2.0);
+    EXPECT_STREQ(current_postfix[0], "x2");
+    EXPECT_STREQ(current_postfix[1], "a~x1*");
+    // The classic Runge-Kutta formulas, from (5, 5) to t = 1 with h = 0.1.
+    double x = 5, v = 5;
+    const double h = 0.1, a = 2.0;
+    for (int n = 0; n < 10; n++) {
+        const double k1x = v, k1v = -a * x;
+        const double k2x = v + h / 2 * k1v, k2v = -a * (x + h / 2 * k1x);
+        const double k3x = v + h / 2 * k2v, k3v = -a * (x + h / 2 * k2x);
+        const double k4x = v + h * k3v, k4v = -a * (x + h * k3x);
+        x += h / 6 * (k1x + 2 * k2x + 2 * k3x + k4x);
+        v += h / 6 * (k1v + 2 * k2v + 2 * k3v + k4v);
+    }
+    EXPECT_NEAR(orbit_run.orbit_state[0][0], x, 1e-12);
+    EXPECT_NEAR(orbit_run.orbit_state[0][1], v, 1e-12);
+}
+
+TEST_F(SaveRestore, DeletedUserEquationStopsTheRestore)
+{
+    write_text("files/userdef", OSC_USERDEF);
+    write_text("files/postfix", OSC_POSTFIX);
+    start("s.scr\n");
+    make_user_current(2.0);
+    save_screen();
+
+    write_text("files/userdef", "");
+    write_text("files/postfix", "");
+    restore_from_start("s.scr\n");
+    EXPECT_EQ(messages(), std::vector<std::string>{"Equation osc does not exist!"});
+    EXPECT_EQ(setup.current_equation, 0);
+    EXPECT_EQ(computed(), 0);
+}
+
+TEST_F(SaveRestore, MissingPostfixSwitchesTheEquationAndStops)
+{
+    write_text("files/userdef", OSC_USERDEF);
+    write_text("files/postfix", OSC_POSTFIX);
+    start("s.scr\n");
+    make_user_current(2.0);
+    save_screen();
+
+    std::remove("files/postfix");
+    restore_from_start("s.scr\n");
+    EXPECT_EQ(messages(), std::vector<std::string>{"ERROR - check postfix file!!!"});
+    EXPECT_EQ(setup.current_equation, USER);
+    EXPECT_EQ(computed(), 0);
+}
+
+// A second screen whose integers would size or index tables wrongly is
+// refused whole; the first screen stays restored.
+struct RefusedCase {
+    int token;  // index in the screen, 0 = the name
+    const char *value;
+    const char *message;
+};
+
+const RefusedCase refused_cases[] = {
+    {3, "0", "dimension 0 is outside 1..9"},
+    {3, "10", "dimension 10 is outside 1..9"},
+    {1, "4", "algorithm 4 is outside 0..3"},
+    {1, "-1", "algorithm -1 is outside 0..3"},
+    {4, "0", "ic_count 0 is outside 1..6"},
+    {4, "7", "ic_count 7 is outside 1..6"},
+    {5, "10", "top_view 10 is outside 0..9"},
+    {6, "-1", "bottom_view -1 is outside 0..9"},
+    {7, "12", "big_view 12 is outside 0..9"},
+    {8, "0", "axis_x 0 is outside 1..2"},
+    {8, "3", "axis_x 3 is outside 1..2"},
+    {9, "3", "axis_y 3 is outside 1..2"},
+    {10, "4", "axis_z 4 is outside 1..3"},
+    {11, "3", "xi_index 3 is outside 1..2"},
+    {11, "0", "xi_index 0 is outside 1..2"},
+};
+
+TEST_F(SaveRestore, OutOfRangeIntegersAreRefusedNamingFileAndScreen)
+{
+    start("s.scr\n");
+    setup.t_end = 10;
+    save_screen();
+    const Tokens good = split(read_text_file("s.scr"));
+    for (const RefusedCase &c : refused_cases) {
+        Tokens bad = good;
+        bad[c.token] = c.value;
+        bad[1 + 17 + 9] = "20.000000";  // t_end
+        write_text("s.scr", join(good) + join(bad));
+        restore_from_start("s.scr\n ");
+        const std::string expected = std::string("s.scr, screen 2: ") + c.message + "!";
+        EXPECT_EQ(messages(), std::vector<std::string>{expected}) << c.message;
+        EXPECT_EQ(setup.t_end, 10) << c.message;
+        EXPECT_EQ(setup.dimension, 2) << c.message;
+        EXPECT_EQ(setup.ic_count, 1) << c.message;
+        EXPECT_EQ(computed(), 1) << c.message;
+    }
+}
+
+// Values the dialogs would refuse but that index nothing are taken as they
+// are; a hidden axis keeps the number the Dimension dialog gives it.
+TEST_F(SaveRestore, UnusualValuesAreTakenAsTheyAre)
+{
+    start("s.scr\n");
+    setup.dimension = 1;
+    setup.current_equation = equation_named("logistic");
+    setup.algorithm = 0;
+    setup.step_size = 1;
+    setup.ic_table[0][0] = 0.25;
+    setup.x_min = 3;
+    setup.x_max = -3;
+    setup.jumps_per_plot = 0;
+    save_screen();
+    const Tokens t = split(read_text_file("s.scr"));
+    EXPECT_EQ(t[9], "2");
+    EXPECT_EQ(t[10], "3");
+
+    restore_from_start("s.scr\n");
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(setup.x_min, 3);
+    EXPECT_EQ(setup.x_max, -3);
+    EXPECT_EQ(setup.jumps_per_plot, 0);
+    EXPECT_EQ(setup.axis_y, 2);
+    EXPECT_EQ(computed(), 1);
+}
+
+// A file cut short or holding a word where a number belongs stops the
+// Restore. The 17 integers are applied only whole; later values are applied
+// as far as they were read. No Go for a damaged screen.
+struct DamagedCase {
+    const char *name;
+    int keep;           // tokens of the screen kept
+    const char *word;   // put at token `keep` instead of cutting there
+    bool damaged_message;
+    double t_end, x_min; // afterwards
+    int jumps;
+};
+
+const std::string LONG_NUMBER(500, '7');
+
+const DamagedCase damaged_cases[] = {
+    {"cut after the name", 1, nullptr, false, 15, -14, 1},
+    {"cut inside the integers", 10, nullptr, false, 15, -14, 1},
+    {"word inside the integers", 10, "x", true, 15, -14, 1},
+    {"cut inside the reals", 1 + 17 + 5, nullptr, false, 15, -25, 3},
+    {"word inside the reals", 1 + 17 + 5, "1.2.3", true, 15, -25, 3},
+    {"cut before the parameters", 1 + 17 + 16 + 2, nullptr, false, 7.5, -25, 3},
+    {"number too long for any", 1 + 17 + 16, LONG_NUMBER.c_str(), true, 7.5, -25, 3},
+};
+
+TEST_F(SaveRestore, DamagedFilesStopWithoutACrash)
+{
+    start("s.scr\n");
+    setup.jumps_per_plot = 3;
+    setup.x_min = -25;
+    setup.t_end = 7.5;
+    save_screen();
+    const Tokens good = split(read_text_file("s.scr"));
+    for (const DamagedCase &c : damaged_cases) {
+        Tokens bad(good.begin(), good.begin() + c.keep);
+        if (c.word)
+            bad.push_back(c.word);
+        write_text("s.scr", join(bad));
+        restore_from_start("s.scr\n");
+        if (c.damaged_message)
+            EXPECT_EQ(messages(), std::vector<std::string>{"s.scr, screen 1 is damaged!"}) << c.name;
+        else
+            EXPECT_TRUE(messages().empty()) << c.name;
+        EXPECT_EQ(setup.t_end, c.t_end) << c.name;
+        EXPECT_EQ(setup.x_min, c.x_min) << c.name;
+        EXPECT_EQ(setup.jumps_per_plot, c.jumps) << c.name;
+        EXPECT_EQ(computed(), 0) << c.name;
+    }
+}
+
+} // namespace
