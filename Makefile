@@ -2,7 +2,8 @@
 # Both install missing Debian packages first (as root), then build in build/.
 
 PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libcairo2-dev \
-            console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev
+            console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev \
+            zlib1g-dev
 # The JIT of typed formulas, where Debian builds it (elsewhere they run compiled).
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
 PACKAGES += libasmjit-dev

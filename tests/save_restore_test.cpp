@@ -483,4 +483,46 @@ TEST_F(SaveRestore, DamagedFilesStopWithoutACrash)
     }
 }
 
+// Through the program: a screen saved after a Go and restored in a new run
+// gives the same top view, pixel for pixel (the Set up panel below shows the
+// plane in numbers after a Restore).
+struct PictureCase {
+    const char *name;
+    const char *keys;  // from NUMERICS at start-up to a Go
+    int tokens;        // in the saved screen
+};
+
+const PictureCase picture_cases[] = {
+    {"rotated lorenz", "D3\nElorenz\nW-25\n25\n-30\n30\n0\n50\nVX30\nY45\nG", 1 + 17 + 16 + 3 + 3 + 1 + 64},
+    {"lorenz cut by z = 27", "D3\nElorenz\nW-25\n25\n-30\n30\n0\n50\nUTc\np\nMa\n0\n0\n1\n-27\np\nG",
+     1 + 17 + 16 + 3 + 3 + 1},
+    {"logistic stairs", "D1\nAdElogistic\nI0.2\nnW0\n1\n0\n1\nU12\nT1\np\nG", 1 + 17 + 16 + 1 + 1 + 1},
+};
+
+TEST_F(SaveRestore, RestoredScreenInANewRunShowsTheSamePicture)
+{
+    constexpr int TOP_X1 = 80, TOP_Y1 = 0, TOP_X2 = 640, TOP_Y2 = 162;
+    for (const PictureCase &c : picture_cases) {
+        std::remove("s.scr");
+        const std::string keys = std::string(c.keys) + "<Snap go.png>" + "USs.scr\n";
+        KalivoResult run = run_kalivo(keys, {}, dir);
+        ASSERT_EQ(run.status, 0) << c.name << run.err;
+        EXPECT_EQ(split(read_text_file("s.scr")).size(), (size_t)c.tokens) << c.name;
+        run = run_kalivo("URs.scr\n<Snap restored.png>", {}, dir);
+        ASSERT_EQ(run.status, 0) << c.name << run.err;
+
+        const std::vector<uint32_t> go = png_pixels(dir + "/go.png"), restored = png_pixels(dir + "/restored.png");
+        ASSERT_EQ(go.size(), 640u * 350u) << c.name;
+        ASSERT_EQ(restored.size(), go.size()) << c.name;
+        int lit = 0, differ = 0;
+        for (int y = TOP_Y1; y < TOP_Y2; y++)
+            for (int x = TOP_X1; x < TOP_X2; x++) {
+                lit += go[y * 640 + x] != 0;
+                differ += go[y * 640 + x] != restored[y * 640 + x];
+            }
+        EXPECT_GT(lit, 2000) << c.name << ": a picture was drawn";
+        EXPECT_EQ(differ, 0) << c.name;
+    }
+}
+
 } // namespace
