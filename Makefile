@@ -1,5 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
-# Both install missing Debian packages first (as root), then build in build/.
+# Both install missing Debian packages first (as root), then build in build/:
+# `make run` only the program, which it starts in run/ (ignored by git),
+# laid out from files/ by tools/prepare_run_dir.sh; `make test` everything.
 
 PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libcairo2-dev \
             console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev \
@@ -30,8 +32,11 @@ build: deps
 	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 	cmake --build build -j $(JOBS)
 
-run: build
-	./build/kalivo
+run: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake --build build -j $(JOBS) --target kalivo
+	tools/prepare_run_dir.sh run
+	cd run && ../build/kalivo
 
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
