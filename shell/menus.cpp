@@ -32,8 +32,6 @@ enum RowFlags {
     NO_BUTTON = 8,     // a key only; these rows come after the buttons
 };
 
-constexpr int MAX_MENU_ROWS = 24;
-
 // The panel of a menu: the labels of its button rows, in row order.
 struct MenuPanel {
     const char *labels[MAX_BUTTONS];
@@ -203,8 +201,18 @@ static int find_row(const MenuRow *rows, int count, char key)
     return -1;
 }
 
+int menu_commands(int menu, HelpCommand *commands, int max)
+{
+    int count = 0;
+    const MenuRow *rows = menu_rows(menu, &count);
+    int n = 0;
+    for (; n < count && n < max; n++)
+        commands[n] = {rows[n].key, (rows[n].flags & NO_BUTTON) ? nullptr : rows[n].label};
+    return n;
+}
+
 // F1 and the mouse at "Make a choice: ": help, or a click on a view.
-static void extended_key(int menu, const MenuRow *rows, int count, int code)
+static void extended_key(int menu, int code)
 {
     int x, y;
     kb_click_position(&x, &y);
@@ -214,10 +222,7 @@ static void extended_key(int menu, const MenuRow *rows, int count, int code)
         click_equilibrium(x, y);
     else if (code == SCAN_F1) {
         HelpCommand commands[MAX_MENU_ROWS];
-        int n = 0;
-        for (int i = 0; i < count && n < MAX_MENU_ROWS; i++, n++)
-            commands[n] = {rows[i].key, (rows[i].flags & NO_BUTTON) ? nullptr : rows[i].label};
-        show_menu_help(menu, commands, n);
+        show_menu_help(menu, commands, menu_commands(menu, commands, MAX_MENU_ROWS));
     }
 }
 
@@ -233,7 +238,7 @@ static int run_menu(int menu)
         int extended = 0;
         int given = read_choice("Make a choice: ", answer, &extended);
         if (extended)
-            extended_key(menu, rows, count, extended);
+            extended_key(menu, extended);
         if (!given)
             continue;
         const int button = find_row(rows, count, answer[0]);

@@ -2,6 +2,8 @@
 // between them. Each menu is a table of rows: label, key, command, after-rule.
 #pragma once
 
+#include "shell/menu_help.h"
+
 enum MenuId { MENU_NUMERICS = 1, MENU_UTILITIES = 2, MENU_VISUALAID = 3, MENU_LEAVE = 4 };
 
 struct MenuRow {
@@ -18,5 +20,10 @@ const MenuRow *menu_rows(int menu, int *count);
 int numerics_menu();
 int utilities_menu();
 int visualaid_menu();
+// The most commands a menu has (rows with and without buttons).
+constexpr int MAX_MENU_ROWS = 24;
+// The commands of menu 1..3 in table order, as the F1 help lists them, into
+// commands (max of them); their number, 0 for another menu.
+int menu_commands(int menu, HelpCommand *commands, int max);
 // Runs menus from NUMERICS until one returns MENU_LEAVE.
 void menu_loop();
