@@ -12,11 +12,10 @@
 #include "equations/equation_table.h"
 #include "expr/evaluator.h"
 #include "shell/setup_state.h"
+#include "tests/support/formula_cases.h"
 #include "tests/support/key_feed.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 // The record being defined: the last one of the table, as the editor leaves it.
 void define_record(int dimension, const char *letters, int constants)
@@ -57,34 +56,6 @@ Lines sequence(int k)
     return {"Illegal sequence of characters ...", SEQUENCE_TEXT[k]};
 }
 
-struct Compiles {
-    const char *formula;
-    const char *code;
-};
-
-// Dimension 3, parameters a and h, constants c1 and c2.
-const Compiles COMPILES[] = {
-    {"x1-x2-x3", "x1x2-x3-"},
-    {"x1^x2^x3", "x1x2x3^^"},
-    {"(x1+x2)*c1", "x1x2+c1*"},
-    {"-x1^c1", "x1~c1^"},
-    {"-a*sin(x1)+x2^c1", "a~x1$*x2c1^+"},
-    {"x1*(-x2)", "x1x2~*"},
-    {"-(sin(x1))", "x1$~"},
-    {"x1*sin(x2)", "x1x2$*"},
-    {"SIN x1", "x1$"},
-    {"sinx1", "x1$"},
-    {"sin(x1)", "x1$"},
-    {"x1/x2*x3", "x1x2/x3*"},
-    {"x1-x2*x3+c2", "x1x2x3*-c2+"},
-    {"  x1 +   x2 ", "x1x2+"},
-    {"((x1))", "x1"},
-    {"-x1*x2", "x1~x2*"},
-    {"a*x1", "ax1*"},
-    {"h", "h"},
-    {"x1^-x2", nullptr},   // a minus after an operator is binary
-    {"Cos(x1)+EXP x2-log(x3)*Abs(a)/flr(c1)", "x1&x2@+x3!a#*c1?/-"},
-};
 
 TEST(Compiler, TranslatesToPostfix)
 {
@@ -228,20 +199,7 @@ TEST(Compiler, RefusesOperandsThatSpellAFunction)
 // Compiled and then evaluated, a formula gives the value of what was typed.
 TEST(Compiler, AcceptedFormulasEvaluateAsTyped)
 {
-    struct Case {
-        const char *formula;
-        double value;
-    } cases[] = {
-        // x = (2, 3, 2), a = 1.5, h = 2.5, c1 = 2, c2 = 3
-        {"x1-x2-x3", (2.0 - 3.0) - 2.0},
-        {"x1^x2^x3", 512.0},            // 2^(3^2)
-        {"-x1^x2", -8.0},               // (-2)^3
-        {"-x1^c1", 4.0},                // (-2)^2
-        {"x1/x2*x3", 2.0 / 3.0 * 2.0},
-        {"a*h-c2/c1", 1.5 * 2.5 - 1.5},
-        {"-(x1-x2)*c2", 3.0},
-    };
-    for (const Case &c : cases) {
+    for (const Evaluates &c : EVALUATES) {
         define_record(3, "ah", 2);
         setup.current_equation = FIXED_EQUATIONS;
         setup.dimension = 3;

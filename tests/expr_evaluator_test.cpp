@@ -16,11 +16,10 @@
 #include "expr/compiled_rows.h"
 #include "expr/current_rows.h"
 #include "shell/setup_state.h"
+#include "tests/support/formula_cases.h"
 #include "tests/support/key_feed.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
 
 constexpr int USER = FIXED_EQUATIONS;   // the first user-defined record
 
@@ -54,53 +53,6 @@ void make_current(const Equation &e, const std::vector<std::string> &rows)
     note_postfix_rows(1);
 }
 
-const Lines DIVISION = {"ERROR: Division by 0 !!!", "Check your numbers!"};
-const Lines LOGARITHM = {"ERROR: Can't take log of a number <= 0!!!", "Check your numbers!"};
-
-struct Case {
-    const char *code;
-    double x1, x2;
-    std::vector<double> constants;
-    double value;
-    Lines messages;
-};
-
-const Case CASES[] = {
-    {"x1x2+", 1, 2, {}, 3.0, {}},
-    {"x1x2-", 1, 2, {}, -1.0, {}},
-    {"x1x2*", 3, 2, {}, 6.0, {}},
-    {"x1x2/", 1, 2, {}, 0.5, {}},
-    {"x1x2^", 1, 2, {}, 1.0, {}},
-    {"x1x2/", 1, 0, {}, 0.0, DIVISION},
-    {"x1!", 0, 0, {}, 0.0, LOGARITHM},
-    {"x1!", -1, 0, {}, 0.0, LOGARITHM},
-    {"x1!", 1, 0, {}, 0.0, {}},
-    {"x1!", std::exp(2.0), 0, {}, 2.0, {}},
-    {"x1~c1^", 2, 0, {2}, 4.0, {}},
-    {"x1#", -3, 0, {}, 3.0, {}},
-    {"x1#", 3, 0, {}, 3.0, {}},
-    {"x1?", -1.5, 0, {}, -2.0, {}},
-    {"x1?", 1.5, 0, {}, 1.0, {}},
-    {"x1c1^", -2, 0, {3}, -8.0, {}},
-    {"x1c1^", -2, 0, {2}, 4.0, {}},
-    {"x1c1^", -2, 0, {-1}, -0.5, {}},
-    {"x1c1^", -2, 0, {0.5}, 0.0, {}},
-    {"x1c1^", 0, 0, {0}, 0.0, {}},
-    {"x1c1^", 0, 0, {-1}, 0.0, {}},
-    {"x1c1^", 4, 0, {0.5}, 2.0, {}},
-    {"x1x2", 1, 2, {}, 2.0, {}},           // the value on top is the result
-    {"x1x2/x2", 1, 0, {}, 0.0, DIVISION},  // a value under it is still computed
-    {"x1$", 0.5, 0, {}, std::sin(0.5), {}},
-    {"x1&", 0.5, 0, {}, std::cos(0.5), {}},
-    {"x1@", 0.5, 0, {}, std::exp(0.5), {}},
-    {"x1~", 0.5, 0, {}, -0.5, {}},
-    {"a~x1$*x2c1^+", 0.5, 3, {2}, -7 * std::sin(0.5) + 9.0, {}},
-    {"x", 0, 0, {}, 5.0, {}},              // parameter x, no number after it
-    {"c", 0, 0, {}, 6.0, {}},              // parameter c
-    {"c2", 0, 0, {1}, 6.0, {}},            // c2 beyond the constants: parameter c
-    {"x3", 0, 0, {}, 5.0, {}},             // x3 beyond the dimension: parameter x
-    {"x2x1-", 1, 4, {}, 3.0, {}},
-};
 
 const Equation TWO_D = {2, "axc", {7.0, 5.0, 6.0}, {}};
 
@@ -239,17 +191,13 @@ TEST(UserRhs, ResultMayOverlapTheState)
 // dimension up to 9.
 TEST(CompiledRows, MatchTheTextEvaluatorInEveryDimension)
 {
-    const char *const codes[] = {
-        "x1x2x3^^", "x1c1-x2c2+/", "ax1*x9$x8&*-", "x1x2x3x4x5x6x7x8x9++++++++",
-        "x1~x2~*x3#?+", "x5@!", "bx4*x3x2/-c1x6*+", "x7x1-x2-x3-x4-",
-    };
     for (int n = 1; n <= 9; n++) {
         make_current({n, "ab", {1.25, -0.75}, {0.5, 2.0}}, {});
         double x[9];
         for (int i = 0; i < 9; i++)
             x[i] = 0.3 * (i + 1) - 1.1;
         CompiledRows *compiled = new CompiledRows;
-        for (const char *code : codes) {
+        for (const char *code : LONG_CODES) {
             char row[1][POSTFIX_LENGTH + 1] = {};
             std::strcpy(row[0], code);
             const int fits = compile_rows(row, 1, equation_table[USER], n, *compiled);
