@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,35 @@ protected:
         e.type = SDL_QUIT;
         SDL_PushEvent(&e);
     }
+    // A mouse button pressed at logical picture pixel (x, y) of the 640 x 480
+    // picture, placed in the window as SDL letterboxes it.
+    static void mouse_down(Uint8 button, int x, int y)
+    {
+        SDL_Window *w = kalivo_window();
+        ASSERT_NE(w, nullptr);
+        int width = 0, height = 0;
+        SDL_GetWindowSize(w, &width, &height);
+        double scale = std::min(width / 640.0, height / 480.0);
+        SDL_Event e = {};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(w);
+        e.button.button = button;
+        e.button.state = SDL_PRESSED;
+        e.button.x = (int)((width - 640 * scale) / 2 + (x + 0.5) * scale);
+        e.button.y = (int)((height - 480 * scale) / 2 + (y + 0.5) * scale);
+        SDL_PushEvent(&e);
+    }
+    // The newest window titled KALIVO.
+    static SDL_Window *kalivo_window()
+    {
+        SDL_Window *found = nullptr;
+        for (Uint32 id = 1; id < 1000; id++) {
+            SDL_Window *w = SDL_GetWindowFromID(id);
+            if (w && std::strcmp(SDL_GetWindowTitle(w), "KALIVO") == 0)
+                found = w;
+        }
+        return found;
+    }
     // Polls like a computation until a key shows up (or a second passes).
     int poll_until_waiting()
     {
@@ -148,6 +178,25 @@ TEST_F(OpenWindow, TranslatesKeysIntoConsoleCodes)
         got.resize(got.size() - 2);
         EXPECT_EQ(got, c.codes) << (c.text ? c.text : SDL_GetKeyName(c.sym));
     }
+}
+
+// Clicks come as 0 and the button's code, at the screen pixel under the
+// mouse: the picture's 480 shown rows are the screen's 350.
+TEST_F(OpenWindow, ClicksArriveAtTheirScreenPixel)
+{
+    mouse_down(SDL_BUTTON_LEFT, 100, 240);
+    mouse_down(SDL_BUTTON_MIDDLE, 5, 5);
+    mouse_down(SDL_BUTTON_RIGHT, 639, 479);
+    key_down(SDLK_ESCAPE);
+    EXPECT_EQ(window->read_key(), 0);
+    EXPECT_EQ(window->click_x, 100);
+    EXPECT_EQ(window->click_y, 175);
+    EXPECT_EQ(window->read_key(), 240);
+    EXPECT_EQ(window->read_key(), 0);
+    EXPECT_EQ(window->click_x, 639);
+    EXPECT_EQ(window->click_y, 349);
+    EXPECT_EQ(window->read_key(), 241);
+    EXPECT_EQ(window->read_key(), 27) << "the middle button is no key";
 }
 
 TEST_F(OpenWindow, UnshowableTextIsDropped)
