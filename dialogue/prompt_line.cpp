@@ -219,3 +219,10 @@ int aborted_at_message()
 {
     return run_aborted;
 }
+
+void reset_prompt_line()
+{
+    watched_run = -1;
+    run_aborted = 0;
+    held_key = -1;
+}

@@ -35,3 +35,7 @@ void watch_run_messages(int kind);
 // 1 when the user aborted the running computation at one of its messages.
 // Its further messages are not shown: the run stops at its next poll.
 int aborted_at_message();
+
+// Back to program start: no computation watched, no key held for the next
+// prompt. For reset_program_state.
+void reset_prompt_line();

@@ -157,6 +157,18 @@ void note_postfix_rows(int complete)
     rebuild_for_user_equation();
 }
 
+void reset_current_rows()
+{
+    release_native_rows(native);
+    native = nullptr;
+    usable = 0;
+    fault = FAULT_NONE;
+    fault_pending = 0;
+    rows_complete = 1;
+    native_allowed = 1;
+    generation++;
+}
+
 void forget_compiled_rows()
 {
     generation++;

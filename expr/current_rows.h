@@ -50,3 +50,7 @@ struct NativeRowsSource {
     unsigned serial;
 };
 const NativeRowsSource *native_rows_source();
+
+// Back to program start: no rows compiled, no fault owed, machine code
+// allowed. For reset_program_state.
+void reset_current_rows();

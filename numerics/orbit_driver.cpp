@@ -28,9 +28,6 @@ static const double RELATIVE_TIME_TOLERANCE = 1e-9;
 // Shown points still to come below which the Last Xi panel gets rows.
 static const int32_t LAST_XI_ROWS = 20;
 
-// Time of the last step the driver computed; ic_time before the first.
-static double last_step_time = 0.0;
-
 int32_t remaining_points(double t)
 {
     const double per_point = setup.step_size * setup.jumps_per_plot;
@@ -58,7 +55,7 @@ double end_time_slack()
 
 double extension_first_time()
 {
-    return next_time(last_step_time);
+    return next_time(orbit_run.last_step_time);
 }
 
 double next_time(double t)
@@ -122,7 +119,7 @@ int start_orbits(int mode)
         write_initial_xi_block();
 
     orbit_run.step_count = 1;
-    last_step_time = setup.ic_time;
+    orbit_run.last_step_time = setup.ic_time;
     orbit_run.progress_unit = progress_unit_for_run();
     show_computing(1);
     orbit_run.progress_colour = (setup.t_start == 0.0) ? 3 : 1;
@@ -134,10 +131,6 @@ int start_orbits(int mode)
         gk_crosshair_off();
     return r;
 }
-
-// Whether the Xi vs. T view is open, for the run under way: views cannot
-// open or close during a run.
-static bool xi_view_open = false;
 
 // Hands the new state x of set k at time t to what the RunMode feeds;
 // remaining is remaining_points(t). time_listed tells the Write Xi listing
@@ -175,7 +168,7 @@ static void show_step(const double *x, int k, double t, int32_t remaining, int m
         poincare_step(x, t);
         break;
     }
-    if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE && xi_view_open)
+    if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE && orbit_run.xi_view_open)
         plot_xi_point(k, axis_coordinate(x, setup.xi_index), t);
 }
 
@@ -337,7 +330,7 @@ static int run_time_loop(double t, int mode)
     // or close during a run.
     const bool last_xi_open = view_is_open(VIEW_LAST_XI);
     const bool cut = (mode == RUN_POINCARE || mode == RUN_LIST_POINCARE);
-    xi_view_open = view_is_open(VIEW_XI_VS_T);
+    orbit_run.xi_view_open = view_is_open(VIEW_XI_VS_T);
     const double t_start = std::fabs(setup.t_start);
     const double slack = end_time_slack();
     watch_run_messages(1);
@@ -389,7 +382,7 @@ static int run_time_loop(double t, int mode)
         }
         if (shown && cut)
             poincare_end_shown_step();
-        last_step_time = t;
+        orbit_run.last_step_time = t;
         if (aborted_at_message() || (kb_key_waiting() && ask_abort(1)))
             return end_run(0, mode);
         orbit_run.progress_colour = colour;

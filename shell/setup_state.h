@@ -74,6 +74,8 @@ struct OrbitRun {
     int32_t step_count = 0;
     double progress_unit = 0.0;   // one step's width on the 1000-unit bar
     int progress_colour = 0;
+    double last_step_time = 0.0;  // time of the last step computed; ic_time before the first
+    bool xi_view_open = false;    // Xi vs. T open for the run under way (views stay put during a run)
 };
 
 extern SetupState setup;

@@ -23,6 +23,7 @@
 #include "expr/current_rows.h"
 #include "numerics/steppers.h"
 #include "shell/commands.h"
+#include "shell/program_state.h"
 #include "shell/setup_state.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
@@ -99,23 +100,13 @@ protected:
     void start(const std::string &script)
     {
         feed_keys(script);
-        reset_equation_table();
         load_library_file("files/equation");
         load_library_file("files/userdef");
         ASSERT_GE(setup.last_equation, FIXED_EQUATIONS - 1);
     }
 
     // The next keys, the table and settings kept.
-    void more_keys(const std::string &script)
-    {
-        const int last = setup.last_equation, current = setup.current_equation;
-        const int dimension = setup.dimension, algorithm = setup.algorithm;
-        feed_keys(script);
-        setup.last_equation = last;
-        setup.current_equation = current;
-        setup.dimension = dimension;
-        setup.algorithm = algorithm;
-    }
+    void more_keys(const std::string &script) { feed_more_keys(script); }
 
     void expect_no_scratch_files()
     {
@@ -611,8 +602,7 @@ TEST(EditorThroughTheProgram, TypedEquationDrawsTheBuiltinsOrbit)
 
 TEST(FormulaDisplayLine, ReplacesConstantsByTheirValues)
 {
-    reset_equation_table();
-    reset_setup_state();
+    reset_program_state();
     setup.last_equation = USER;
     equation_table[USER].constant_count = 2;
     equation_table[USER].constants[0] = 2.5;

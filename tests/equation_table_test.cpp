@@ -15,6 +15,7 @@
 #include "dialogue/transcript.h"
 #include "equations/library_reader.h"
 #include "equations/library_record.h"
+#include "shell/program_state.h"
 #include "shell/setup_state.h"
 #include "tests/support/kalivo_run.h"
 
@@ -28,11 +29,7 @@ void write_file(const std::string &path, const std::string &text)
 
 class EquationFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        reset_equation_table();
-        reset_setup_state();
-    }
+    void SetUp() override { reset_program_state(); }
 
     // A library file of this test's own, holding text.
     std::string library(const std::string &name, const std::string &text)

@@ -15,6 +15,7 @@
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/text_panels.h"
+#include "shell/program_state.h"
 #include "shell/setup_state.h"
 #include "tests/support/framebuffer_checks.h"
 
@@ -26,13 +27,7 @@ const Box TOP_LEFT_COLUMN = pixels_of(0.165f, 0.095f, 0.285f, 0.413f);
 const Box TOP_RIGHT_COLUMN = pixels_of(0.839f, 0.095f, 0.959f, 0.413f);
 class PlotViewsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        gk_reset();
-        reset_setup_state();
-        reset_plot_pens();
-        reset_text_panels();
-    }
+    void SetUp() override { reset_program_state(); }
 
     // kind in the TOP slot (nothing below), or as the big view.
     void open_alone(int kind, bool big = false)

@@ -5,13 +5,14 @@
 #include <cmath>
 
 #include "graphics/projection.h"
+#include "shell/program_state.h"
 #include "shell/setup_state.h"
 
 namespace {
 
 class Projection : public ::testing::Test {
 protected:
-    void SetUp() override { reset_setup_state(); setup.dimension = 3; }
+    void SetUp() override { reset_program_state(); setup.dimension = 3; }
 };
 
 ViewPoint point(double x, double y, double z)

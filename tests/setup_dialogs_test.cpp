@@ -28,6 +28,7 @@
 #include "graphics/projection.h"
 #include "graphics/text_panels.h"
 #include "numerics/steppers.h"
+#include "shell/program_state.h"
 #include "shell/setup_state.h"
 #include "tests/support/kalivo_run.h"
 
@@ -80,9 +81,7 @@ protected:
         ASSERT_EQ(chdir(dir.c_str()), 0);
 
         kb_set_end_handler(keys_used_up);
-        reset_setup_state();
-        reset_equation_table();
-        gk_reset();
+        reset_program_state();
         ASSERT_EQ(transcript_open("transcript.txt"), 1);
     }
 

@@ -5,12 +5,12 @@
 
 #include "equations/builtins.h"
 #include "equations/equation_table.h"
+#include "shell/program_state.h"
 #include "shell/setup_state.h"
 
 void reset_builtin_records()
 {
-    reset_equation_table();
-    reset_setup_state();
+    reset_program_state();
     setup.last_equation = FIXED_EQUATIONS - 1;
 }
 

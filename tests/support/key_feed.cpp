@@ -5,12 +5,9 @@
 
 #include "dialogue/transcript.h"
 #include "equations/equation_table.h"
-#include "graphics/plot_views.h"
-#include "graphics/text_panels.h"
 #include "graphics/kernel/backend.h"
-#include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
-#include "numerics/poincare.h"
+#include "shell/program_state.h"
 #include "shell/setup_state.h"
 #include "tests/support/kalivo_run.h"
 
@@ -26,14 +23,18 @@ static std::string transcript_path()
 
 void feed_keys(const std::string &keys)
 {
+    reset_program_state();
+    feed_more_keys(keys);
+}
+
+void feed_more_keys(const std::string &keys)
+{
     static int serial = 0;
     std::string path = test_temp_path("feed" + std::to_string(++serial) + ".keys");
     {
         std::ofstream k(path, std::ios::binary);
         k << keys;
     }
-    gk_reset();
-    reset_setup_state();
     delete current_backend;
     current_backend = make_script_backend(path.c_str(), nullptr);
     kb_set_end_handler(keys_used_up);
@@ -45,11 +46,6 @@ void feed_keys(const std::string &keys)
 int start_with_library(const std::string &keys)
 {
     feed_keys(keys);
-    reset_plot_pens();
-    reset_poincare_run();
-    reset_text_panels();
-    reset_equation_table();
-    setup.last_equation = -1;
     int loaded = load_library_file("files/equation");
     set_defaults();
     return loaded && setup.last_equation == FIXED_EQUATIONS - 1;

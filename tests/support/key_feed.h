@@ -8,13 +8,15 @@
 // Thrown when the program waits for a key after the script is used up.
 struct KeysUsedUp {};
 
-// Fresh state for a dialogue test: kernel reset, SetupState and OrbitRun at
-// program start, keys from `keys` (key-script notation), transcript on.
+// Fresh state for a dialogue test: every process-wide record at program
+// start (reset_program_state), keys from `keys` (key-script notation),
+// transcript on.
 void feed_keys(const std::string &keys);
-// feed_keys, then every other process-wide record at program start too (the
-// plot pens, the panel cursors, the equation table), the fixed library
-// loaded from files/equation and the defaults set, as start-up leaves them
-// before the first screen. 1 when the library loaded.
+// The next keys and a fresh transcript, every record kept as it is.
+void feed_more_keys(const std::string &keys);
+// feed_keys, then the fixed library loaded from files/equation and the
+// defaults set, as start-up leaves them before the first screen. 1 when the
+// library loaded.
 int start_with_library(const std::string &keys);
 // Prompt-line exchanges since feed_keys, as transcript lines.
 std::vector<std::string> exchanges();

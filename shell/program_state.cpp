@@ -1,0 +1,26 @@
+// The reset of every process-wide record; see program_state.h.
+#include "shell/program_state.h"
+
+#include "dialogue/prompt_line.h"
+#include "equations/equation_table.h"
+#include "expr/current_rows.h"
+#include "graphics/kernel/gk.h"
+#include "graphics/plot_views.h"
+#include "graphics/text_panels.h"
+#include "numerics/poincare.h"
+#include "numerics/stairs.h"
+#include "shell/setup_state.h"
+
+void reset_program_state()
+{
+    reset_setup_state();
+    reset_equation_table();
+    reset_current_rows();
+    reset_plot_pens();
+    keep_point_selection(false);
+    reset_text_panels();
+    reset_poincare_run();
+    reset_stairs();
+    reset_prompt_line();
+    gk_reset();
+}
