@@ -4,8 +4,8 @@
 // against the same system written here by hand, as a built-in is, in a plain
 // Runge-Kutta loop. The two of each pair alternate over several rounds; the
 // ratios are printed per pair with their median and spread, then the time to
-// compile the typed rows into machine code and the heap allocations made
-// during the typed runs.
+// compile a typed equation and the heap allocations made during the typed
+// runs.
 #pragma GCC optimize("O2")
 
 #include <algorithm>
@@ -22,8 +22,8 @@
 #include "equations/equation_table.h"
 #include "expr/compiler.h"
 #include "expr/current_rows.h"
-#include "expr/native_rows.h"
 #include "graphics/layout.h"
+#include "numerics/native_blocks.h"
 #include "shell/run_control.h"
 #include "shell/setup_state.h"
 
@@ -65,7 +65,7 @@ Typed typed_lorenz96()
 }
 
 // The record at USER holds t and is current, its rows compiled as the
-// editor compiles them.
+// editor compiles them and loaded as the equation switch loads them.
 bool make_typed_current(const Typed &t)
 {
     EquationRecord &record = equation_table[USER];
@@ -83,6 +83,7 @@ bool make_typed_current(const Typed &t)
     setup.current_equation = USER;
     setup.dimension = t.dimension;
     note_postfix_rows(1);
+    prepare_native_step_blocks();
     return true;
 }
 
@@ -214,22 +215,23 @@ bool compare_lorenz96(long steps)
     return true;
 }
 
-// Microseconds to make the machine code of t's rows: median and spread.
+// Microseconds to compile t's rows as the equation switch does: the
+// compact form, the rows' machine code and the blocks of the four methods.
+// Median and spread.
 void compile_time(const Typed &t)
 {
     make_typed_current(t);
     std::vector<double> us;
     for (int round = 0; round < 50; round++) {
         const auto t0 = std::chrono::steady_clock::now();
-        NativeRows f = compile_native_rows(current_postfix, t.dimension, equation_table[USER],
-                                           t.dimension);
+        note_postfix_rows(1);
+        prepare_native_step_blocks();
         us.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-        if (!f) {
-            std::printf("%s: no machine code was made\n", t.name);
-            return;
-        }
-        release_native_rows(f);
+    }
+    if (!native_step_block(3)) {
+        std::printf("%s: no machine code was made\n", t.name);
+        return;
     }
     std::sort(us.begin(), us.end());
     std::printf("compile %-10s %7.1f us median (%.1f..%.1f)  target <= 5000 us\n", t.name,

@@ -10,6 +10,7 @@
 #include "graphics/plot_views.h"
 #include "graphics/projection.h"
 #include "graphics/text_panels.h"
+#include "numerics/native_blocks.h"
 #include "shell/setup_state.h"
 
 int equation_fits(int index, int dimension, int algorithm)
@@ -62,11 +63,14 @@ static void update_indicator_after_switch(SwitchCaller caller)
 
 // load_current_postfix tells the row evaluator whether the rows are wholly
 // this equation's; when they are not, every result is 0 rather than the
-// formulas of the equation current before.
+// formulas of the equation current before. Rows that run as machine code
+// get their step blocks at once, so that no Go begins with a compilation.
 static int load_user_rows()
 {
-    if (load_current_postfix())
+    if (load_current_postfix()) {
+        prepare_native_step_blocks();
         return 1;
+    }
     show_message("ERROR - check postfix file!!!");
     return 0;
 }

@@ -122,12 +122,12 @@ struct BlockEmitter {
         if (!stage(y, k4))
             return 0;
         for (int i = 0; i < n; i++) {
+            // 2 * s as s + s: the same bits, NaN included.
             x86::Xmm inner = copy(k2[i]);
             cc.addsd(inner, k3[i]);
-            x86::Xmm sum = constant(2.0);
-            cc.mulsd(sum, inner);
+            cc.addsd(inner, inner);
             x86::Xmm total = copy(k1[i]);
-            cc.addsd(total, sum);
+            cc.addsd(total, inner);
             cc.addsd(total, k4[i]);
             x86::Xmm t = copy(sixth_h);
             cc.mulsd(t, total);
@@ -245,4 +245,10 @@ StepBlock native_step_block(int algorithm)
         return nullptr;
     running = slot.block;
     return run_block;
+}
+
+void prepare_native_step_blocks()
+{
+    for (int algorithm = 0; algorithm < 4; algorithm++)
+        native_step_block(algorithm);
 }

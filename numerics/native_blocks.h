@@ -11,3 +11,7 @@
 // not run as machine code or the block could not be made (the caller then
 // takes the single steps).
 StepBlock native_step_block(int algorithm);
+
+// Makes the blocks of all four methods for the current rows now, where
+// they run as machine code; nothing otherwise.
+void prepare_native_step_blocks();

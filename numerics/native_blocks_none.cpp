@@ -6,3 +6,7 @@ StepBlock native_step_block(int)
 {
     return nullptr;
 }
+
+void prepare_native_step_blocks()
+{
+}
