@@ -81,8 +81,7 @@ int restore_next_screen(SavedScreens &in)
         show_message_f("Equation %.40s does not exist!", in.name);
         break;
     case SCREEN_REFUSED:
-        show_message_f("%s, screen %d: %s %d is outside %d..%d!", in.file_name, in.number,
-                       got.field, got.value, got.lo, got.hi);
+        show_message_f("%s, screen %d: %s!", in.file_name, in.number, got.reason);
         break;
     case SCREEN_NO_POSTFIX:
         show_message("ERROR - check postfix file!!!");

@@ -3,6 +3,7 @@
 // written "%d ", reals "%f " (six decimals), every token followed by one blank.
 #include "output/saved_screen.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "equations/equation_table.h"
@@ -23,6 +24,7 @@ int *const integer_fields[SCREEN_INTEGERS] = {
     &setup.axis_x, &setup.axis_y, &setup.axis_z, &setup.xi_index,
     &setup.flash_on, &setup.axes_on, &setup.rotation_axes_on, &setup.perspective_on,
     &setup.stairs_power, &setup.plane_direction};
+enum { R_STEP = 10 };
 enum {
     I_ALGORITHM, I_JUMPS, I_DIMENSION, I_IC_COUNT, I_TOP, I_BOTTOM, I_BIG,
     I_AXIS_X, I_AXIS_Y, I_AXIS_Z, I_XI_INDEX,
@@ -83,7 +85,8 @@ struct IntegerRange {
 // The integers that size arrays or index tables, with what they may hold.
 // An axis that the dimension does not show may keep the number the
 // Dimension dialog gives it (y 2, z 3), as the program's own screens do.
-int refused(const int v[SCREEN_INTEGERS], ScreenOutcome &out)
+// A step written as 0.000000 (below half a millionth) would never end a run.
+int refused(const int v[SCREEN_INTEGERS], const double r[SCREEN_REALS], ScreenOutcome &out)
 {
     const int n = v[I_DIMENSION];
     const IntegerRange ranges[] = {
@@ -98,26 +101,27 @@ int refused(const int v[SCREEN_INTEGERS], ScreenOutcome &out)
         {I_AXIS_Z, "axis_z", 1, n < 3 ? 3 : n},
         {I_XI_INDEX, "xi_index", 1, n},
     };
-    for (const IntegerRange &r : ranges) {
-        if (v[r.field] >= r.lo && v[r.field] <= r.hi)
+    for (const IntegerRange &range : ranges) {
+        if (v[range.field] >= range.lo && v[range.field] <= range.hi)
             continue;
         out.result = SCREEN_REFUSED;
-        out.field = r.name;
-        out.value = v[r.field];
-        out.lo = r.lo;
-        out.hi = r.hi;
+        std::snprintf(out.reason, sizeof out.reason, "%s %d is outside %d..%d", range.name,
+                      v[range.field], range.lo, range.hi);
+        return 1;
+    }
+    if (r[R_STEP] == 0) {
+        out.result = SCREEN_REFUSED;
+        std::snprintf(out.reason, sizeof out.reason, "the step size is 0");
         return 1;
     }
     return 0;
 }
 
-// The values after the integers, applied as they are read; the first that
+// The values after the settings, applied as they are read; the first that
 // is missing or not a number ends the screen.
 ScreenRead read_values(std::FILE *file, EquationRecord &record)
 {
     ScreenRead got = SCREEN_READ;
-    for (int i = 0; i < SCREEN_REALS && got == SCREEN_READ; i++)
-        got = next_double(file, real_fields[i]);
     for (int k = 0; k < setup.ic_count && got == SCREEN_READ; k++)
         for (int i = 0; i < setup.dimension && got == SCREEN_READ; i++)
             got = next_double(file, &setup.ic_table[k][i]);
@@ -166,16 +170,22 @@ ScreenOutcome read_saved_screen(std::FILE *file, const char *name)
         return out;
     }
     int v[SCREEN_INTEGERS];
+    double r[SCREEN_REALS];
     for (int &value : v)
         if ((out.result = next_int(file, &value)) != SCREEN_READ)
             return out;
-    if (refused(v, out))
+    for (double &value : r)
+        if ((out.result = next_double(file, &value)) != SCREEN_READ)
+            return out;
+    if (refused(v, r, out))
         return out;
 
     out.applied = 1;
     setup.current_equation = e;
     for (int i = 0; i < SCREEN_INTEGERS; i++)
         *integer_fields[i] = v[i];
+    for (int i = 0; i < SCREEN_REALS; i++)
+        *real_fields[i] = r[i];
     // The rows are loaded for the dimension just read, the one Go will use.
     if (e >= FIXED_EQUATIONS && !load_current_postfix()) {
         out.result = SCREEN_NO_POSTFIX;

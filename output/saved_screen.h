@@ -13,7 +13,7 @@ int write_saved_screen(std::FILE *file);
 enum ScreenRead {
     SCREEN_READ,         // every value read and applied
     SCREEN_NO_EQUATION,  // no equation of that name: nothing applied
-    SCREEN_REFUSED,      // an integer that sizes or indexes tables is out of range: nothing applied
+    SCREEN_REFUSED,      // a setting that sizes or indexes tables, or the step, unusable: nothing applied
     SCREEN_NO_POSTFIX,   // user equation switched to, its postfix rows not loaded
     SCREEN_ENDS,         // the file ends inside the screen
     SCREEN_DAMAGED,      // a word where a number belongs
@@ -24,16 +24,15 @@ struct ScreenOutcome {
     // The equation was switched and the values read so far applied (values
     // after the fault keep theirs).
     int applied = 0;
-    // SCREEN_REFUSED: the field's name, its value and the range it must lie in.
-    const char *field = nullptr;
-    int value = 0, lo = 0, hi = 0;
+    // SCREEN_REFUSED: which value and why, as "dimension 12 is outside 1..9".
+    char reason[80] = "";
 };
 
 // Reads the screen after its equation name (already read) from file and
 // applies it: current_equation, the settings, the initial conditions, the
-// equation's parameter values and the 3-D state. The 17 integers are read
-// and checked before anything is applied, so that a refused or cut-short
-// screen changes nothing.
+// equation's parameter values and the 3-D state. The 17 integers and the 16
+// reals are read and checked before anything is applied, so that a refused
+// screen, or one cut short among them, changes nothing.
 ScreenOutcome read_saved_screen(std::FILE *file, const char *name);
 
 // Room for the longest token read: an equation name or any number "%f"

@@ -360,8 +360,9 @@ TEST_F(SaveRestore, MissingPostfixSwitchesTheEquationAndStops)
     EXPECT_EQ(computed(), 0);
 }
 
-// A second screen whose integers would size or index tables wrongly is
-// refused whole; the first screen stays restored.
+// A second screen whose integers would size or index tables wrongly, or
+// whose step would never end a run, is refused whole; the first screen
+// stays restored.
 struct RefusedCase {
     int token;  // index in the screen, 0 = the name
     const char *value;
@@ -384,6 +385,8 @@ const RefusedCase refused_cases[] = {
     {10, "4", "axis_z 4 is outside 1..3"},
     {11, "3", "xi_index 3 is outside 1..2"},
     {11, "0", "xi_index 0 is outside 1..2"},
+    {1 + 17 + 10, "0.000000", "the step size is 0"},
+    {1 + 17 + 10, "-0.000000", "the step size is 0"},
 };
 
 TEST_F(SaveRestore, OutOfRangeIntegersAreRefusedNamingFileAndScreen)
@@ -435,8 +438,8 @@ TEST_F(SaveRestore, UnusualValuesAreTakenAsTheyAre)
 }
 
 // A file cut short or holding a word where a number belongs stops the
-// Restore. The 17 integers are applied only whole; later values are applied
-// as far as they were read. No Go for a damaged screen.
+// Restore. The 17 integers and 16 reals are applied only whole; later
+// values are applied as far as they were read. No Go for a damaged screen.
 struct DamagedCase {
     const char *name;
     int keep;           // tokens of the screen kept
@@ -452,8 +455,8 @@ const DamagedCase damaged_cases[] = {
     {"cut after the name", 1, nullptr, false, 15, -14, 1},
     {"cut inside the integers", 10, nullptr, false, 15, -14, 1},
     {"word inside the integers", 10, "x", true, 15, -14, 1},
-    {"cut inside the reals", 1 + 17 + 5, nullptr, false, 15, -25, 3},
-    {"word inside the reals", 1 + 17 + 5, "1.2.3", true, 15, -25, 3},
+    {"cut inside the reals", 1 + 17 + 5, nullptr, false, 15, -14, 1},
+    {"word inside the reals", 1 + 17 + 5, "1.2.3", true, 15, -14, 1},
     {"cut before the parameters", 1 + 17 + 16 + 2, nullptr, false, 7.5, -25, 3},
     {"number too long for any", 1 + 17 + 16, LONG_NUMBER.c_str(), true, 7.5, -25, 3},
 };
