@@ -58,22 +58,25 @@ ScreenRead next_word(std::FILE *file, char *word)
     return length < SCREEN_WORD_SIZE ? SCREEN_READ : SCREEN_DAMAGED;
 }
 
-ScreenRead next_int(std::FILE *file, int *value)
+// One number token read by parse (parse_file_int or parse_file_double).
+template <typename T, int (*parse)(const char *, T *)>
+ScreenRead next_number(std::FILE *file, T *value)
 {
     char word[SCREEN_WORD_SIZE];
     ScreenRead got = next_word(file, word);
-    if (got == SCREEN_READ && !parse_file_int(word, value))
+    if (got == SCREEN_READ && !parse(word, value))
         return SCREEN_DAMAGED;
     return got;
 }
 
+ScreenRead next_int(std::FILE *file, int *value)
+{
+    return next_number<int, parse_file_int>(file, value);
+}
+
 ScreenRead next_double(std::FILE *file, double *value)
 {
-    char word[SCREEN_WORD_SIZE];
-    ScreenRead got = next_word(file, word);
-    if (got == SCREEN_READ && !parse_file_double(word, value))
-        return SCREEN_DAMAGED;
-    return got;
+    return next_number<double, parse_file_double>(file, value);
 }
 
 struct IntegerRange {
