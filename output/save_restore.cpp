@@ -74,6 +74,9 @@ int restore_next_screen(SavedScreens &in)
     const ScreenOutcome got = read_saved_screen(in.file, in.name);
     if (got.applied && got.result != SCREEN_NO_POSTFIX)
         rebuild_screen();
+    // New settings without their Go: Xtend must not continue the old run.
+    if (got.applied && got.result != SCREEN_READ)
+        setup.extend_allowed = 0;
     switch (got.result) {
     case SCREEN_READ:
         return 1;

@@ -354,9 +354,12 @@ TEST_F(SaveRestore, MissingPostfixSwitchesTheEquationAndStops)
     save_screen();
 
     std::remove("files/postfix");
-    restore_from_start("s.scr\n");
+    start("s.scr\n");
+    setup.extend_allowed = 1;
+    restore_screens();
     EXPECT_EQ(messages(), std::vector<std::string>{"ERROR - check postfix file!!!"});
     EXPECT_EQ(setup.current_equation, USER);
+    EXPECT_EQ(setup.extend_allowed, 0);
     EXPECT_EQ(computed(), 0);
 }
 
@@ -474,7 +477,10 @@ TEST_F(SaveRestore, DamagedFilesStopWithoutACrash)
         if (c.word)
             bad.push_back(c.word);
         write_text("s.scr", join(bad));
-        restore_from_start("s.scr\n");
+        start("s.scr\n");
+        setup.extend_allowed = 1;
+        restore_screens();
+        EXPECT_EQ(setup.extend_allowed, c.x_min == -14) << c.name << ": kept only when nothing was applied";
         if (c.damaged_message)
             EXPECT_EQ(messages(), std::vector<std::string>{"s.scr, screen 1 is damaged!"}) << c.name;
         else
