@@ -14,11 +14,11 @@
 
 #include "dialogue/prompt_line.h"
 #include "equations/equation_table.h"
-#include "expr/current_rows.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/plot_views.h"
 #include "numerics/orbit_driver.h"
 #include "shell/setup_state.h"
+#include "tests/support/builtin_records.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 
@@ -81,17 +81,7 @@ protected:
 
     // A user equation that divides by zero at every evaluation of its first
     // row: x1' = x1/(x2-x2), x2' = x1. Each evaluation shows two messages.
-    void use_division_by_zero()
-    {
-        EquationRecord &user = equation_table[FIXED_EQUATIONS];
-        user = equation_table[0];
-        std::strcpy(user.name, "divzero");
-        setup.last_equation = FIXED_EQUATIONS;
-        setup.current_equation = FIXED_EQUATIONS;
-        std::strcpy(current_postfix[0], "x1x2x2-/");
-        std::strcpy(current_postfix[1], "x1");
-        note_postfix_rows(1);
-    }
+    void use_division_by_zero() { make_user_rows_current(0, "divzero", {"x1x2x2-/", "x1"}); }
 
     // Equation 0 with x' = x, y' = y: blows up quickly from large values.
     void use_growth()

@@ -11,15 +11,14 @@
 #include <vector>
 
 #include <algorithm>
-#include <cstring>
 
 #include "equations/equation_table.h"
-#include "expr/current_rows.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "shell/run_control.h"
 #include "shell/setup_state.h"
+#include "tests/support/builtin_records.h"
 #include "tests/support/framebuffer_checks.h"
 #include "tests/support/key_feed.h"
 
@@ -182,13 +181,7 @@ TEST_F(Stairs, EscEnterGoesOnEscEscStopsYetXtendIsAllowed)
 TEST_F(Stairs, EscapeIsHeardDuringTheMessagesOfAnEvaluation)
 {
     start("<Busy 2><Esc><Esc>");
-    EquationRecord &user = equation_table[FIXED_EQUATIONS];
-    user = equation_table[LOGISTIC];
-    std::strcpy(user.name, "divzero");
-    setup.last_equation = FIXED_EQUATIONS;
-    setup.current_equation = FIXED_EQUATIONS;
-    std::strcpy(current_postfix[0], "x1x1x1-/");
-    note_postfix_rows(1);
+    make_user_rows_current(LOGISTIC, "divzero", {"x1x1x1-/"});
     stairs_x = -1;
     draw_stairs();
     EXPECT_EQ(stairs_x, -1);

@@ -5,6 +5,7 @@
 
 #include "equations/builtins.h"
 #include "equations/equation_table.h"
+#include "expr/current_rows.h"
 #include "shell/program_state.h"
 #include "shell/setup_state.h"
 
@@ -41,4 +42,17 @@ void add_lorenz_as_user_rows()
     std::strcpy(current_postfix[0], "sx2x1-*");
     std::strcpy(current_postfix[1], "rx1*x3x1*-x2-");
     std::strcpy(current_postfix[2], "x2x1*bx3*-");
+}
+
+void make_user_rows_current(int like, const char *name, std::initializer_list<const char *> rows)
+{
+    EquationRecord &user = equation_table[FIXED_EQUATIONS];
+    user = equation_table[like];
+    std::strcpy(user.name, name);
+    setup.last_equation = FIXED_EQUATIONS;
+    setup.current_equation = FIXED_EQUATIONS;
+    int i = 0;
+    for (const char *row : rows)
+        std::strcpy(current_postfix[i++], row);
+    note_postfix_rows(1);
 }

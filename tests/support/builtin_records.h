@@ -20,3 +20,7 @@ void make_builtin_current(int k, std::initializer_list<double> p);
 // Make built-in 16 current with its parameters first; the current equation
 // is left as it is.
 void add_lorenz_as_user_rows();
+
+// The first user record (FIXED_EQUATIONS) as a copy of record `like` named
+// `name`, current, with `rows` (PostfixCode) as its loaded formulas.
+void make_user_rows_current(int like, const char *name, std::initializer_list<const char *> rows);
