@@ -92,6 +92,15 @@ RecordRead read_record_name(std::FILE *file, EquationRecord &record, const char 
         *fault = "the name is longer than 10 characters";
         return RECORD_DAMAGED;
     }
+    // A NUL would end the name early, and an empty name ends the table for
+    // the dialogs; other symbols could never be typed back at a prompt.
+    for (int i = 0; i < length; i++) {
+        const char c = word[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) {
+            *fault = "the name holds a character other than a letter or digit";
+            return RECORD_DAMAGED;
+        }
+    }
     std::strcpy(record.name, word);
     return RECORD_READ;
 }

@@ -2,7 +2,7 @@
 // reader and the one writer of an EquationRecord, used by the loader and the
 // equation editor alike. Plain stdio on a file the caller opened.
 //
-// A record is white-space-separated items: name (1..10 characters), kind
+// A record is white-space-separated items: name (1..10 letters and digits), kind
 // (integer), dimension (1..9), parameter count n (0..12), n pairs of letter
 // (1..2 characters, the first kept) and value, the description file name
 // (1..11 characters), the constant count m (0..9) and m constants.
@@ -15,7 +15,8 @@
 enum RecordRead { RECORD_READ, RECORD_NONE, RECORD_DAMAGED };
 
 // Reads the name into a fresh record: RECORD_NONE at the end of the file,
-// RECORD_DAMAGED with *fault saying why when the name is too long.
+// RECORD_DAMAGED with *fault saying why when the name is too long or holds
+// anything but letters and digits.
 RecordRead read_record_name(std::FILE *file, EquationRecord &record, const char **fault);
 // Reads the items after the name. RECORD_READ, or RECORD_DAMAGED with *fault
 // saying what is wrong (the record then holds what was read before it).
