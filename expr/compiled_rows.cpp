@@ -76,13 +76,6 @@ double eval_unary(const Node &n, const double *x)
     return unary_value<Code>(operand<K>(n.a, x));
 }
 
-// A value left under the result: computed (for its messages), then dropped.
-double eval_dropped(const Node &n, const double *x)
-{
-    n.a.child->eval(*n.a.child, x);
-    return n.b.child->eval(*n.b.child, x);
-}
-
 template <char Code>
 NodeEval binary_eval(int left, int right)
 {
@@ -198,27 +191,15 @@ struct RowTranslation {
         return push_node(n);
     }
 
-    // The value on top is the row's result; computed values under it are
-    // evaluated first and dropped, as the evaluator would.
+    // The one value left is the row's result; a row leaving more is damaged
+    // (cut short, or two rows run together).
     const Node *root()
     {
-        if (top < 1)
+        if (top != 1)
             return nullptr;
-        if (stack[top - 1].kind != FROM_CHILD && !unary(0))
+        if (stack[0].kind != FROM_CHILD && !unary(0))
             return nullptr;
-        const Node *result = stack[top - 1].input.child;
-        for (int i = top - 2; i >= 0; i--) {
-            if (stack[i].kind != FROM_CHILD)
-                continue;
-            Node *n = new_node();
-            if (!n)
-                return nullptr;
-            n->eval = eval_dropped;
-            n->a.child = stack[i].input.child;
-            n->b.child = result;
-            result = n;
-        }
-        return result;
+        return stack[0].input.child;
     }
 };
 

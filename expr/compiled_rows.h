@@ -31,8 +31,7 @@ struct Node {
 };
 
 // Every operator makes one node, and a row adds at most one more (a row of
-// one operand, or values left under the result), so a row of 79 characters
-// needs at most 80.
+// one operand), so a row of 79 characters needs at most 80.
 constexpr int MAX_NODES = 9 * (POSTFIX_LENGTH + 1);
 
 // Nodes point at one another and into the record they were compiled for,
@@ -53,7 +52,8 @@ struct CompiledRows {
 // (next_token in evaluation mode), operands resolved as operand_value
 // resolves them in record with the given dimension. 0 when a row is
 // damaged: an illegal character or parenthesis, an operator short of
-// operands, an unknown operand or an empty row; out is then unusable.
+// operands, an unknown operand, or other than exactly one value left at
+// the end (an empty row, a row cut short); out is then unusable.
 int compile_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count,
                  const EquationRecord &record, int dimension, CompiledRows &out);
 

@@ -141,7 +141,8 @@ double evaluate_postfix(const char *code, const double *x)
     for (;;) {
         switch (next_token(reader, token, TOKEN_EVALUATE)) {
         case TOKEN_END:
-            return top > 0 ? stack[top - 1] : damaged();
+            // Exactly one value: more is a row cut short or run together.
+            return top == 1 ? stack[0] : damaged();
         case TOKEN_OPERAND:
             if (top == EVALUATION_STACK || !current_operand(token, x, &stack[top]))
                 return damaged();

@@ -7,8 +7,9 @@
 constexpr int EVALUATION_STACK = 80;
 
 // code: PostfixCode; x: the state, x[0] is x1. A damaged code (an illegal
-// character, an operator short of operands, an unknown operand, nothing
-// left at the end) shows "ERROR detected!!!" and gives 0.0.
+// character, an operator short of operands, an unknown operand, anything
+// but exactly one value left at the end) shows "ERROR detected!!!" and
+// gives 0.0.
 double evaluate_postfix(const char *code, const double *x);
 
 // x1..xn, c1..cm, else the parameter with that letter; 0.0 when none is.

@@ -91,10 +91,13 @@ TEST(Evaluator, KeepsEvaluatingAfterAFault)
     EXPECT_EQ(r[1], 2.0);
 }
 
-// Codes no compiler output can hold: defined results and a message.
+// Codes no compiler output can hold: defined results and a message. A code
+// must leave exactly one value: values left under the result are what a
+// row cut short looks like (x1x2x1*+ without its last operator).
 TEST(Evaluator, DamagedCodeGivesZeroAndAMessage)
 {
-    const char *const damaged[] = {"x1+", "x1%", "", "~", "x1(x2+", "q", "x1x2+)", "$"};
+    const char *const damaged[] = {"x1+", "x1%", "", "~", "x1(x2+", "q", "x1x2+)", "$",
+                                   "x1x2", "x1x2x1*", "ax1x2+"};
     for (const char *code : damaged) {
         make_current(TWO_D, {code, "x1"});
         const double x[] = {1.0, 2.0};
@@ -107,14 +110,17 @@ TEST(Evaluator, DamagedCodeGivesZeroAndAMessage)
 // 0; the message comes once, not at every evaluation.
 TEST(UserRhs, DamagedRowZeroesEveryComponentWithOneMessage)
 {
-    make_current(TWO_D, {"x1x2+", "x1+"});
-    double x[] = {1.0, 2.0};
-    double r[2] = {9, 9};
-    user_rhs(x, r);
-    user_rhs(x, r);
-    EXPECT_EQ(r[0], 0.0);
-    EXPECT_EQ(r[1], 0.0);
-    EXPECT_EQ(messages(), (Lines{"ERROR detected!!!", "ERROR - check postfix file!!!"}));
+    for (const char *damaged : {"x1+", "x1x2x1*", "x1x2/x2"}) {
+        make_current(TWO_D, {"x1x2+", damaged});
+        double x[] = {1.0, 2.0};
+        double r[2] = {9, 9};
+        user_rhs(x, r);
+        user_rhs(x, r);
+        EXPECT_EQ(r[0], 0.0) << damaged;
+        EXPECT_EQ(r[1], 0.0) << damaged;
+        EXPECT_EQ(messages(), (Lines{"ERROR detected!!!", "ERROR - check postfix file!!!"}))
+            << damaged;
+    }
 }
 
 // Rows that could not be loaded for the current equation hold another

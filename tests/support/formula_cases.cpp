@@ -63,8 +63,6 @@ const std::vector<Case> CASES = {
     {"x1c1^", 0, 0, {0}, 0.0, {}},
     {"x1c1^", 0, 0, {-1}, 0.0, {}},
     {"x1c1^", 4, 0, {0.5}, 2.0, {}},
-    {"x1x2", 1, 2, {}, 2.0, {}},           // the value on top is the result
-    {"x1x2/x2", 1, 0, {}, 0.0, DIVISION},  // a value under it is still computed
     {"x1$", 0.5, 0, {}, std::sin(0.5), {}},
     {"x1&", 0.5, 0, {}, std::cos(0.5), {}},
     {"x1@", 0.5, 0, {}, std::exp(0.5), {}},
