@@ -3,6 +3,7 @@
 // SetupState; draws nothing (messages go through the prompt line).
 #include "equations/equation_table.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -15,11 +16,23 @@ EquationRecord equation_table[MAX_EQUATIONS];
 char current_postfix[9][POSTFIX_LENGTH + 1];
 char equation_text[TEXT_LINES][TEXT_LINE_LENGTH + 1];
 
+// One line for a library file that exists but cannot be read (a folder, no
+// permission): without it the equations would just be absent.
+static void report_unreadable(const char *path, int error)
+{
+    std::printf("%s: cannot be read: %s\n", path, std::strerror(error));
+    std::fflush(stdout);
+}
+
 int load_library_file(const char *path)
 {
     std::FILE *file = std::fopen(path, "r");
-    if (!file)
+    if (!file) {
+        // A missing file is an empty library and needs no word.
+        if (errno != ENOENT)
+            report_unreadable(path, errno);
         return 0;
+    }
     EquationRecord record;
     const char *fault = nullptr;
     for (int number = 1;; number++) {
@@ -41,7 +54,12 @@ int load_library_file(const char *path)
         }
         equation_table[++setup.last_equation] = record;
     }
+    const int failed = std::ferror(file) ? errno : 0;
     std::fclose(file);
+    if (failed) {
+        report_unreadable(path, failed);
+        return 0;
+    }
     return 1;
 }
 

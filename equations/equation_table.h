@@ -33,6 +33,9 @@ extern char current_postfix[9][POSTFIX_LENGTH + 1];
 // Description text of the current equation as last loaded.
 extern char equation_text[TEXT_LINES][TEXT_LINE_LENGTH + 1];
 
+// Appends the file's records from last_equation + 1. 0 when the file is
+// missing (silently) or cannot be read (one line on stdout naming it and
+// why); a damaged record ends the file with one line naming the record.
 int load_library_file(const char *path);
 double parameter_value(int k);
 int parameter_count(const EquationRecord &record);

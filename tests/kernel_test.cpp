@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -648,12 +649,31 @@ TEST_F(Kernel, InitKeepsTheLoadedPaletteAndClearsTheScreen)
     EXPECT_EQ(pixel(400, 300), 3);
 }
 
-TEST_F(Kernel, MissingDriverFileIsNamed)
+// A driver file that is missing, a folder, or not text: one line naming
+// the file and the real reason.
+TEST_F(Kernel, UnreadableDriverFileIsNamedWithItsReason)
 {
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(gk_load_device_driver("files/no_such.dev"), 0);
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("files/no_such.dev"), std::string::npos);
+    const std::string folder = temp_dir() + "/folder.dev";
+    mkdir(folder.c_str(), 0755);
+    const std::string nul = write_file("nul.dev", colour_lines() + std::string("sc\0ale 2\n", 9));
+    const struct {
+        std::string path;
+        std::string line;
+    } cases[] = {
+        {"files/no_such.dev",
+         "files/no_such.dev: cannot open the display driver file: No such file or directory\n"},
+        {folder, folder + ": cannot read: Is a directory\n"},
+        {nul, nul + ": line 17: holds a NUL byte: not a text file\n"},
+    };
+    for (const auto &c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(gk_load_device_driver(c.path.c_str()), 0);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.line);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(gk_load_printer_driver(c.path.c_str()), 0);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr().find(c.path), 0u);
+    }
+    rmdir(folder.c_str());
 }
 
 // --- PNG screenshots -------------------------------------------------------

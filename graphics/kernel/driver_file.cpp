@@ -6,6 +6,7 @@
 //   scale N               the window's starting scale, 1..8
 // Every index and the scale exactly once.
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +73,33 @@ int read_setting(char *line, DriverSettings &d, const char *&why) {
 }
 
 } // namespace
+
+int next_settings_line(std::FILE *f, char *line, int size, const char **why) {
+    int length = 0, c;
+    bool nul = false;
+    while ((c = std::getc(f)) != EOF && c != '\n') {
+        if (c == '\0') nul = true;
+        if (length < size - 1) line[length] = char(c);
+        ++length;
+    }
+    if (std::ferror(f)) {
+        static char failed[96];
+        std::snprintf(failed, sizeof failed, "cannot read: %s", std::strerror(errno));
+        *why = failed;
+        return -1;
+    }
+    if (c == EOF && length == 0) return 0;
+    line[length < size - 1 ? length : size - 1] = '\0';
+    if (nul) {
+        *why = "holds a NUL byte: not a text file";
+        return -1;
+    }
+    if (length > size - 1) {
+        *why = "line too long";
+        return -1;
+    }
+    return 1;
+}
 
 int report_settings_fault(const char *file_name, int line, const char *why) {
     if (line > 0)
