@@ -94,24 +94,28 @@ static int parse_options(int argc, char **argv, Options &opt)
     return 0;
 }
 
-// Shut-down shared by Quit, used-up key scripts and a closed window.
-static void shut_down()
+// Shut-down shared by Quit, used-up key scripts and a closed window. The
+// exit status: 0, or 2 when the screenshot asked for cannot be written.
+static int shut_down()
 {
+    int status = 0;
     if (setup.listing_file) {
         std::fclose(setup.listing_file);
         setup.listing_file = nullptr;
     }
-    if (final_screenshot && !gk_write_png(final_screenshot))
+    if (final_screenshot && !gk_write_png(final_screenshot)) {
         std::fprintf(stderr, "kalivo: cannot write screenshot %s\n", final_screenshot);
+        status = 2;
+    }
     final_screenshot = nullptr;
     transcript_close();
     close_screen();
+    return status;
 }
 
 static void end_without_keys()
 {
-    shut_down();
-    std::exit(0);
+    std::exit(shut_down());
 }
 
 // 1 when the file exists and holds anything but white space.
@@ -209,6 +213,5 @@ int kalivo_run(int argc, char **argv, WindowMaker make_window)
     kb_set_end_handler(end_without_keys);
     start_up();
     menu_loop();
-    shut_down();
-    return 0;
+    return shut_down();
 }

@@ -6,7 +6,8 @@
 #include "graphics/kernel/backend.h"
 
 // Returns the exit status: 0 after Quit (or when the keys of a script are
-// used up), 1 when no display can be reached, 2 for a bad command line.
+// used up), 1 when no display can be reached, 2 for a bad command line or
+// a final screenshot that cannot be written.
 // make_window makes the window when one is wanted; nullptr: there is none.
 int kalivo_run(int argc, char **argv, WindowMaker make_window);
 
