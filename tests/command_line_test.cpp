@@ -1,6 +1,7 @@
 // The command line: options, their errors and exit statuses.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -73,6 +74,19 @@ TEST(CommandLine, UsedUpKeysEndWithStatusZeroAndScreenshot)
     EXPECT_GE(png_pixel(png, 0, 0), 0);
 }
 
+// Quit and used-up keys alike: the error names the file, the status is 2.
+TEST(CommandLine, UnwritableScreenshotIsStatusTwo)
+{
+    const std::string paths[] = {"/no/such/folder/end.png", test_temp_dir()};
+    for (const std::string &png : paths) {
+        for (const char *keys : {"Qy", "UV"}) {
+            KalivoResult r = run_kalivo(keys, {"--screenshot", png});
+            EXPECT_EQ(r.status, 2) << png << " " << keys;
+            EXPECT_NE(r.err.find("cannot write screenshot " + png), std::string::npos) << r.err;
+        }
+    }
+}
+
 TEST(CommandLine, MissingDriverFileNamesIt)
 {
     // An empty working directory has no files/ at all.
@@ -117,6 +131,31 @@ TEST(StartUp, UserLibraryOnlyBehindTheWholeFixedLibrary)
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "files/userdef not loaded: files/equation holds 0 records, not 62\n"
                         "ERROR -- RELOAD equation FROM DISK\n");
+}
+
+// Damaged files at start-up: one line each, naming the file and the reason.
+TEST(StartUp, UnreadableFilesAreNamedWithTheirReason)
+{
+    std::string dir = library_dir("userdef-folder", 62);
+    std::remove((dir + "/files/userdef").c_str());
+    mkdir((dir + "/files/userdef").c_str(), 0755);
+    KalivoResult r = run_kalivo("Qy", {}, dir);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "files/userdef: cannot be read: Is a directory\n");
+
+    dir = library_dir("driver-folder", 62);
+    std::remove((dir + "/files/haloibme.dev").c_str());
+    mkdir((dir + "/files/haloibme.dev").c_str(), 0755);
+    r = run_kalivo("Qy", {}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "files/haloibme.dev: cannot read: Is a directory\n");
+
+    dir = library_dir("driver-nul", 62);
+    std::ofstream(dir + "/files/haloibme.dev", std::ios::app) << std::string("\0\n", 2);
+    r = run_kalivo("Qy", {}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("files/haloibme.dev: line "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(": holds a NUL byte: not a text file\n"), std::string::npos) << r.err;
 }
 
 TEST(StartUp, BothLibrariesMissingIsReportedOnceAndTheMenuRuns)

@@ -204,6 +204,37 @@ TEST_F(EquationFiles, SecondFileAppendsAndMissingFileChangesNothing)
     EXPECT_STREQ(equation_table[2].name, "three");
 }
 
+// A library file that is there but cannot be read says so in one line; a
+// missing one is an empty library and says nothing.
+TEST_F(EquationFiles, UnreadableFileIsNamedWithItsReason)
+{
+    const std::string folder = test_temp_path("userdef-folder");
+    mkdir(folder.c_str(), 0755);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(load_library_file(folder.c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              folder + ": cannot be read: Is a directory\n");
+    EXPECT_EQ(setup.last_equation, -1);
+    rmdir(folder.c_str());
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(load_library_file(test_temp_path("no-such-userdef").c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(EquationFiles, FileWithoutReadPermissionIsNamed)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads any file: no permission to take away";
+    const std::string locked = library("locked", "one 1 1 0 one.e 0\n");
+    chmod(locked.c_str(), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(load_library_file(locked.c_str()), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              locked + ": cannot be read: Permission denied\n");
+    EXPECT_EQ(setup.last_equation, -1);
+}
+
 TEST_F(EquationFiles, NothingLoadedLeavesTableEmpty)
 {
     EXPECT_EQ(load_library_file(test_temp_path("missing-a").c_str()), 0);
@@ -217,11 +248,22 @@ TEST_F(EquationFiles, DamagedRecordStopsItsFile)
 {
     const std::string good = "good 1 2 1 a 1 good.e 0\n";
     const std::string after = "after 1 2 0 after.e 0\n";
+    using namespace std::string_literals;
     const struct {
         const char *what;
-        const char *record;
+        std::string record;
+        const char *why = nullptr;   // part of the line, where it matters here
     } cases[] = {
         {"name of 11 characters", "abcdefghijk 1 2 0 t.e 0"},
+        // A name must be letters and digits: a NUL first would read as an
+        // empty name, which hides every later record from the dialogs.
+        {"name starting with a NUL byte", "\0bad 1 2 0 t.e 0"s, "other than a letter or digit"},
+        {"name of a NUL byte alone", "\0 1 2 0 t.e 0"s, "other than a letter or digit"},
+        {"name with a NUL byte inside", "ba\0d 1 2 0 t.e 0"s, "other than a letter or digit"},
+        {"name with a hyphen", "my-eq 1 2 0 t.e 0", "other than a letter or digit"},
+        {"name with a dot", "a.b 1 2 0 t.e 0", "other than a letter or digit"},
+        {"name with a byte above 127", "caf\xe9 1 2 0 t.e 0", "other than a letter or digit"},
+        {"name with a control byte", "a\x01 1 2 0 t.e 0", "other than a letter or digit"},
         {"text file name of 12 characters", "bad 1 2 0 abcdefgh.txt 0"},
         {"parameter count 13", "bad 1 2 13 a 1 t.e 0"},
         {"parameter count -1", "bad 1 2 -1 t.e 0"},
@@ -251,6 +293,9 @@ TEST_F(EquationFiles, DamagedRecordStopsItsFile)
         EXPECT_EQ(equation_table[1].dimension, 0) << c.what;
         EXPECT_NE(out.find(path + ", record 2"), std::string::npos) << c.what << ": " << out;
         EXPECT_EQ(out.find('\n'), out.size() - 1) << c.what << ": " << out;
+        if (c.why) {
+            EXPECT_NE(out.find(c.why), std::string::npos) << c.what << ": " << out;
+        }
     }
 }
 
