@@ -2,6 +2,8 @@
 # Both install missing Debian packages first (as root), then build in build/:
 # `make run` only the program, which it starts in run/ (ignored by git),
 # laid out from files/ by tools/prepare_run_dir.sh; `make test` everything.
+# `make check` runs the suite again under the sanitizers (build-check/),
+# `make fuzz` the fuzz targets of fuzz/ (build-fuzz/); each adds its tools.
 
 PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libcairo2-dev \
             console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev \
@@ -10,9 +12,14 @@ PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libcairo2-dev \
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
 PACKAGES += libasmjit-dev
 endif
+CHECK_PACKAGES := xvfb xauth
+FUZZ_PACKAGES := clang libclang-rt-dev
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+# Keys of the random-key test in `make check`, and seconds per fuzz target.
+RANDOM_KEYS ?= 200000
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test clean
+.PHONY: deps build run test check fuzz clean
 
 deps:
 	@missing=""; \
@@ -41,5 +48,24 @@ run: deps
 test: build
 	cd build && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
+# the window tests on a virtual X display, and the random-key test.
+check: PACKAGES += $(CHECK_PACKAGES)
+check: deps
+	cmake -S . -B build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALIVO_SANITIZE=ON
+	cmake --build build-check -j $(JOBS)
+	cd build-check && KALIVO_RANDOM_KEYS=$(RANDOM_KEYS) \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  xvfb-run -a -s "-screen 0 1400x900x24" ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target for FUZZ_SECONDS; one line per target.
+fuzz: PACKAGES += $(FUZZ_PACKAGES)
+fuzz: deps
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALIVO_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	fuzz/run_fuzzers $(FUZZ_SECONDS) $(JOBS)
+
 clean:
-	rm -rf build
+	rm -rf build build-check build-fuzz
