@@ -196,8 +196,8 @@ struct RowEmitter {
         }
     }
 
-    // The row's value: the value on top; values under it were computed for
-    // their messages, in the order the compiled rows compute them.
+    // The row's value: the one value left; a row leaving more is damaged,
+    // as the compiled rows and the evaluator have it.
     int row(const char *text, x86::Xmm &result)
     {
         top = 0;
@@ -208,7 +208,7 @@ struct RowEmitter {
             int fine = 0;
             switch (next_token(reader, token, TOKEN_EVALUATE)) {
             case TOKEN_END:
-                if (top < 1)
+                if (top != 1)
                     return 0;
                 result = load(stack[top - 1]);
                 return 1;
