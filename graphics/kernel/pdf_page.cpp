@@ -10,6 +10,13 @@ int write_pdf_page(const char *path, const uint32_t *rgb, double page_w, double 
     cairo_surface_t *img = cairo_image_of(rgb);
     if (!img) return 0;
     cairo_surface_t *pdf = cairo_pdf_surface_create(path, page_w, page_h);
+    // A file that cannot be made ends here: cairo's calls on a context in
+    // error would each make an error object that is never freed.
+    if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(pdf);
+        cairo_surface_destroy(img);
+        return 0;
+    }
     cairo_t *cr = cairo_create(pdf);
     double width = page_w - 2 * margin, height = width * 3 / 4;
     if (height > page_h - 2 * margin) {
