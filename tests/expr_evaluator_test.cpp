@@ -18,41 +18,20 @@
 #include "shell/setup_state.h"
 #include "tests/support/formula_cases.h"
 #include "tests/support/key_feed.h"
+#include "tests/support/user_equation.h"
 
 namespace {
 
 constexpr int USER = FIXED_EQUATIONS;   // the first user-defined record
 
-// Record USER current with the given dimension, parameters (letter, value)
-// and constants; its rows as given.
-struct Equation {
-    int dimension;
-    const char *letters;
-    std::vector<double> parameter_values;
-    std::vector<double> constants;
-};
-
+// Record USER current (see make_user_current) with its rows as given.
 void make_current(const Equation &e, const std::vector<std::string> &rows)
 {
-    feed_keys("");
-    reset_equation_table();
-    EquationRecord &record = equation_table[USER];
-    std::strcpy(record.name, "user");
-    record.kind = 1;
-    record.dimension = e.dimension;
-    for (int k = 0; e.letters[k]; k++)
-        record.parameters[k] = {e.letters[k], e.parameter_values[k]};
-    record.constant_count = (int)e.constants.size();
-    for (size_t k = 0; k < e.constants.size(); k++)
-        record.constants[k] = e.constants[k];
-    setup.last_equation = USER;
-    setup.current_equation = USER;
-    setup.dimension = e.dimension;
+    make_user_current(e);
     for (size_t i = 0; i < rows.size(); i++)
         std::strcpy(current_postfix[i], rows[i].c_str());
     note_postfix_rows(1);
 }
-
 
 const Equation TWO_D = {2, "axc", {7.0, 5.0, 6.0}, {}};
 

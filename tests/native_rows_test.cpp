@@ -26,6 +26,7 @@
 #include "shell/setup_state.h"
 #include "tests/support/formula_cases.h"
 #include "tests/support/key_feed.h"
+#include "tests/support/user_equation.h"
 
 namespace {
 
@@ -34,34 +35,6 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 using Rows = std::vector<std::string>;
-
-struct Equation {
-    int dimension;
-    const char *letters;
-    std::vector<double> parameters;
-    std::vector<double> constants;
-};
-
-// Record USER holds e and is the current equation; the transcript starts
-// afresh.
-void make_current(const Equation &e)
-{
-    feed_keys("");
-    reset_equation_table();
-    EquationRecord &record = equation_table[USER];
-    std::strcpy(record.name, "user");
-    record.kind = 1;
-    record.dimension = e.dimension;
-    for (int k = 0; e.letters[k]; k++)
-        record.parameters[k] = {e.letters[k], e.parameters[k]};
-    record.constant_count = (int)e.constants.size();
-    for (size_t k = 0; k < e.constants.size(); k++)
-        record.constants[k] = e.constants[k];
-    setup.last_equation = USER;
-    setup.current_equation = USER;
-    setup.dimension = e.dimension;
-    build_symbol_table();
-}
 
 // The bits of a result, every NaN counted as one: which NaN an operation
 // on two NaN operands gives is the operand order the C++ compiler picked for
@@ -223,7 +196,7 @@ TEST(NativeRows, CompilerFormulasGiveTheSameBitsAndMessages)
     for (const Compiles &c : COMPILES) {
         if (!c.code)
             continue;
-        make_current(TYPED_3D);
+        make_user_current(TYPED_3D);
         char out[POSTFIX_LENGTH + 1];
         ASSERT_EQ(compile_expression(c.formula, out), 1) << c.formula;
         const Backends b({out, "x1", out}, 3);
@@ -232,7 +205,7 @@ TEST(NativeRows, CompilerFormulasGiveTheSameBitsAndMessages)
             b.expect_same(x.data(), c.formula);
     }
     for (const Evaluates &c : EVALUATES) {
-        make_current(TYPED_3D);
+        make_user_current(TYPED_3D);
         char out[POSTFIX_LENGTH + 1];
         ASSERT_EQ(compile_expression(c.formula, out), 1) << c.formula;
         const Backends b({out}, 3);
@@ -249,7 +222,7 @@ TEST(NativeRows, CompilerFormulasGiveTheSameBitsAndMessages)
 TEST(NativeRows, EvaluatorCodesGiveTheSameBitsAndMessages)
 {
     for (const Case &c : CASES) {
-        make_current({2, "axc", {7.0, 5.0, 6.0}, c.constants});
+        make_user_current({2, "axc", {7.0, 5.0, 6.0}, c.constants});
         const Backends b({c.code, "x1"}, 2);
         ASSERT_TRUE(b.compiled) << c.code;
         const double x[] = {c.x1, c.x2};
@@ -262,7 +235,7 @@ TEST(NativeRows, EvaluatorCodesGiveTheSameBitsAndMessages)
             b.expect_same(s.data(), c.code);
     }
     for (int n = 1; n <= 9; n++) {
-        make_current({n, "ab", {1.25, -0.75}, {0.5, 2.0}});
+        make_user_current({n, "ab", {1.25, -0.75}, {0.5, 2.0}});
         for (const char *code : LONG_CODES) {
             const Backends b({code}, n);
             EXPECT_EQ(b.native != nullptr, b.compiled) << code << " n=" << n;
@@ -277,7 +250,7 @@ TEST(NativeRows, EvaluatorCodesGiveTheSameBitsAndMessages)
 // rows, which refuse them too, show what is wrong.
 TEST(NativeRows, DamagedCodesMakeNone)
 {
-    make_current({2, "axc", {7.0, 5.0, 6.0}, {}});
+    make_user_current({2, "axc", {7.0, 5.0, 6.0}, {}});
     for (const char *code : {"x1+", "x1%", "", "~", "x1(x2+", "q", "x1x2+)", "$", "z1"}) {
         const Backends b({code, "x1"}, 2);
         EXPECT_FALSE(b.compiled) << code;
@@ -290,7 +263,7 @@ TEST(NativeRows, RandomFormulasAtRandomStatesGiveTheSameBitsAndMessages)
     std::mt19937 rng(17);
     for (int round = 0; round < 300; round++) {
         const int n = 1 + round % 9;
-        make_current({n, "abk", {1.0, 1.0, 1.0}, {1.0, 1.0}});
+        make_user_current({n, "abk", {1.0, 1.0, 1.0}, {1.0, 1.0}});
         FormulaMaker maker{rng, n};
         Rows rows;
         for (int i = 0; i < n; i++)
@@ -322,7 +295,7 @@ protected:
     // The current equation's rows, as loaded: the formulas compiled.
     void load(const Equation &e, const std::vector<std::string> &formulas)
     {
-        make_current(e);
+        make_user_current(e);
         for (size_t i = 0; i < formulas.size(); i++)
             ASSERT_EQ(compile_expression(formulas[i].c_str(), current_postfix[i]), 1)
                 << formulas[i];
@@ -418,7 +391,7 @@ TEST_F(NativeRoad, BlocksOfStepsMatchOnBothRoads)
     std::mt19937 rng(1717);
     for (int k = 0; k < 24; k++) {
         const int n = 1 + k % 4;
-        make_current({n, "abk", {0.5, -1.5, 2.0}, {0.25, 3.0}});
+        make_user_current({n, "abk", {0.5, -1.5, 2.0}, {0.25, 3.0}});
         FormulaMaker maker{rng, n};
         std::vector<std::string> formulas;
         for (int i = 0; i < n; i++) {
