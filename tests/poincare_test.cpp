@@ -110,6 +110,24 @@ protected:
         return out;
     }
 
+    // The ValuPoinc panel as drawn must be the panel drawn empty with these
+    // rows, oldest first, at the rows of its layout.
+    static void expect_table(const std::vector<CrossingRecord> &rows)
+    {
+        const std::vector<uint8_t> shown = screen_pixels();
+        const bool big = setup.big_view == VIEW_VALUES_POINCARE;
+        draw_list_panel(VIEW_VALUES_POINCARE);
+        select_view_text(VIEW_VALUES_POINCARE, -1);
+        gk_set_text_colours(3, 0);
+        float y = big ? 355.0f : 310.0f;
+        for (const CrossingRecord &r : rows) {
+            const double uv[2] = {r.u, r.v};
+            write_list_row(20, y, r.set, r.time, uv, 2);
+            y -= big ? 25.0f : 40.0f;
+        }
+        EXPECT_EQ(screen_pixels(), shown);
+    }
+
     // Prt Poinc into a temporary file; its crossings.
     std::vector<Listed> list_run()
     {
@@ -361,18 +379,57 @@ TEST_F(Cut, ValuesTableShowsTheNewestCrossingsInBothLayouts)
             record_crossing(j % 2, 0.5 * j, q);
         }
         show_poincare_values();
-        const std::vector<uint8_t> shown = screen_pixels();
+        std::vector<CrossingRecord> newest;
+        for (int j = big ? 4 : 16; j <= 23; j++)
+            newest.push_back({int16_t(j % 2), 0.5 * j, 100.0 + j, -1.0 * j});
+        expect_table(newest);
+    }
+}
 
-        draw_list_panel(VIEW_VALUES_POINCARE);
-        select_view_text(VIEW_VALUES_POINCARE, -1);
-        gk_set_text_colours(3, 0);
-        const int first = big ? 4 : 16;
-        float y = big ? 355.0f : 310.0f;
-        for (int j = first; j <= 23; j++, y -= big ? 25.0f : 40.0f) {
-            const double uv[2] = {100.0 + j, -1.0 * j};
-            write_list_row(20, y, j % 2, 0.5 * j, uv, 2);
-        }
-        EXPECT_EQ(screen_pixels(), shown);
+TEST_F(Cut, AnAbortedRunShowsItsCrossingsSoFar)
+{
+    // y = -sin t crosses upwards at pi and 3 pi; the run stops after 100 steps.
+    start("<Busy 100><Esc><Esc>");
+    linear({0, 1, 0, -1, 0, 0, 0, 0, 0}, {1, 0, 0}, 0.1, 30);
+    setup.algorithm = 3;
+    setup.bottom_view = VIEW_VALUES_POINCARE;
+    poincare_start(1);
+    EXPECT_EQ(start_orbits(RUN_POINCARE), 0);
+    const std::vector<CrossingRecord> r = records();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_NEAR(r[1].time, 3 * PI, 0.1);
+    expect_table(r);
+}
+
+TEST_F(Cut, PrtPoincListsTheCrossingsOfAGo)
+{
+    const std::string path = test_temp_path("prt_poinc.txt");
+    std::remove(path.c_str());
+    start(path + "\n");
+    setup.current_equation = LORENZ;
+    setup.dimension = 3;
+    setup.step_size = 0.01;
+    setup.t_end = 30;
+    for (int i = 0; i < 3; i++) setup.ic_table[0][i] = i + 1;
+    plane(0, 0, 1, -27, 1);
+    const std::vector<CrossingRecord> shown = go();
+    setup.extend_allowed = 1;
+    prt_poinc_command();
+    EXPECT_EQ(setup.listing_file, nullptr);
+    EXPECT_EQ(setup.extend_allowed, 0);
+    const std::string text = read_text_file(path);
+    std::remove(path.c_str());
+    EXPECT_EQ(text.find("EQUATION = lorenz"), 0u);
+    EXPECT_NE(text.find("    A = 0.000000  B = 0.000000  C = 1.000000  D = -27.000000\n\n"), std::string::npos);
+    const std::vector<Listed> listed = parse_listing(text);
+    ASSERT_EQ((int32_t)listed.size(), poincare_run.poincare_total);
+    ASSERT_GE(listed.size(), shown.size());
+    // The Go's newest 20 are the listing's last 20 (u, v = x, y for C > 0).
+    const size_t skip = listed.size() - shown.size();
+    for (size_t i = 0; i < shown.size(); i++) {
+        EXPECT_NEAR(listed[skip + i].time, shown[i].time, 5e-7);
+        EXPECT_NEAR(listed[skip + i].x, shown[i].u, 1e-9);
+        EXPECT_NEAR(listed[skip + i].y, shown[i].v, 1e-9);
     }
 }
 
