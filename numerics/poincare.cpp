@@ -130,8 +130,10 @@ void poincare_start(int mode)
 }
 
 // The crossing of set k between its previous point (value s0) and p (value
-// s), at the step of time t.
-__attribute__((noinline, cold)) static void handle_crossing(int k, const ViewPoint &p, double s0, double s, double t)
+// s), at the step of time t. Rare (a few per thousand steps): kept out of
+// line, so the step that crosses nothing stays short.
+__attribute__((noinline, cold)) static void handle_crossing(int k, const ViewPoint &p, double s0, double s,
+                                                            double t)
 {
     const bool listing = poincare_run.cut_listing != 0;
     const bool flow = setup.algorithm != 0;
