@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "dialogue/prompt_line.h"
+#include "equations/builtins.h"
 #include "equations/rhs.h"
 #include "graphics/kernel/keyboard.h"
 #include "graphics/layout.h"
@@ -28,9 +29,6 @@ static double f(double x)
     return out[0];
 }
 
-// Beyond -1e7..1e7 (or not a number at all): the cobweb stops.
-static bool out_of_bounds(double y) { return !(std::fabs(y) <= BLOWUP_LIMIT); }
-
 // What an iteration of f^n ended with.
 enum Iterated { ITERATED, ABORTED, OUT_OF_BOUNDS };
 
@@ -42,7 +40,8 @@ static Iterated iterate(double &y, bool polled, bool bounded)
         if (polled && (aborted_at_message() || (kb_key_waiting() && ask_abort(0))))
             return ABORTED;
         y = f(y);
-        if (bounded && out_of_bounds(y)) {
+        // Beyond -1e7..1e7, infinities and NaN included: the cobweb stops.
+        if (bounded && beyond_blowup_limit(y)) {
             show_message("Gone out of bounds.");
             return OUT_OF_BOUNDS;
         }
