@@ -18,9 +18,9 @@ struct CrossingRecord {
     double time = 0.0, u = 0.0, v = 0.0;
 };
 
-// On cache lines of its own: its previous points are written on every shown
-// step, and sharing a line (or a 4 KiB alias) with the run's other records
-// made the cut a sixth slower.
+// Aligned to a cache line: its previous points are written on every shown
+// step, and placed where the linker happened to put it the cut-plane Go
+// measured a sixth slower (cut_plane_bench).
 struct alignas(64) PoincareRun {
     double cut_prev_point[MAX_IC_SETS][4] = {}; // last shown point per set (x, y, z, w)
     double cut_prev_value[MAX_IC_SETS] = {};    // plane value of that point
