@@ -60,7 +60,7 @@ TEST(CommandLine, KeysFromStandardInput)
 {
     std::string out = test_temp_path("stdin.out");
     std::string cmd = "cd " KALIVO_SOURCE_DIR " && printf 'Qy' | " KALIVO_BINARY
-                      " --keys - --transcript " + test_temp_path("stdin.txt") + " >" + out;
+                      " --keys - --transcript " + test_fresh_path("stdin.txt") + " >" + out;
     int rc = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 0);
     EXPECT_EQ(read_lines(test_temp_path("stdin.txt")).size(), 2u);
@@ -99,7 +99,7 @@ TEST(CommandLine, MissingDriverFileNamesIt)
 // its first `fixed` records (-1: removed) and `userdef` holding one record.
 std::string library_dir(const std::string &name, int fixed)
 {
-    std::string dir = test_temp_path(name);
+    std::string dir = test_fresh_path(name);
     std::string cmd = "rm -rf " + dir + " && mkdir -p " + dir + " && cp -r " KALIVO_SOURCE_DIR
                       "/files " + dir + "/";
     EXPECT_EQ(std::system(cmd.c_str()), 0);

@@ -50,7 +50,7 @@ ScriptRun run_script(const std::string &keys, const std::string &dir = "")
 // A working directory holding a copy of the shipped files/ directory.
 std::string copy_of_files(const std::string &name)
 {
-    std::string dir = test_temp_path(name);
+    std::string dir = test_fresh_path(name);
     std::string cmd = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '" +
                       KALIVO_SOURCE_DIR + "/files' '" + dir + "/'";
     EXPECT_EQ(std::system(cmd.c_str()), 0);

@@ -82,7 +82,7 @@ protected:
     void SetUp() override
     {
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = test_temp_path(std::string("editor.") + info->name());
+        dir = test_fresh_path(std::string("editor.") + info->name());
         mkdir(dir.c_str(), 0755);
         mkdir((dir + "/files").c_str(), 0755);
         ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
@@ -565,7 +565,7 @@ constexpr uint32_t ORBIT_RGB = 0x00AAAA;
 // formula; deleting it gives back the files as they were.
 TEST(EditorThroughTheProgram, TypedEquationDrawsTheBuiltinsOrbit)
 {
-    const std::string dir = test_temp_path("editor-program");
+    const std::string dir = test_fresh_path("editor-program");
     const std::string copy = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '"
                              + KALIVO_SOURCE_DIR + "/files' '" + dir + "/'";
     ASSERT_EQ(std::system(copy.c_str()), 0);

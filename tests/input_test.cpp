@@ -107,8 +107,8 @@ TEST(YesNo, ConfirmationPrompts)
 
 TEST(ListingFile, NewExistingRefusedAndUnwritable)
 {
-    std::string path = test_temp_path("listing.txt");
-    std::remove(path.c_str());
+    RunDirectory run("listing-file");
+    const std::string path = "listing.txt";
     feed_keys(path + "\n");
     ASSERT_EQ(open_listing_file(), 1);
     ASSERT_NE(setup.listing_file, nullptr);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "graphics/kernel/font.h"
+#include "tests/support/kalivo_run.h"
 
 namespace {
 
@@ -60,12 +61,7 @@ int glyph_pixels(unsigned char code)
 
 std::string temp_dir()
 {
-    static std::string dir;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/kernel_test_XXXXXX";
-        dir = mkdtemp(tmpl);
-    }
-    return dir;
+    return test_temp_dir();
 }
 
 std::string write_file(const std::string &name, const std::string &text)
@@ -725,6 +721,8 @@ std::string read_prefix(const std::string &path, size_t n)
 TEST_F(Kernel, PrintWritesNumberedPdfPages)
 {
     std::string base = temp_dir() + "/epson";
+    for (const char *page : {"-1.pdf", "-2.pdf", "-3.pdf"})
+        std::remove((base + page).c_str());
     std::string drv = write_file("epson.prn", "name EPSON/IBM\nparams 25\npage 612 792\noutput " + base + "\n");
     ASSERT_EQ(gk_load_printer_driver(drv.c_str()), 1);
     int16_t words[25] = {-1, 1, -1, -1, -1, -1, -1, -1, -1, 0};

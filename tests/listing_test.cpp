@@ -17,9 +17,11 @@
 
 namespace {
 
+// Each test in a run directory of its own, the listing named relative to it.
 class Listing : public ::testing::Test {
 protected:
-    std::string path = test_temp_path("listing.txt");
+    RunDirectory run{"listing"};
+    std::string path = "listing.txt";
 
     void SetUp() override { start(""); }
 
@@ -204,11 +206,12 @@ TEST_F(Listing, FailedWritesAreReportedAndTheFileIsClosed)
     EXPECT_EQ(setup.extend_allowed, 0);
 }
 
+// The listing is named relative to a run directory of its own.
 TEST(WriteXiProgram, UtilitiesWriteXiListsTheDefaultRun)
 {
-    const std::string path = test_temp_path("uw-listing.txt");
-    std::remove(path.c_str());
-    KalivoResult r = run_kalivo("UW" + path + "\nQy");
+    RunDirectory run("write-xi");
+    const std::string path = run.path() + "/uw-listing.txt";
+    KalivoResult r = run_kalivo("UWuw-listing.txt\nQy", {}, run.path());
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string text = read_text_file(path);
     reset_equation_table();

@@ -36,7 +36,7 @@ int count(const std::string &png, uint32_t rgb, const Area &a)
 // files/; that directory, where the snapshots and listings land.
 std::string run_script(const std::string &name)
 {
-    const std::string dir = test_temp_path(name);
+    const std::string dir = test_fresh_path(name);
     const std::string setup = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && ln -s '" +
                               std::string(KALIVO_SOURCE_DIR) + "/files' '" + dir + "/files'";
     EXPECT_EQ(std::system(setup.c_str()), 0);

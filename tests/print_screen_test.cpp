@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = test_temp_path(std::string("print.") + info->name());
+        dir = test_fresh_path(std::string("print.") + info->name());
         const std::string copy = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '"
                                  + KALIVO_SOURCE_DIR + "/files' '" + dir + "/'";
         ASSERT_EQ(std::system(copy.c_str()), 0);

@@ -30,7 +30,7 @@ void write(const std::string &path, const std::string &text)
 
 TEST(RunDirectory, ShippedFilesAreRefreshedAndTheUsersEquationsKept)
 {
-    const std::string dir = test_temp_path("run-dir");
+    const std::string dir = test_fresh_path("run-dir");
     std::system(("rm -rf '" + dir + "'").c_str());
     ASSERT_EQ(prepare(dir), 0);
     const std::string files = dir + "/files/";

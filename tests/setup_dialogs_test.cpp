@@ -74,7 +74,7 @@ protected:
     void SetUp() override
     {
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = test_temp_path(std::string(info->test_suite_name()) + "." + info->name());
+        dir = test_fresh_path(std::string(info->test_suite_name()) + "." + info->name());
         mkdir(dir.c_str(), 0755);
         mkdir((dir + "/files").c_str(), 0755);
         ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);

@@ -11,7 +11,7 @@ namespace {
 
 std::vector<std::string> run_with_transcript(const std::string &keys, const std::string &name)
 {
-    std::string t = test_temp_path(name);
+    std::string t = test_fresh_path(name);
     KalivoResult r = run_kalivo(keys, {"--transcript", t});
     EXPECT_EQ(r.status, 0) << r.err;
     return read_lines(t);

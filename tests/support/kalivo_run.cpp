@@ -8,23 +8,65 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 #include <sstream>
 
+// The directory this process made, removed when it exits normally. A death
+// test's child shares the name and must leave it to its parent.
+static std::string made_dir;
+static pid_t made_by = 0;
+
+static void remove_test_temp_dir()
+{
+    if (made_by != getpid())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove_all(made_dir, ignored);
+}
+
 std::string test_temp_dir()
 {
-    static std::string dir;
-    if (dir.empty()) {
-        char pattern[] = "/tmp/kalivo-test-XXXXXX";
-        const char *made = mkdtemp(pattern);
-        dir = made ? made : "/tmp";
+    if (made_dir.empty()) {
+        const char *base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/kalivo-test-XXXXXX";
+        if (!mkdtemp(&pattern[0]))
+            return base && *base ? base : "/tmp";
+        made_dir = pattern;
+        made_by = getpid();
+        std::atexit(remove_test_temp_dir);
     }
-    return dir;
+    return made_dir;
 }
 
 std::string test_temp_path(const std::string &name)
 {
     return test_temp_dir() + "/" + name;
+}
+
+std::string test_fresh_path(const std::string &name)
+{
+    const std::string path = test_temp_path(name);
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    return path;
+}
+
+RunDirectory::RunDirectory(const std::string &name) : dir_(test_fresh_path(name))
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(dir_, ignored);
+    std::filesystem::create_directory_symlink(std::string(KALIVO_SOURCE_DIR) + "/files", dir_ + "/files",
+                                              ignored);
+    old_cwd_ = std::filesystem::current_path(ignored).string();
+    std::filesystem::current_path(dir_, ignored);
+}
+
+RunDirectory::~RunDirectory()
+{
+    std::error_code ignored;
+    std::filesystem::current_path(old_cwd_, ignored);
 }
 
 static std::string quote(const std::string &s)

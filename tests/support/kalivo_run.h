@@ -12,9 +12,29 @@ struct KalivoResult {
     std::string err;   // standard error
 };
 
-// A fresh directory for this test process's files.
+// A fresh directory for this test process's files, in $TMPDIR (or /tmp);
+// removed with everything in it when the process exits.
 std::string test_temp_dir();
 std::string test_temp_path(const std::string &name);
+// test_temp_path(name) with whatever an earlier run in this process (a
+// repeated or reordered test) left there removed.
+std::string test_fresh_path(const std::string &name);
+
+// A fresh directory test_fresh_path(name) whose files/ links to the shipped
+// files/ folder, made the working directory while the object lives: file
+// names typed relative to it stay short (a listing name holds 40
+// characters) wherever TMPDIR is. Nothing may write into its files/.
+class RunDirectory {
+public:
+    explicit RunDirectory(const std::string &name);
+    ~RunDirectory();
+    RunDirectory(const RunDirectory &) = delete;
+    RunDirectory &operator=(const RunDirectory &) = delete;
+    const std::string &path() const { return dir_; }
+
+private:
+    std::string dir_, old_cwd_;
+};
 
 // Writes keys to a key file and runs `kalivo --keys FILE args...` with the
 // repository root as working directory (or cwd, when given).
