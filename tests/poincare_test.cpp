@@ -403,8 +403,8 @@ TEST_F(Cut, AnAbortedRunShowsItsCrossingsSoFar)
 
 TEST_F(Cut, PrtPoincListsTheCrossingsOfAGo)
 {
-    const std::string path = test_temp_path("prt_poinc.txt");
-    std::remove(path.c_str());
+    RunDirectory run("prt-poinc");   // the listing named relative to it
+    const std::string path = "prt_poinc.txt";
     start(path + "\n");
     setup.current_equation = LORENZ;
     setup.dimension = 3;
