@@ -246,6 +246,32 @@ TEST(NativeRows, EvaluatorCodesGiveTheSameBitsAndMessages)
     }
 }
 
+// The longest codes: a chain of 40 operands, and right-nested operators
+// and functions that keep many values waiting across the calls.
+TEST(NativeRows, LongestAndDeepestFormulasGiveTheSameBitsAndMessages)
+{
+    make_user_current(TYPED_3D);
+    std::string chain = "x1";
+    while (chain.size() + 3 <= POSTFIX_LENGTH)
+        chain += "-x2";
+    const char *const parts[] = {"x1-", "x2/", "sin(", "a^", "log(", "x3*", "exp(", "c1+", "flr(",
+                                 "h-", "abs(", "cos("};
+    std::string deep, closing;
+    for (int k = 0; deep.size() + closing.size() + 12 <= POSTFIX_LENGTH; k++) {
+        const std::string part = parts[k % 12];
+        deep += part.back() == '(' ? part : part + "(";
+        closing += ")";
+    }
+    deep += "x2" + closing;
+    for (const std::string &formula : {chain, deep}) {
+        char out[POSTFIX_LENGTH + 1];
+        ASSERT_EQ(compile_expression(formula.c_str(), out), 1) << formula;
+        const Backends b({out, out, out}, 3);
+        for (const std::vector<double> &x : fixed_states(3))
+            b.expect_same(x.data(), formula);
+    }
+}
+
 // Codes no compiler output can hold make no machine code: the compiled
 // rows, which refuse them too, show what is wrong.
 TEST(NativeRows, DamagedCodesMakeNone)
