@@ -107,6 +107,13 @@ void draw_view(int kind)
 
 void close_screen() { gk_close_graphics(); }
 
+void write_at(float x, float y, int colour, const char *text)
+{
+    gk_set_text_colours(colour, 0);
+    gk_text_move_to(x, y);
+    gk_text(text);
+}
+
 // ---- Clear -----------------------------------------------------------------
 
 static void clear_plot_and_cross(int kind)

@@ -56,6 +56,9 @@ void frame_view(int kind, int frame_colour, int clear_colour);
 // erased), the 700-unit text frame of the slot, text style (1, 1, 0, 0),
 // colours (7, clear_colour) and a hidden text cursor.
 void select_view_text(int kind, int clear_colour);
+// text in colour on black with its first cell's bottom-left pixel at (x, y)
+// of the current viewport and coordinates; the views write every label so.
+void write_at(float x, float y, int colour, const char *text);
 
 // The start-up screen: everything black, PhasePort on top, Set up below.
 void init_screen();

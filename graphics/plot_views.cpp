@@ -44,13 +44,6 @@ void set_area(const ScreenRect &r, int clear_colour)
     gk_set_viewport(r.x1, r.y1, r.x2, r.y2, -1, clear_colour);
 }
 
-void write_at(float x, float y, int colour, const char *text)
-{
-    gk_set_text_colours(colour, 0);
-    gk_text_move_to(x, y);
-    gk_text(text);
-}
-
 void text_settings()
 {
     gk_set_text_style(1, 1, 0, 0);

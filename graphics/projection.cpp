@@ -13,12 +13,6 @@
 
 static const double PI = 3.14159265358979323846;
 
-void identity_matrix(double m[16])
-{
-    for (int i = 0; i < 16; i++)
-        m[i] = (i % 5 == 0) ? 1.0 : 0.0;
-}
-
 void rotation_matrix(int axis, double a, double m[16])
 {
     const double c = std::cos(a), s = std::sin(a);

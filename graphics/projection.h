@@ -16,7 +16,7 @@ struct ViewPoint {
 void rotation_matrix(int axis, double a, double m[16]);
 // Identity with its last row replaced by (m.x, m.y, m.z, 1).
 void translation_matrix(const ViewPoint &m, double out[16]);
-void identity_matrix(double m[16]);
+// identity_matrix is SetupState's (shell/setup_state.h).
 // c = a.b; c may be the same storage as a or b.
 void matrix_multiply(const double a[16], const double b[16], double c[16]);
 // v = v.m in place.

@@ -62,13 +62,6 @@ const SetupRows &setup_rows()
     return setup.big_view == VIEW_SETUP ? BIG_ROWS : HALF_ROWS;
 }
 
-void write_at(float x, float y, int colour, const char *text)
-{
-    gk_set_text_colours(colour, 0);
-    gk_text_move_to(x, y);
-    gk_text(text);
-}
-
 void copy_text(char *dest, const char *src)
 {
     std::snprintf(dest, FIELD_TEXT_SIZE, "%s", src);

@@ -13,7 +13,7 @@ const AlgorithmNames ALGORITHMS[ALGORITHM_COUNT] = {
     {"Runge-Kutta", "Runge-Kutta", "Runge-Kutta"},
 };
 
-static void set_identity(double m[16])
+void identity_matrix(double m[16])
 {
     for (int i = 0; i < 16; i++)
         m[i] = (i % 5 == 0) ? 1.0 : 0.0;
@@ -24,10 +24,10 @@ SetupState::SetupState()
     for (auto &set : ic_table)
         for (double &x : set)
             x = 5.0;
-    set_identity(rotation_matrix_1);
-    set_identity(rotation_matrix_2);
-    set_identity(rotation_matrix_3);
-    set_identity(rotation_matrix_4);
+    identity_matrix(rotation_matrix_1);
+    identity_matrix(rotation_matrix_2);
+    identity_matrix(rotation_matrix_3);
+    identity_matrix(rotation_matrix_4);
 }
 
 void set_defaults()

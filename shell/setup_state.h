@@ -81,6 +81,9 @@ struct OrbitRun {
 extern SetupState setup;
 extern OrbitRun orbit_run;
 
+// m, a 4 x 4 matrix row by row as the rotation matrices are, becomes the identity.
+void identity_matrix(double m[16]);
+
 // Fills every settings field with its start-up default (the 3-D state
 // included); leaves last_equation alone, as start-up loads the library first.
 void set_defaults();

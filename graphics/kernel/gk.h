@@ -109,6 +109,10 @@ const char *gk_page_file();
 // Writes the framebuffer as a 640 x 350 PNG in the palette's colours; 1 on
 // success, 0 without a message (the caller reports).
 int gk_write_png(const char *path);
+// The framebuffer in the palette's colours: GK_WIDTH x GK_HEIGHT pixels
+// 0xRRGGBB, row by row. The one palette expansion, for the window, the PNG
+// file and the printed page.
+void gk_screen_rgb(uint32_t *rgb);
 
 // Back to the state right after gk_init_graphics, screen black, with the
 // standard palette and scale 2. For tests.

@@ -9,9 +9,6 @@
 // Pixels are 0xRRGGBB, GK_WIDTH x GK_HEIGHT, row by row, top row first.
 constexpr int GK_PIXELS = 640 * 350;
 
-// The framebuffer in the palette's colours.
-void gk_screen_rgb(uint32_t *rgb);
-
 // 1 when the PNG was written; 0 without a message (the caller reports).
 int write_png_file(const char *path, const uint32_t *rgb);
 // One PDF page of page_w x page_h points showing the pixels at the 4:3 shape

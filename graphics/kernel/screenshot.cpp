@@ -1,5 +1,5 @@
 // Screenshots: the framebuffer as a 640 x 350 PNG in the palette's colours.
-// The palette expansion is here; the PNG file is the platform's
+// The pixels come from gk_screen_rgb; the PNG file is the platform's
 // (graphics/kernel/png_file.cpp).
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/image_files.h"
@@ -7,11 +7,6 @@
 #include <vector>
 
 static_assert(GK_PIXELS == GK_WIDTH * GK_HEIGHT, "image size");
-
-void gk_screen_rgb(uint32_t *rgb) {
-    const uint8_t *src = &gk_framebuffer[0][0];
-    for (int i = 0; i < GK_PIXELS; ++i) rgb[i] = gk_palette[src[i] & 15] & 0xFFFFFFu;
-}
 
 int gk_write_png(const char *path) {
     if (!path || !*path) return 0;

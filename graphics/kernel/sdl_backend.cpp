@@ -282,14 +282,9 @@ private:
     void draw(long now)
     {
         long start_us = now_us();
-        uint32_t colour[16];
-        for (int i = 0; i < 16; i++)
-            colour[i] = 0xFF000000u | (gk_palette[i] & 0xFFFFFFu);
         shown_serial_ = gk_frame_serial;
         exposed_ = 0;
-        const uint8_t *src = &gk_framebuffer[0][0];
-        for (int i = 0; i < GK_WIDTH * GK_HEIGHT; i++)
-            pixels_[i] = colour[src[i] & 15];
+        gk_screen_rgb(pixels_);
         SDL_UpdateTexture(texture_, nullptr, pixels_, GK_WIDTH * (int)sizeof(uint32_t));
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
@@ -302,7 +297,7 @@ private:
     SDL_Window *window_;
     SDL_Renderer *renderer_;
     SDL_Texture *texture_;
-    uint32_t *pixels_;          // ARGB copy of the framebuffer for the texture
+    uint32_t *pixels_;          // 0xRRGGBB copy of the framebuffer for the texture
     uint32_t shown_serial_ = 0;
     int exposed_ = 1;           // the window needs the frame again
     int closed_ = 0;
@@ -361,7 +356,7 @@ Backend *make_sdl_backend()
     SDL_Renderer *renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (window && !renderer)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    SDL_Texture *texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+    SDL_Texture *texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
                                                         SDL_TEXTUREACCESS_STREAMING,
                                                         GK_WIDTH, GK_HEIGHT)
                                     : nullptr;
