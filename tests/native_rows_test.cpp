@@ -193,6 +193,8 @@ std::vector<std::vector<double>> fixed_states(int n)
 
 TEST(NativeRows, CompilerFormulasGiveTheSameBitsAndMessages)
 {
+    if (!native_rows_available())
+        GTEST_SKIP() << "this build makes no machine code";
     for (const Compiles &c : COMPILES) {
         if (!c.code)
             continue;
@@ -221,6 +223,8 @@ TEST(NativeRows, CompilerFormulasGiveTheSameBitsAndMessages)
 
 TEST(NativeRows, EvaluatorCodesGiveTheSameBitsAndMessages)
 {
+    if (!native_rows_available())
+        GTEST_SKIP() << "this build makes no machine code";
     for (const Case &c : CASES) {
         make_user_current({2, "axc", {7.0, 5.0, 6.0}, c.constants});
         const Backends b({c.code, "x1"}, 2);
@@ -250,6 +254,8 @@ TEST(NativeRows, EvaluatorCodesGiveTheSameBitsAndMessages)
 // and functions that keep many values waiting across the calls.
 TEST(NativeRows, LongestAndDeepestFormulasGiveTheSameBitsAndMessages)
 {
+    if (!native_rows_available())
+        GTEST_SKIP() << "this build makes no machine code";
     make_user_current(TYPED_3D);
     std::string chain = "x1";
     while (chain.size() + 3 <= POSTFIX_LENGTH)
@@ -276,6 +282,8 @@ TEST(NativeRows, LongestAndDeepestFormulasGiveTheSameBitsAndMessages)
 // rows, which refuse them too, show what is wrong.
 TEST(NativeRows, DamagedCodesMakeNone)
 {
+    if (!native_rows_available())
+        GTEST_SKIP() << "this build makes no machine code";
     make_user_current({2, "axc", {7.0, 5.0, 6.0}, {}});
     for (const char *code : {"x1+", "x1%", "", "~", "x1(x2+", "q", "x1x2+)", "$", "z1"}) {
         const Backends b({code, "x1"}, 2);
@@ -286,6 +294,8 @@ TEST(NativeRows, DamagedCodesMakeNone)
 
 TEST(NativeRows, RandomFormulasAtRandomStatesGiveTheSameBitsAndMessages)
 {
+    if (!native_rows_available())
+        GTEST_SKIP() << "this build makes no machine code";
     std::mt19937 rng(17);
     for (int round = 0; round < 300; round++) {
         const int n = 1 + round % 9;
