@@ -19,7 +19,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 RANDOM_KEYS ?= 200000
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps build run test check fuzz clean
+.PHONY: deps build run test check fuzz clean web web-serve web-test
 
 deps:
 	@missing=""; \
@@ -68,4 +68,29 @@ fuzz: deps
 	fuzz/run_fuzzers $(FUZZ_SECONDS) $(JOBS)
 
 clean:
-	rm -rf build build-check build-fuzz
+	rm -rf build build-check build-fuzz build-web
+
+# --- the browser and node build (build-web/), see the README --------------
+WEB_PACKAGES := emscripten node-acorn nodejs chromium
+# emscripten's JavaScript optimizer finds Debian's acorn on node's module path;
+# no pkg-config path, so that the host's SDL2 and cairo are never picked up.
+web web-test web-serve: export NODE_PATH := /usr/share/nodejs
+web web-test web-serve: export PKG_CONFIG_LIBDIR :=
+WEB_NODE := node --no-experimental-fetch
+# The test programs that run the kalivo binary on key scripts.
+WEB_E2E_TESTS = $(notdir $(basename $(shell grep -l 'run_kalivo\|kalivo_command' tests/*_test.cpp)))
+
+web: PACKAGES += $(WEB_PACKAGES)
+web: deps
+	emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
+	cmake --build build-web -j $(JOBS)
+
+web-serve: web
+	node graphics/kernel/web/serve.js build-web --port $${PORT:-8080}
+
+web-test: web build
+	@for t in $(WEB_E2E_TESTS); do \
+	  echo "web-test: $$t against build-web/kalivo.js"; \
+	  KALIVO_COMMAND="$(WEB_NODE) $(CURDIR)/build-web/kalivo.js" ./build/$$t --gtest_brief=1 || exit 1; \
+	done
+	$(WEB_NODE) tests/web/page_test.js

@@ -22,7 +22,7 @@ struct RunResult {
 RunResult run_args(const std::string &args, const std::string &env = "")
 {
     std::string out = test_temp_path("cl.out"), err = test_temp_path("cl.err");
-    std::string cmd = "cd " KALIVO_SOURCE_DIR " && " + env + " " KALIVO_BINARY " " + args +
+    std::string cmd = "cd " KALIVO_SOURCE_DIR " && " + env + " " + kalivo_command() + " " + args +
                       " >" + out + " 2>" + err + " </dev/null";
     int rc = std::system(cmd.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, read_text_file(out), read_text_file(err)};
@@ -59,7 +59,7 @@ TEST(CommandLine, NoDisplayWithoutKeysIsStatusOne)
 TEST(CommandLine, KeysFromStandardInput)
 {
     std::string out = test_temp_path("stdin.out");
-    std::string cmd = "cd " KALIVO_SOURCE_DIR " && printf 'Qy' | " KALIVO_BINARY
+    std::string cmd = "cd " KALIVO_SOURCE_DIR " && printf 'Qy' | " + kalivo_command() +
                       " --keys - --transcript " + test_fresh_path("stdin.txt") + " >" + out;
     int rc = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(rc), 0);

@@ -81,6 +81,12 @@ static std::string quote(const std::string &s)
     return q + "'";
 }
 
+std::string kalivo_command()
+{
+    const char *command = std::getenv("KALIVO_COMMAND");
+    return command && *command ? command : quote(KALIVO_BINARY);
+}
+
 KalivoResult run_kalivo(const std::string &keys, const std::vector<std::string> &args,
                         const std::string &cwd)
 {
@@ -91,7 +97,7 @@ KalivoResult run_kalivo(const std::string &keys, const std::vector<std::string> 
         k << keys;
     }
     std::string cmd = "cd " + quote(cwd.empty() ? KALIVO_SOURCE_DIR : cwd) + " && " +
-                      quote(KALIVO_BINARY) + " --keys " + quote(base + ".keys");
+                      kalivo_command() + " --keys " + quote(base + ".keys");
     for (const std::string &a : args)
         cmd += " " + quote(a);
     cmd += " >" + quote(base + ".out") + " 2>" + quote(base + ".err") + " </dev/null";

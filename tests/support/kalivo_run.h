@@ -36,6 +36,10 @@ private:
     std::string dir_, old_cwd_;
 };
 
+// The command that runs the program: the KALIVO_COMMAND environment variable
+// when set (`make web-test` runs the node build this way), else the binary.
+std::string kalivo_command();
+
 // Writes keys to a key file and runs `kalivo --keys FILE args...` with the
 // repository root as working directory (or cwd, when given).
 KalivoResult run_kalivo(const std::string &keys, const std::vector<std::string> &args = {},

@@ -1,0 +1,267 @@
+// The browser build in headless chromium, both ways it runs: served with the
+// isolation headers (core in a Web Worker) and without (main thread). Each
+// key script is typed as real key events, a key at a time once the program
+// waits for one (after <Busy>, the next key goes in while the computation
+// runs, as Escape during a Go); the canvas must then equal, pixel for pixel,
+// the native program's screenshot after the same script. Also: which mode
+// the page says, handled keys kept from the browser, the user's equations
+// kept across a reload (IndexedDB), and Save and the printers offered as
+// downloads. Run by `make web-test` from the repository root.
+'use strict';
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { launchChromium } = require('./chromium');
+const { readPng } = require('./png');
+const { createServer } = require('../../graphics/kernel/web/serve');
+
+const ROOT = path.resolve(__dirname, '../..');
+const NATIVE = path.join(ROOT, 'build/kalivo');
+const TMP = fs.mkdtempSync(path.join(os.tmpdir(), 'kalivo-page-test-'));
+const LORENZ = 'D3\nElorenz\nS0.001\n';
+
+// Key scripts: the native syntax (named keys, <Busy>).
+const SCRIPTS = [
+  { name: 'menus', keys: 'UV' },
+  { name: 'line editing and extended keys',
+    keys: 'S0.5<Left><Left><Del>7<Home><Right><Ins>3<End><Bksp>9\nT\n12.5\nG' },
+  { name: 'Escape during a Go, then Clear and a Go',
+    keys: LORENZ + 'T\n100000\nG<Busy><Esc>yCT\n\n3\nG' },
+  { name: 'the views and a 3-d projection',
+    keys: LORENZ + 'UB5\nG' + 'V3\n3\n' + 'X30\nG' },
+];
+
+const NAMED = {
+  Enter: [13], Esc: [27], Bksp: [8], Tab: [9], Up: [0, 72], Down: [0, 80], Left: [0, 75],
+  Right: [0, 77], Home: [0, 71], End: [0, 79], PgUp: [0, 73], PgDn: [0, 81], Ins: [0, 82],
+  Del: [0, 83], lt: [60],
+};
+for (let f = 1; f <= 10; f++) NAMED['F' + f] = [0, 58 + f];
+
+// [{ key: name or character, busy }] from a key script.
+function parseScript(text) {
+  const items = [];
+  let busy = false;
+  for (let i = 0; i < text.length; i++) {
+    if (text[i] === '<') {
+      const end = text.indexOf('>', i);
+      const name = text.slice(i + 1, end);
+      i = end;
+      if (name === 'Busy') { busy = true; continue; }
+      if (!NAMED[name]) throw new Error('unknown key <' + name + '>');
+      items.push({ key: name === 'lt' ? '<' : name, busy });
+    } else {
+      items.push({ key: text[i] === '\n' ? 'Enter' : text[i], busy });
+    }
+    busy = false;
+  }
+  return items;
+}
+
+// The DevTools key event of a key, as a keyboard sends it.
+const EVENT_KEYS = {
+  Enter: ['Enter', 13, '\r'], Esc: ['Escape', 27], Bksp: ['Backspace', 8], Tab: ['Tab', 9],
+  Up: ['ArrowUp', 38], Down: ['ArrowDown', 40], Left: ['ArrowLeft', 37], Right: ['ArrowRight', 39],
+  Home: ['Home', 36], End: ['End', 35], PgUp: ['PageUp', 33], PgDn: ['PageDown', 34],
+  Ins: ['Insert', 45], Del: ['Delete', 46],
+};
+for (let f = 1; f <= 10; f++) EVENT_KEYS['F' + f] = ['F' + f, 111 + f];
+
+async function pressKey(page, key) {
+  let event;
+  if (EVENT_KEYS[key]) {
+    const [name, code, text] = EVENT_KEYS[key];
+    event = { key: name, code: name, windowsVirtualKeyCode: code };
+    if (text) event.text = text;
+  } else {
+    const upper = key.toUpperCase();
+    const code = /[A-Z]/.test(upper) ? upper.charCodeAt(0) : /[0-9]/.test(key) ? key.charCodeAt(0) : 0;
+    event = { key, text: key, windowsVirtualKeyCode: code };
+  }
+  await page.send('Input.dispatchKeyEvent', Object.assign({ type: event.text ? 'keyDown' : 'rawKeyDown' }, event));
+  await page.send('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, event, { text: undefined }));
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function waitFor(page, expression, what, ms = 20000) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (await page.evaluate(expression)) return;
+    await sleep(10);
+  }
+  throw new Error('timed out waiting for ' + what);
+}
+
+const waitIdle = (page) => waitFor(page, 'kalivo.idle && kalivo.idle()', 'the program to wait for a key');
+
+async function typeScript(page, keys) {
+  for (const item of parseScript(keys)) {
+    if (item.busy) {
+      // The computation must still be running when the key goes in.
+      await sleep(150);
+      if (await page.evaluate('kalivo.idle()')) throw new Error('the computation ended before <Busy>');
+    } else {
+      await waitIdle(page);
+    }
+    await pressKey(page, item.key);
+  }
+  await waitIdle(page);
+}
+
+// The canvas as 0xRRGGBB pixels, after the frames in flight are drawn.
+async function canvasPixels(page) {
+  const base64 = await page.evaluate(`new Promise((resolve) => requestAnimationFrame(() =>
+    requestAnimationFrame(() => {
+      const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 350).data;
+      let s = '';
+      for (let i = 0; i < data.length; i += 4) s += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+      resolve(btoa(s));
+    })))`);
+  const bytes = Buffer.from(base64, 'base64'), rgb = new Uint32Array(640 * 350);
+  for (let i = 0; i < rgb.length; i++) rgb[i] = bytes[3 * i] << 16 | bytes[3 * i + 1] << 8 | bytes[3 * i + 2];
+  return rgb;
+}
+
+// The native screenshot after the scripts, run one after the other in dir.
+function nativeScreen(scripts, dir) {
+  const png = path.join(TMP, 'native.png');
+  scripts.forEach((keys, i) => {
+    const file = path.join(TMP, 'keys.txt');
+    fs.writeFileSync(file, keys);
+    const args = ['--keys', file];
+    if (i === scripts.length - 1) args.push('--screenshot', png);
+    execFileSync(NATIVE, args, { cwd: dir || ROOT, stdio: ['ignore', 'ignore', 'inherit'] });
+  });
+  return readPng(png).rgb;
+}
+
+function differing(a, b) {
+  let n = 0;
+  for (let i = 0; i < a.length; i++) n += a[i] !== b[i];
+  return n;
+}
+
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('Runtime.exceptionThrown', (p) => errors.push(p.exceptionDetails.exception
+    ? p.exceptionDetails.exception.description : p.exceptionDetails.text));
+  await page.send('Runtime.enable');
+  await page.send('Page.enable');
+  await page.send('Page.navigate', { url });
+  await waitFor(page, 'window.kalivo && kalivo.mode !== ""', 'the page to start');
+  page.errors = errors;
+  return page;
+}
+
+async function reload(page) {
+  await page.send('Page.reload', {});
+  await sleep(200);
+  await waitFor(page, 'window.kalivo && kalivo.mode !== "" && kalivo.frames > 0', 'the reloaded page');
+}
+
+let passed = 0, failed = 0;
+async function check(name, body) {
+  try {
+    let timer;
+    await Promise.race([body(), new Promise((resolve, reject) => {
+      timer = setTimeout(() => reject(new Error('took over 90 s')), 90000);
+    })]).finally(() => clearTimeout(timer));
+    passed++;
+    console.log('ok   ' + name);
+  } catch (e) {
+    failed++;
+    console.log('FAIL ' + name + ': ' + (e && e.stack || e));
+  }
+}
+function expect(condition, what) { if (!condition) throw new Error(what); }
+
+async function runMode(browser, port, mode) {
+  const url = `http://127.0.0.1:${port}/kalivo.html`;
+  const said = mode === 'worker' ? 'Web Worker' : 'main thread';
+
+  await check(`${mode}: the page says where it runs`, async () => {
+    const page = await openPage(browser, url);
+    expect(await page.evaluate('kalivo.mode') === mode, 'mode ' + await page.evaluate('kalivo.mode'));
+    const text = await page.evaluate('document.getElementById("mode").textContent');
+    expect(text.includes(said), 'the page says: ' + text);
+    await page.send('Page.close');
+  });
+
+  for (const script of SCRIPTS) {
+    await check(`${mode}: ${script.name}`, async () => {
+      const page = await openPage(browser, url);
+      await typeScript(page, script.keys);
+      const wrong = differing(await canvasPixels(page), nativeScreen([script.keys]));
+      expect(wrong === 0, `${wrong} pixels differ from the native screenshot`);
+      expect(page.errors.length === 0, 'errors in the page: ' + page.errors.join('; '));
+      await page.send('Page.close');
+    });
+  }
+
+  await check(`${mode}: handled keys do not reach the browser, others do`, async () => {
+    const page = await openPage(browser, url);
+    await waitIdle(page);
+    await page.evaluate(`window.prevented = [];
+      window.addEventListener('keydown', (e) => prevented.push(e.key + ':' + e.defaultPrevented)); 1`);
+    await pressKey(page, 'F5');
+    await pressKey(page, 'Tab');
+    await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', key: 'r', code: 'KeyR',
+                                                windowsVirtualKeyCode: 82, modifiers: 2 });
+    const seen = await page.evaluate('prevented.join(" ")');
+    expect(seen === 'F5:true Tab:true r:false', 'keydown events: ' + seen);
+    await page.send('Page.close');
+  });
+
+  await check(`${mode}: user equations are kept across a reload; written files are offered as downloads`, async () => {
+    const page = await openPage(browser, url);
+    // A fresh start: nothing kept from earlier runs.
+    await page.evaluate(`new Promise((resolve) => { const r = indexedDB.open('kalivo', 1);
+      r.onsuccess = () => { const t = r.result.transaction('files', 'readwrite');
+        t.objectStore('files').clear(); t.oncomplete = () => { r.result.close(); resolve(1); }; }; })`);
+    await reload(page);
+    const add = 'UAa\nosc\n1\n2\n1\na\n0.5\n0\nx2\n-a*x1\n';
+    await typeScript(page, add);
+    await sleep(300);   // the IndexedDB writes commit
+    const kept = await page.evaluate(`new Promise((resolve) => { const r = indexedDB.open('kalivo', 1);
+      r.onsuccess = () => { const q = r.result.transaction('files').objectStore('files').getAllKeys();
+        q.onsuccess = () => { r.result.close(); resolve(q.result.join(' ')); }; }; })`);
+    expect(kept.includes('/files/userdef') && kept.includes('/files/osc.e'), 'kept in IndexedDB: ' + kept);
+    await reload(page);
+    const use = 'Eosc\nG' + 'UWorbit.txt\n';
+    await typeScript(page, use);
+    const dir = fs.mkdtempSync(path.join(TMP, 'files-'));
+    fs.cpSync(path.join(ROOT, 'files'), path.join(dir, 'files'), { recursive: true });
+    const wrong = differing(await canvasPixels(page), nativeScreen([add, use], dir));
+    expect(wrong === 0, `${wrong} pixels differ from the native screenshot`);
+    const offered = await page.evaluate(`Array.from(document.querySelectorAll('#downloads a'))
+      .map((a) => a.download).join(' ')`);
+    expect(offered === 'orbit.txt', 'downloads offered: ' + offered);
+    const listing = await page.evaluate(`fetch(document.querySelector('#downloads a').href).then((r) => r.text())`);
+    expect(listing === fs.readFileSync(path.join(dir, 'orbit.txt'), 'latin1'), 'the listing differs: ' + listing);
+    await page.send('Page.close');
+  });
+}
+
+(async () => {
+  const servers = [createServer(path.join(ROOT, 'build-web'), true),
+                   createServer(path.join(ROOT, 'build-web'), false)];
+  await Promise.all(servers.map((s) => new Promise((resolve) => s.listen(0, '127.0.0.1', resolve))));
+  const browser = await launchChromium();
+  try {
+    await runMode(browser, servers[0].address().port, 'worker');
+    await runMode(browser, servers[1].address().port, 'main');
+  } finally {
+    await browser.close();
+    servers.forEach((s) => s.close());
+    fs.rmSync(TMP, { recursive: true, force: true });
+  }
+  console.log(`page_test: ${passed} passed, ${failed} failed`);
+  process.exit(failed ? 1 : 0);
+})().catch((e) => {
+  console.error(e);
+  fs.rmSync(TMP, { recursive: true, force: true });
+  process.exit(1);
+});
