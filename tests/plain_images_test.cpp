@@ -2,6 +2,7 @@
 // read back by cairo give every pixel, for screens and for patterns that
 // defeat or stretch the compressor; the PDF's structure points where it says.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <random>
@@ -87,35 +88,62 @@ TEST(PlainImages, UnwritablePathsFail)
     }
 }
 
-// Every xref entry points at its object, the image stream is as long as its
-// /Length says, and the page has the asked size.
-TEST(PlainPdf, ObjectsAreWhereTheCrossReferenceSays)
+// The image stream of a PDF, inflated; empty when it does not inflate to n bytes.
+std::vector<uint8_t> image_bytes(const std::string &pdf, size_t data, size_t length, size_t n)
 {
-    std::vector<uint32_t> rgb(GK_PIXELS, 0xAAAAAA);
-    std::string path = test_temp_path("plain.pdf");
-    ASSERT_EQ(write_pdf_page(path.c_str(), rgb.data(), 612, 792, 36), 1);
-    std::string pdf = read_text_file(path);
-    std::remove(path.c_str());
-    ASSERT_EQ(pdf.compare(0, 8, "%PDF-1.4"), 0);
-    EXPECT_NE(pdf.find("/MediaBox [0 0 612.000 792.000]"), std::string::npos);
-    size_t startxref = pdf.rfind("startxref\n");
-    ASSERT_NE(startxref, std::string::npos);
-    size_t xref = std::stoul(pdf.substr(startxref + 10));
-    ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
-    int count = std::stoi(pdf.substr(xref + 7));
-    ASSERT_EQ(count, 6);
-    for (int n = 1; n < count; ++n) {
-        size_t offset = std::stoul(pdf.substr(xref + 5 + 4 + 20 * size_t(n), 10));
-        std::string head = std::to_string(n) + " 0 obj\n";
-        EXPECT_EQ(pdf.compare(offset, head.size(), head), 0) << "object " << n;
+    std::vector<uint8_t> out(n + 1);
+    uLongf size = uLongf(out.size());
+    if (uncompress(out.data(), &size, (const Bytef *)pdf.data() + data, uLong(length)) != Z_OK ||
+        size != n)
+        return {};
+    out.resize(n);
+    return out;
+}
+
+// Every xref entry points at its object, the image stream is as long as its
+// /Length says and inflates to the screen's pixels: RGB, or one bit a pixel
+// (1 for white) when the screen is in one ink.
+TEST(PlainPdf, ObjectsWhereTheCrossReferenceSaysAndTheScreenInTheImage)
+{
+    for (bool one_ink : {false, true}) {
+        std::vector<uint32_t> rgb(GK_PIXELS);
+        for (int i = 0; i < GK_PIXELS; ++i)
+            rgb[size_t(i)] = one_ink ? (i % 7 == 0 || i / 640 == 100 ? 0xFFFFFF : 0) : 0x0000AA + uint32_t(i % 5);
+        std::string path = test_temp_path("plain.pdf");
+        ASSERT_EQ(write_pdf_page(path.c_str(), rgb.data(), 612, 792, 36), 1);
+        std::string pdf = read_text_file(path);
+        std::remove(path.c_str());
+        ASSERT_EQ(pdf.compare(0, 8, "%PDF-1.4"), 0);
+        EXPECT_NE(pdf.find("/MediaBox [0 0 612.000 792.000]"), std::string::npos);
+        size_t startxref = pdf.rfind("startxref\n");
+        ASSERT_NE(startxref, std::string::npos);
+        size_t xref = std::stoul(pdf.substr(startxref + 10));
+        ASSERT_EQ(pdf.compare(xref, 5, "xref\n"), 0);
+        int count = std::stoi(pdf.substr(xref + 7));
+        ASSERT_EQ(count, 6);
+        for (int n = 1; n < count; ++n) {
+            size_t offset = std::stoul(pdf.substr(xref + 5 + 4 + 20 * size_t(n), 10));
+            std::string head = std::to_string(n) + " 0 obj\n";
+            EXPECT_EQ(pdf.compare(offset, head.size(), head), 0) << "object " << n;
+        }
+        EXPECT_NE(pdf.find(one_ink ? "/DeviceGray /BitsPerComponent 1" : "/DeviceRGB /BitsPerComponent 8"),
+                  std::string::npos);
+        size_t length_at = pdf.find("/FlateDecode /Length ");
+        ASSERT_NE(length_at, std::string::npos);
+        size_t length = std::stoul(pdf.substr(length_at + 21));
+        size_t data = pdf.find("stream\n", length_at) + 7;
+        EXPECT_EQ(pdf.compare(data + length, 10, "\nendstream"), 0);
+        std::vector<uint8_t> image = image_bytes(pdf, data, length, one_ink ? GK_PIXELS / 8 : GK_PIXELS * 3);
+        ASSERT_FALSE(image.empty()) << "one ink: " << one_ink;
+        size_t wrong = 0;
+        for (int i = 0; i < GK_PIXELS; ++i) {
+            uint32_t c = one_ink ? ((image[size_t(i / 8)] >> (7 - i % 8)) & 1 ? 0xFFFFFF : 0)
+                                 : uint32_t(image[size_t(3 * i)]) << 16 | uint32_t(image[size_t(3 * i + 1)]) << 8 |
+                                       image[size_t(3 * i + 2)];
+            wrong += c != rgb[size_t(i)];
+        }
+        EXPECT_EQ(wrong, 0u) << "one ink: " << one_ink;
     }
-    size_t length_at = pdf.find("/FlateDecode /Length ");
-    ASSERT_NE(length_at, std::string::npos);
-    size_t length = std::stoul(pdf.substr(length_at + 21));
-    size_t data = pdf.find("stream\n", length_at) + 7;
-    EXPECT_EQ(pdf.compare(data + length, 10, "\nendstream"), 0);
-    // A zlib stream: deflate with a 32 KB window, header check bits right.
-    EXPECT_EQ((uint8_t(pdf[data]) * 256 + uint8_t(pdf[data + 1])) % 31, 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The PDF writer without an image library, for builds that link no cairo
-// (the browser build): one page holding the screen as a compressed RGB
-// image, placed as pdf_page.cpp places it. The same interface as
+// (the browser build): one page holding the screen as a compressed image
+// (RGB, or one bit a pixel in one ink), placed as pdf_page.cpp places it. The same interface as
 // pdf_page.cpp; a program links one of the two.
 #include <cstdio>
 #include <string>
@@ -36,11 +36,25 @@ int write_pdf_page(const char *path, const uint32_t *rgb, double page_w, double 
     std::string content = format("q %.3f 0 0 %.3f %.3f %.3f cm /Screen Do Q\n", width, height,
                                  (page_w - width) / 2, page_h - margin - height);
 
+    // A page in one ink (black and white only) is stored with one bit a
+    // pixel, 1 for white, rows padded to whole bytes, as cairo stores it.
+    bool one_ink = true;
+    for (int i = 0; i < WIDTH * HEIGHT && one_ink; ++i)
+        one_ink = rgb[i] == 0x000000 || rgb[i] == 0xFFFFFF;
     std::vector<uint8_t> raw;
-    raw.reserve(size_t(WIDTH) * HEIGHT * 3);
-    for (int i = 0; i < WIDTH * HEIGHT; ++i)
-        raw.insert(raw.end(), {uint8_t(rgb[i] >> 16), uint8_t(rgb[i] >> 8), uint8_t(rgb[i])});
+    if (one_ink) {
+        raw.assign(size_t(WIDTH / 8) * HEIGHT, 0);
+        for (int i = 0; i < WIDTH * HEIGHT; ++i)
+            if (rgb[i])
+                raw[size_t(i / 8)] |= uint8_t(0x80 >> (i % 8));
+    } else {
+        raw.reserve(size_t(WIDTH) * HEIGHT * 3);
+        for (int i = 0; i < WIDTH * HEIGHT; ++i)
+            raw.insert(raw.end(), {uint8_t(rgb[i] >> 16), uint8_t(rgb[i] >> 8), uint8_t(rgb[i])});
+    }
     std::vector<uint8_t> image = zlib_compress(raw.data(), raw.size());
+    const char *colours = one_ink ? "/ColorSpace /DeviceGray /BitsPerComponent 1"
+                                  : "/ColorSpace /DeviceRGB /BitsPerComponent 8";
 
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
@@ -54,8 +68,8 @@ int write_pdf_page(const char *path, const uint32_t *rgb, double page_w, double 
            " /Resources << /XObject << /Screen 5 0 R >> >> /Contents 4 0 R >>");
     object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
            "endstream");
-    object("<< /Type /XObject /Subtype /Image /Width 640 /Height 350 /ColorSpace /DeviceRGB"
-           " /BitsPerComponent 8 /Filter /FlateDecode /Length " +
+    object(std::string("<< /Type /XObject /Subtype /Image /Width 640 /Height 350 ") + colours +
+           " /Filter /FlateDecode /Length " +
            std::to_string(image.size()) + " >>\nstream\n" +
            std::string(image.begin(), image.end()) + "\nendstream");
     size_t xref = pdf.size();

@@ -215,7 +215,7 @@ async function runMode(browser, port, mode) {
     await page.send('Page.close');
   });
 
-  await check(`${mode}: user equations are kept across a reload; written files are offered as downloads`, async () => {
+  await check(`${mode}: user equations are kept across a reload; Save, the printer and listings offer downloads`, async () => {
     const page = await openPage(browser, url);
     // A fresh start: nothing kept from earlier runs.
     await page.evaluate(`new Promise((resolve) => { const r = indexedDB.open('kalivo', 1);
@@ -230,7 +230,7 @@ async function runMode(browser, port, mode) {
         q.onsuccess = () => { r.result.close(); resolve(q.result.join(' ')); }; }; })`);
     expect(kept.includes('/files/userdef') && kept.includes('/files/osc.e'), 'kept in IndexedDB: ' + kept);
     await reload(page);
-    const use = 'Eosc\nG' + 'UWorbit.txt\n';
+    const use = 'Eosc\nG' + 'USscreen.sav\n' + 'Ey' + 'Worbit.txt\n';
     await typeScript(page, use);
     const dir = fs.mkdtempSync(path.join(TMP, 'files-'));
     fs.cpSync(path.join(ROOT, 'files'), path.join(dir, 'files'), { recursive: true });
@@ -238,9 +238,16 @@ async function runMode(browser, port, mode) {
     expect(wrong === 0, `${wrong} pixels differ from the native screenshot`);
     const offered = await page.evaluate(`Array.from(document.querySelectorAll('#downloads a'))
       .map((a) => a.download).join(' ')`);
-    expect(offered === 'orbit.txt', 'downloads offered: ' + offered);
-    const listing = await page.evaluate(`fetch(document.querySelector('#downloads a').href).then((r) => r.text())`);
-    expect(listing === fs.readFileSync(path.join(dir, 'orbit.txt'), 'latin1'), 'the listing differs: ' + listing);
+    expect(offered === 'screen.sav kalivo-epson-1.pdf orbit.txt', 'downloads offered: ' + offered);
+    const download = (i) => page.evaluate(`fetch(document.querySelectorAll('#downloads a')[${i}].href)
+      .then((r) => r.arrayBuffer()).then((b) => btoa(String.fromCharCode(...new Uint8Array(b))))`)
+      .then((b64) => Buffer.from(b64, 'base64'));
+    const native = (name) => fs.readFileSync(path.join(dir, name));
+    expect((await download(0)).equals(native('screen.sav')), 'the saved screen differs');
+    // The page's PDF writer is not cairo's: a one-ink page, not the same bytes.
+    const print = (await download(1)).toString('latin1');
+    expect(print.startsWith('%PDF-1.4') && print.includes('/BitsPerComponent 1'), 'the print is no one-ink PDF');
+    expect((await download(2)).equals(native('orbit.txt')), 'the listing differs');
     await page.send('Page.close');
   });
 }
