@@ -11,12 +11,12 @@
 #include "graphics/kernel/web/web_backend.h"
 #include "shell/program.h"
 
-// The node build's file system writes only regular files: what it writes to
-// a pipe or a device is lost without an error, so such outputs are refused.
+// What the node build's file system writes to a pipe, socket or device is
+// lost without an error, so such outputs are refused.
 static int writable_here(const char *option, const char *path)
 {
     struct stat st;
-    if (stat(path, &st) != 0 || S_ISREG(st.st_mode))
+    if (stat(path, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode)))
         return 1;
     std::fprintf(stderr, "kalivo: %s %s: this build writes only regular files, not pipes or devices\n",
                  option, path);
