@@ -1,6 +1,6 @@
 // tools/check_layers.sh: the tree as it is passes, and an include that goes
-// up the layers (or into a platform-free file from above) is caught, named
-// by file, line and include.
+// up the layers, or of SDL or cairo outside the platform files, is caught,
+// named by file, line and include.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -42,6 +42,7 @@ protected:
                                 "/dialogue", "/shell"})
             ASSERT_EQ(system(("mkdir -p '" + root + dir + "'").c_str()), 0);
         write("graphics/kernel/gk.h", "#pragma once\n");
+        write("graphics/kernel/sdl_backend.cpp", "#include <SDL.h>\n#include \"graphics/kernel/gk.h\"\n");
         write("shell/setup_state.h", "#include \"graphics/kernel/gk.h\"\n");
         write("expr/compiler.cpp", "#include \"shell/setup_state.h\"\n#include <cstdio>\n");
         write("equations/rhs.cpp", "#include \"expr/compiler.h\"\n");
@@ -93,6 +94,8 @@ TEST_F(LayerTree, AnUpwardIncludeIsCaught)
          "shell/setup_state.h:1: includes \"expr/compiler.h\" (layer expr), above its own layer records"},
         {"graphics/layout.cpp", "#include \"dialogue/menu_panel.h\"\n",
          "graphics/layout.cpp:1: includes \"dialogue/menu_panel.h\" (layer dialogs), above its own layer views"},
+        {"shell/menus.cpp", "#include \"dialogue/setup_dialogs.h\"\n#include <cairo.h>\n",
+         "shell/menus.cpp:2: includes <cairo.h>, a platform library, outside the platform files"},
     };
     for (const auto &c : cases) {
         const std::string before = read_text_file(root + "/" + c.file);

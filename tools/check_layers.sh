@@ -4,7 +4,9 @@
 # layers below, never above. Prints one line per include that goes up,
 # naming the file, the line and the include, and exits 1; exits 0 when there
 # is none. Usage: tools/check_layers.sh [SOURCE_ROOT] (default: this tree).
-# tests/ and bench/ may include anything and are not checked.
+# tests/ and bench/ may include anything and are not checked. The platform
+# libraries (SDL2, cairo) may be included only by the platform files below,
+# which CMake keeps out of kalivo_core.
 root=${1:-$(dirname "$0")/..}
 cd "$root" || exit 2
 
@@ -28,6 +30,15 @@ layer_of() {
     esac
 }
 
+# The platform files: the window back-end and the image writers.
+is_platform_file() {
+    case "$1" in
+    graphics/kernel/sdl_backend.cpp | graphics/kernel/png_file.cpp | \
+    graphics/kernel/pdf_page.cpp | graphics/kernel/cairo_image.h) return 0 ;;
+    esac
+    return 1
+}
+
 status=0
 for file in $(find graphics expr equations numerics dialogue output shell \
                    -name '*.cpp' -o -name '*.h' 2>/dev/null | sort); do
@@ -43,6 +54,14 @@ for file in $(find graphics expr equations numerics dialogue output shell \
             status=1
         fi
     done < "${TMPDIR:-/tmp}/layers.$$"
+    if ! is_platform_file "$file"; then
+        grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*<\(SDL\|cairo\)' "$file" |
+            sed 's/^\([0-9]*\):[^<]*<\([^>]*\)>.*/\1 \2/' > "${TMPDIR:-/tmp}/layers.$$"
+        while read -r line target; do
+            echo "$file:$line: includes <$target>, a platform library, outside the platform files"
+            status=1
+        done < "${TMPDIR:-/tmp}/layers.$$"
+    fi
 done
 rm -f "${TMPDIR:-/tmp}/layers.$$"
 [ $status = 0 ] || echo "Includes must go down the layers in ARCHITECTURE.md: move the code, or return what happened to the caller."
