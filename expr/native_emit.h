@@ -18,3 +18,10 @@ int emit_native_rows(asmjit::x86::Compiler &cc, const char (*rows)[POSTFIX_LENGT
 
 // The runtime that owns all native code, rows and blocks alike.
 asmjit::JitRuntime &native_runtime();
+
+// Attached to a CodeHolder: whether anything emitted into it failed, in
+// which case the code is thrown away and the compiled rows run instead.
+struct NativeErrors : asmjit::ErrorHandler {
+    bool failed = false;
+    void handleError(asmjit::Error, const char *, asmjit::BaseEmitter *) override { failed = true; }
+};

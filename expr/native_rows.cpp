@@ -4,18 +4,17 @@
 // the sign flip of negation and of abs), never a fused or reordered form;
 // everything else calls a C++ function that does what the compiled rows do.
 // Uses the tokenizer and the evaluator's operator rules; keeps only the
-// runtime that owns the code.
+// runtime that owns the code, which the step blocks share.
 #include "expr/native_rows.h"
 
 #include <asmjit/x86.h>
-
-#include "expr/native_emit.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "expr/evaluator.h"
+#include "expr/native_emit.h"
 #include "expr/tokenizer.h"
 #include "shell/setup_state.h"
 
@@ -102,6 +101,8 @@ struct RowEmitter {
         InvokeNode *node = nullptr;
         cc.invoke(&node, imm((void *)f), FuncSignatureT<double, double>(CallConvId::kHost));
         x86::Xmm result = cc.newXmmSd();
+        if (!node)   // the error handler has seen the failure
+            return result;
         node->setArg(0, a);
         node->setRet(0, result);
         return result;
@@ -113,6 +114,8 @@ struct RowEmitter {
         cc.invoke(&node, imm((void *)f),
                   FuncSignatureT<double, double, double>(CallConvId::kHost));
         x86::Xmm result = cc.newXmmSd();
+        if (!node)   // the error handler has seen the failure
+            return result;
         node->setArg(0, a);
         node->setArg(1, b);
         node->setRet(0, result);
@@ -284,11 +287,14 @@ NativeRows compile_native_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count
 {
     if (count < 0 || count > MAX_DIMENSION || !native_rows_available())
         return nullptr;
+    NativeErrors errors;   // outlives the code that reports to it
     CodeHolder code;
     if (code.init(native_runtime().environment()) != kErrorOk)
         return nullptr;
+    code.setErrorHandler(&errors);
     x86::Compiler cc(&code);
-    if (!emit_rows_function(cc, rows, count, record, dimension) || cc.finalize() != kErrorOk)
+    if (!emit_rows_function(cc, rows, count, record, dimension) || cc.finalize() != kErrorOk
+        || errors.failed)
         return nullptr;
     NativeRows f = nullptr;
     if (native_runtime().add(&f, &code) != kErrorOk)

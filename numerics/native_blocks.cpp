@@ -197,11 +197,13 @@ int emit_block(x86::Compiler &cc, const NativeRowsSource &source, int algorithm)
 
 NativeBlock make_block(const NativeRowsSource &source, int algorithm)
 {
+    NativeErrors errors;   // outlives the code that reports to it
     CodeHolder code;
     if (code.init(native_runtime().environment()) != kErrorOk)
         return nullptr;
+    code.setErrorHandler(&errors);
     x86::Compiler cc(&code);
-    if (!emit_block(cc, source, algorithm) || cc.finalize() != kErrorOk)
+    if (!emit_block(cc, source, algorithm) || cc.finalize() != kErrorOk || errors.failed)
         return nullptr;
     NativeBlock f = nullptr;
     if (native_runtime().add(&f, &code) != kErrorOk)
