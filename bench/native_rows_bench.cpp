@@ -9,6 +9,7 @@
 #pragma GCC optimize("O2")
 
 #include <algorithm>
+#include <cstddef>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -17,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/alloc_counter.h"
 #include "bench/bench_start.h"
 #include "equations/equation_table.h"
 #include "expr/compiler.h"
@@ -26,6 +26,38 @@
 #include "numerics/native_blocks.h"
 #include "shell/run_control.h"
 #include "shell/setup_state.h"
+
+// Heap allocations are counted at malloc, under operator new and under the
+// JIT library alike, while alloc_counting is set: this program's malloc,
+// calloc and realloc count and hand over to the C library's own.
+extern "C" {
+void *__libc_malloc(std::size_t size);
+void *__libc_calloc(std::size_t count, std::size_t size);
+void *__libc_realloc(void *p, std::size_t size);
+void __libc_free(void *p);
+}
+static bool alloc_counting = false;
+static long alloc_count = 0;
+
+extern "C" void *malloc(std::size_t size)
+{
+    alloc_count += alloc_counting;
+    return __libc_malloc(size);
+}
+extern "C" void *calloc(std::size_t count, std::size_t size)
+{
+    alloc_count += alloc_counting;
+    return __libc_calloc(count, size);
+}
+extern "C" void *realloc(void *p, std::size_t size)
+{
+    alloc_count += alloc_counting;
+    return __libc_realloc(p, size);
+}
+extern "C" void free(void *p)
+{
+    __libc_free(p);
+}
 
 namespace {
 
@@ -254,6 +286,6 @@ int main()
     }
     compile_time(typed_lorenz());
     compile_time(typed_lorenz96());
-    std::printf("heap allocations during the typed Go runs: %ld (target 0)\n", alloc_count);
+    std::printf("heap allocations (malloc) during the typed Go runs: %ld (target 0)\n", alloc_count);
     return 0;
 }
