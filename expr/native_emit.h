@@ -25,3 +25,22 @@ struct NativeErrors : asmjit::ErrorHandler {
     bool failed = false;
     void handleError(asmjit::Error, const char *, asmjit::BaseEmitter *) override { failed = true; }
 };
+
+// Fresh code filled by emit(compiler) (1 when it could emit), added to the
+// runtime: the function, or nullptr when emit gave 0 or the JIT failed.
+template <class Function, class Emit>
+Function make_native_function(Emit emit)
+{
+    NativeErrors errors;   // outlives the code that reports to it
+    asmjit::CodeHolder code;
+    if (code.init(native_runtime().environment()) != asmjit::kErrorOk)
+        return nullptr;
+    code.setErrorHandler(&errors);
+    asmjit::x86::Compiler cc(&code);
+    if (!emit(cc) || cc.finalize() != asmjit::kErrorOk || errors.failed)
+        return nullptr;
+    Function f = nullptr;
+    if (native_runtime().add(&f, &code) != asmjit::kErrorOk)
+        return nullptr;
+    return f;
+}

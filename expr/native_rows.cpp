@@ -287,19 +287,9 @@ NativeRows compile_native_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count
 {
     if (count < 0 || count > MAX_DIMENSION || !native_rows_available())
         return nullptr;
-    NativeErrors errors;   // outlives the code that reports to it
-    CodeHolder code;
-    if (code.init(native_runtime().environment()) != kErrorOk)
-        return nullptr;
-    code.setErrorHandler(&errors);
-    x86::Compiler cc(&code);
-    if (!emit_rows_function(cc, rows, count, record, dimension) || cc.finalize() != kErrorOk
-        || errors.failed)
-        return nullptr;
-    NativeRows f = nullptr;
-    if (native_runtime().add(&f, &code) != kErrorOk)
-        return nullptr;
-    return f;
+    return make_native_function<NativeRows>([&](x86::Compiler &cc) {
+        return emit_rows_function(cc, rows, count, record, dimension);
+    });
 }
 
 void release_native_rows(NativeRows f)

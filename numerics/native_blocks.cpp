@@ -197,18 +197,8 @@ int emit_block(x86::Compiler &cc, const NativeRowsSource &source, int algorithm)
 
 NativeBlock make_block(const NativeRowsSource &source, int algorithm)
 {
-    NativeErrors errors;   // outlives the code that reports to it
-    CodeHolder code;
-    if (code.init(native_runtime().environment()) != kErrorOk)
-        return nullptr;
-    code.setErrorHandler(&errors);
-    x86::Compiler cc(&code);
-    if (!emit_block(cc, source, algorithm) || cc.finalize() != kErrorOk || errors.failed)
-        return nullptr;
-    NativeBlock f = nullptr;
-    if (native_runtime().add(&f, &code) != kErrorOk)
-        return nullptr;
-    return f;
+    return make_native_function<NativeBlock>(
+        [&](x86::Compiler &cc) { return emit_block(cc, source, algorithm); });
 }
 
 // One block per method, for the rows of the serial it was made from.

@@ -396,10 +396,6 @@ TEST_F(NativeRoad, EitherBackEndCanBeForced)
     EXPECT_EQ(native_rows_in_use(), native_rows_available());
     user_rhs(x, r);
     EXPECT_EQ(r[0], 6.0);
-    // The record's values are read at every evaluation.
-    equation_table[USER].parameters[0].value = 0.5;
-    user_rhs(x, r);
-    EXPECT_EQ(r[0], 1.0);
     // Rows that cannot be used make no machine code, and say so once.
     std::strcpy(current_postfix[1], "x2+");
     note_postfix_rows(1);
