@@ -201,6 +201,16 @@ async function runMode(browser, port, mode) {
     });
   }
 
+  await check(`${mode}: Quit ends the program, the page says so and keeps the last frame`, async () => {
+    const page = await openPage(browser, url);
+    await typeScript(page, 'UQy');
+    await waitFor(page, 'document.getElementById("mode").textContent.includes("has ended (status 0)")',
+                  'the page to say the program ended');
+    const wrong = differing(await canvasPixels(page), nativeScreen(['UQy']));
+    expect(wrong === 0, `${wrong} pixels differ from the native screenshot`);
+    await page.send('Page.close');
+  });
+
   await check(`${mode}: handled keys do not reach the browser, others do`, async () => {
     const page = await openPage(browser, url);
     await waitIdle(page);

@@ -1,0 +1,124 @@
+// The browser and node build against the native program: a Go of 10^6
+// Lorenz steps (Runge-Kutta, step 0.001, 100 jumps per plot) in the page
+// (core in a Web Worker; the main-thread fallback shown too), under node and
+// natively, interleaved and repeated; the page's first frame after load from
+// a local server; the page's files gzipped. Prints the ratios and their
+// spread (targets: page <= 1.3, node <= 1.25 times native; first frame
+// <= 300 ms; files < 400 KB gzipped). After `make build web`:
+//   node --no-experimental-fetch bench/web_bench.js [ROUNDS]
+'use strict';
+const { execFileSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const { launchChromium } = require('../tests/web/chromium');
+const { createServer } = require('../graphics/kernel/web/serve');
+
+const ROOT = path.resolve(__dirname, '..');
+const WEB = path.join(ROOT, 'build-web');
+const ROUNDS = Number(process.argv[2]) || 7;
+const GOS = 20;   // Gos per measured run
+const SETUP = 'D3\nElorenz\nS0.001\nT\n1000\nJ100\n';
+const TMP = fs.mkdtempSync(path.join(os.tmpdir(), 'kalivo-web-bench-'));
+
+// Seconds of one Go in a whole run of the program: a run with GOS Gos less
+// a run with the set-up alone, divided by GOS.
+function programGo(command, args) {
+  const time = (keys) => {
+    const file = path.join(TMP, 'keys.txt');
+    fs.writeFileSync(file, keys);
+    const start = process.hrtime.bigint();
+    execFileSync(command, args.concat(['--keys', file]), { cwd: ROOT, stdio: 'ignore' });
+    return Number(process.hrtime.bigint() - start) / 1e9;
+  };
+  const setup = time(SETUP);
+  return (time(SETUP + 'G'.repeat(GOS)) - setup) / GOS;
+}
+
+// Seconds of each Go in the page, from the key to the program waiting again.
+async function pageGos(browser, url) {
+  const page = await browser.newPage();
+  await page.send('Page.navigate', { url });
+  const script = `new Promise((resolve) => {
+    const channel = new MessageChannel();
+    let waiter = null;
+    channel.port1.onmessage = () => waiter();
+    const idle = () => new Promise((r) => {
+      waiter = () => (window.kalivo && kalivo.idle && kalivo.idle()) ? r() : channel.port2.postMessage(0);
+      channel.port2.postMessage(0);
+    });
+    const codes = (keys) => Array.from(keys).map((c) => c === '\\n' ? 13 : c.charCodeAt(0));
+    (async () => {
+      await idle();
+      for (const c of codes(${JSON.stringify(SETUP)})) { kalivo.type([c]); await idle(); }
+      const times = [];
+      for (let i = 0; i < ${GOS}; i++) {
+        const start = performance.now();
+        kalivo.type([71]);
+        await idle();
+        times.push((performance.now() - start) / 1000);
+      }
+      resolve({ times, mode: kalivo.mode });
+    })();
+  })`;
+  for (let i = 0; i < 100 && !(await page.evaluate('!!(window.kalivo && kalivo.state)')); i++)
+    await new Promise((r) => setTimeout(r, 20));
+  const result = await page.evaluate(script);
+  await page.send('Page.close');
+  return result.times.reduce((a, b) => a + b) / result.times.length;
+}
+
+async function firstFrame(browser, url) {
+  const page = await browser.newPage();
+  await page.send('Page.navigate', { url });
+  let ms = -1;
+  for (let i = 0; i < 200 && ms < 0; i++) {
+    await new Promise((r) => setTimeout(r, 20));
+    ms = await page.evaluate('window.kalivo ? kalivo.firstFrameMs : -1');
+  }
+  await page.send('Page.close');
+  return ms;
+}
+
+const median = (v) => { const s = v.slice().sort((a, b) => a - b); return s[s.length >> 1]; };
+const spread = (v) => `median ${median(v).toFixed(3)}, min ${Math.min(...v).toFixed(3)}, max ${Math.max(...v).toFixed(3)}`;
+
+function gzipped(files) {
+  return files.reduce((sum, f) => sum + zlib.gzipSync(fs.readFileSync(path.join(WEB, f)), { level: 9 }).length, 0);
+}
+
+(async () => {
+  const servers = [createServer(WEB, true), createServer(WEB, false)];
+  await Promise.all(servers.map((s) => new Promise((r) => s.listen(0, '127.0.0.1', r))));
+  const [isolated, plain] = servers.map((s) => `http://127.0.0.1:${s.address().port}/kalivo.html`);
+  const browser = await launchChromium();
+  const node = process.execPath;
+  const r = { native: [], node: [], worker: [], main: [], frame: [] };
+  try {
+    for (let i = 0; i < ROUNDS; i++) {
+      const native = programGo(path.join(ROOT, 'build/kalivo'), []);
+      r.native.push(native);
+      r.node.push(programGo(node, ['--no-experimental-fetch', path.join(WEB, 'kalivo.js')]) / native);
+      r.worker.push(await pageGos(browser, isolated) / native);
+      r.main.push(await pageGos(browser, plain) / native);
+      r.frame.push(await firstFrame(browser, isolated));
+    }
+  } finally {
+    await browser.close();
+    servers.forEach((s) => s.close());
+    fs.rmSync(TMP, { recursive: true, force: true });
+  }
+  const common = ['kalivo.html', 'kalivo-page.js'];
+  const workerFiles = common.concat(['kalivo-boot.js', 'kalivo-worker.js', 'kalivo-worker.wasm', 'kalivo-worker.data']);
+  const mainFiles = common.concat(['kalivo-main.js', 'kalivo-main.wasm', 'kalivo-main.data']);
+  console.log(`${ROUNDS} rounds, each a mean over ${GOS} Gos of 10^6 Lorenz steps`);
+  console.log(`native Go, seconds:                  ${spread(r.native)}`);
+  console.log(`page (Web Worker) / native:          ${spread(r.worker)} (target <= 1.3)`);
+  console.log(`page (main thread, ASYNCIFY) / native: ${spread(r.main)} (fallback, no target)`);
+  console.log(`node / native:                       ${spread(r.node)} (target <= 1.25)`);
+  console.log(`first frame after load, ms:          ${spread(r.frame)} (target <= 300)`);
+  console.log(`page files gzipped, KB: Web Worker visit ${(gzipped(workerFiles) / 1024).toFixed(1)}, ` +
+              `main-thread visit ${(gzipped(mainFiles) / 1024).toFixed(1)} (target < 400)`);
+  process.exit(0);
+})().catch((e) => { console.error(e); process.exit(1); });
