@@ -4,6 +4,8 @@
 // which this finds; the result is a few times larger than zlib's best.
 #include "graphics/kernel/deflate.h"
 
+#include <cstdio>
+
 namespace {
 
 constexpr int MIN_MATCH = 3;
@@ -182,4 +184,14 @@ uint32_t crc32_update(uint32_t crc, const uint8_t *data, size_t n)
     for (size_t i = 0; i < n; ++i)
         crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
+}
+
+int write_whole_file(const char *path, const void *data, size_t n)
+{
+    std::FILE *f = std::fopen(path, "wb");
+    if (!f)
+        return 0;
+    size_t written = std::fwrite(data, 1, n, f);
+    int closed = std::fclose(f) == 0;
+    return written == n && closed;
 }

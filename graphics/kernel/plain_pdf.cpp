@@ -82,10 +82,5 @@ int write_pdf_page(const char *path, const uint32_t *rgb, double page_w, double 
     pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) +
            " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 
-    std::FILE *f = std::fopen(path, "wb");
-    if (!f)
-        return 0;
-    size_t written = std::fwrite(pdf.data(), 1, pdf.size(), f);
-    int closed = std::fclose(f) == 0;
-    return written == pdf.size() && closed;
+    return write_whole_file(path, pdf.data(), pdf.size());
 }

@@ -2,7 +2,6 @@
 // (the browser build): 8-bit RGB, rows unfiltered, compressed by the
 // kernel's own deflate. The same interface as png_file.cpp; a program links
 // one of the two.
-#include <cstdio>
 #include <vector>
 
 #include "graphics/kernel/deflate.h"
@@ -55,10 +54,5 @@ int write_png_file(const char *path, const uint32_t *rgb)
     put_chunk(png, "IDAT", zlib_compress(raw.data(), raw.size()));
     put_chunk(png, "IEND", {});
 
-    std::FILE *f = std::fopen(path, "wb");
-    if (!f)
-        return 0;
-    size_t written = std::fwrite(png.data(), 1, png.size(), f);
-    int closed = std::fclose(f) == 0;
-    return written == png.size() && closed;
+    return write_whole_file(path, png.data(), png.size());
 }
