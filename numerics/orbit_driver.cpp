@@ -137,6 +137,15 @@ int start_orbits(int mode)
 // whether this time's line is out.
 static void show_step(const double *x, int k, double t, int32_t remaining, int mode, bool &time_listed)
 {
+    // The most common run first, without the switch.
+    if (mode == RUN_ORBIT) {
+        plot_orbit_point(axes_point(x), k, 1);
+        if (remaining < LAST_XI_ROWS)
+            add_last_xi_row(k, t, x, remaining);
+        if (orbit_run.xi_view_open)
+            plot_xi_point(k, axis_coordinate(x, setup.xi_index), t);
+        return;
+    }
     switch (mode) {
     case RUN_ORBIT:
     case RUN_FLOW:
@@ -174,12 +183,15 @@ static void show_step(const double *x, int k, double t, int32_t remaining, int m
 
 // Next step number; past INT32_MAX it goes back by a multiple of
 // jumps_per_plot, so the shown steps keep their rhythm.
-static int32_t next_step_count(int32_t n)
+[[gnu::cold, gnu::noinline]] static int32_t wrapped_step_count(int32_t n)
 {
-    if (n < INT32_MAX)
-        return n + 1;
     const int32_t jumps = setup.jumps_per_plot > 0 ? setup.jumps_per_plot : 1;
     return n - (INT32_MAX / 2 / jumps) * jumps + 1;
+}
+
+static int32_t next_step_count(int32_t n)
+{
+    return n < INT32_MAX ? n + 1 : wrapped_step_count(n);
 }
 
 // The end test of the time loop.
@@ -212,6 +224,7 @@ struct ProgressPacer {
     double since_paint = 0; // bar units advanced since the last paint
     double pending_t = 0;   // time of the newest segment not yet painted
     bool pending = false;
+    bool unit_below_one = false; // orbit_run.progress_unit < 1, for the run
     BarPaint queue[2 * MAX_BLOCK + 2];
     int queued = 0;
 };
@@ -222,7 +235,24 @@ static void queue_paint(ProgressPacer &bar, int step, double t, int colour)
 }
 
 // The segment after step `step` of the block, at time t (the next step's).
-static void pace_progress(ProgressPacer &bar, int step, double t, int colour)
+static void pace_paint(ProgressPacer &bar, int step, double t, int colour);
+
+// Inline for the common step, whose segment waits within the pixel of the
+// last one painted.
+static inline void pace_progress(ProgressPacer &bar, int step, double t, int colour)
+{
+    // unit_below_one: the run's progress unit is below one bar unit.
+    const double since = bar.since_paint + orbit_run.progress_unit;
+    if (colour == bar.colour && since < 1.0 && bar.unit_below_one) {
+        bar.since_paint = since;
+        bar.pending_t = t;
+        bar.pending = true;
+        return;
+    }
+    pace_paint(bar, step, t, colour);
+}
+
+static void pace_paint(ProgressPacer &bar, int step, double t, int colour)
 {
     const double unit = orbit_run.progress_unit;
     const bool new_colour = colour != bar.colour;
@@ -243,6 +273,8 @@ static void pace_progress(ProgressPacer &bar, int step, double t, int colour)
 // Paints the queued segments of the steps before `before`, and empties the queue.
 static void paint_bar(ProgressPacer &bar, int before)
 {
+    if (bar.queued == 0)
+        return;
     for (int i = 0; i < bar.queued && bar.queue[i].step < before; i++)
         advance_progress(bar.queue[i].t, orbit_run.progress_unit, bar.queue[i].colour);
     bar.queued = 0;
@@ -324,6 +356,7 @@ static int run_time_loop(double t, int mode)
     bar.since_paint = 0;
     bar.pending = false;
     bar.queued = 0;
+    bar.unit_below_one = orbit_run.progress_unit < 1.0;
     // step_count mod jumps, kept without a division per step.
     int32_t phase = orbit_run.step_count % jumps;
     // Only the Last Xi rows need the remaining count; the view cannot open

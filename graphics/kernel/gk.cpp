@@ -132,6 +132,10 @@ void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, i
     if (!viewport_pixels(x1, y1, x2, y2, v)) return;
     if (!same_rect(v, gk_state.view)) {
         gk_state.view = v;
+        gk_state.view_left = v.left;
+        gk_state.view_top = v.top;
+        gk_state.view_right = v.right;
+        gk_state.view_bottom = v.bottom;
         ++gk_selection_serial;
         if (gk_state.world_on) gk_update_world_mapping();
     }

@@ -15,6 +15,8 @@ struct PixelRect {
 
 struct KernelState {
     PixelRect view{0, 0, GK_WIDTH - 1, GK_HEIGHT - 1};  // clip rectangle
+    // The same edges as doubles, for the mapping and clipping of every point.
+    double view_left = 0, view_top = 0, view_right = GK_WIDTH - 1, view_bottom = GK_HEIGHT - 1;
 
     // World window; while off, coordinates are absolute screen pixels.
     bool world_on = false;
@@ -51,17 +53,29 @@ uint8_t gk_clamp_colour(int colour);
 // Maps (x, y) in the current coordinates (world or device) to pixel space,
 // unrounded. 0 when a coordinate is NaN, infinite or maps beyond the limit.
 // Inline: every plotted point goes through it.
-inline int gk_to_pixel(float x, float y, double &px, double &py) {
+inline int gk_to_pixel(float x, float y, double &px, double &py);
+
+// gk_to_pixel without the test of the result.
+inline void gk_map_to_pixel(float x, float y, double &px, double &py) {
     const KernelState &s = gk_state;
     if (s.world_on) {
-        px = s.view.left + (double(x) - s.wx_min) * s.x_scale;
-        py = s.view.bottom - (double(y) - s.wy_min) * s.y_scale;
+        px = s.view_left + (double(x) - s.wx_min) * s.x_scale;
+        py = s.view_bottom - (double(y) - s.wy_min) * s.y_scale;
     } else {
         px = x;
         py = y;
     }
-    // The comparisons are false for NaN, so NaN is refused too.
+}
+
+// Whether a mapped pixel-space point may be rounded: the comparisons are
+// false for NaN, so NaN is refused too.
+inline int gk_pixel_within_limit(double px, double py) {
     return std::fabs(px) <= GK_COORD_LIMIT && std::fabs(py) <= GK_COORD_LIMIT;
+}
+
+inline int gk_to_pixel(float x, float y, double &px, double &py) {
+    gk_map_to_pixel(x, y, px, py);
+    return gk_pixel_within_limit(px, py);
 }
 
 // Rounds a valid pixel-space coordinate to its pixel: truncation corrected

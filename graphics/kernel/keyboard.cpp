@@ -25,11 +25,6 @@ int kb_read_key()
     std::exit(0);
 }
 
-int kb_key_waiting()
-{
-    return current_backend ? current_backend->key_waiting() : 0;
-}
-
 void kb_click_position(int *x, int *y)
 {
     *x = current_backend ? current_backend->click_x : 0;

@@ -3,10 +3,16 @@
 // end handler runs (the program ends as after Quit).
 #pragma once
 
+#include "graphics/kernel/backend.h"
+
 // Next key code (extended keys as 0, then the scan code on the next call).
 int kb_read_key();
-// 1 when a key is waiting, without consuming it.
-int kb_key_waiting();
+// 1 when a key is waiting, without consuming it. Inline: computations poll
+// it after every block of steps.
+inline int kb_key_waiting()
+{
+    return current_backend ? current_backend->key_waiting() : 0;
+}
 // Screen pixel of the last click read (after 0, SCAN_CLICK or SCAN_RIGHT_CLICK).
 void kb_click_position(int *x, int *y);
 // Runs when read_key finds no more keys (must not return; default: exit(0)).

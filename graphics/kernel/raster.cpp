@@ -77,17 +77,27 @@ int clip_edge(double p, double d, double bound, int sign, double &t0, double &t1
     ++gk_frame_serial;
 }
 
+// Whether both ends (pixel space) lie inside the viewport; false for NaN.
+inline bool wholly_inside(double ax, double ay, double bx, double by) {
+    const KernelState &s = gk_state;
+    return ax >= s.view_left && ax <= s.view_right && bx >= s.view_left && bx <= s.view_right &&
+           ay >= s.view_top && ay <= s.view_bottom && by >= s.view_top && by <= s.view_bottom;
+}
+
+// A segment wholly inside the viewport. There every coordinate is at least
+// 0, where truncating v + 0.5 is gk_round's floor.
+inline void draw_inside(double ax, double ay, double bx, double by, uint8_t c) {
+    draw_segment(int(ax + 0.5), int(ay + 0.5), int(bx + 0.5), int(by + 0.5), c);
+    ++gk_frame_serial;
+}
+
 // Draws the part of the segment (pixel space) inside the viewport. Inline:
 // most orbit segments lie wholly inside and need no clipping.
 inline void clipped_line(double ax, double ay, double bx, double by, uint8_t c) {
-    const PixelRect &v = gk_state.view;
-    if (ax >= v.left && ax <= v.right && bx >= v.left && bx <= v.right && ay >= v.top &&
-        ay <= v.bottom && by >= v.top && by <= v.bottom) {
-        draw_segment(gk_round(ax), gk_round(ay), gk_round(bx), gk_round(by), c);
-        ++gk_frame_serial;
-        return;
-    }
-    clipped_part(ax, ay, bx, by, c);
+    if (wholly_inside(ax, ay, bx, by))
+        draw_inside(ax, ay, bx, by, c);
+    else
+        clipped_part(ax, ay, bx, by, c);
 }
 
 void line_between(float x1, float y1, float x2, float y2) {
@@ -113,12 +123,20 @@ void gk_line_to(float x, float y) {
     s.cur_valid = valid;
 }
 
+// Mapped first and tested after: a segment wholly inside the viewport has
+// both ends within the limit, so only the others need the test.
 void gk_line_from(float x1, float y1, float x2, float y2) {
     KernelState &s = gk_state;
     double ax, ay, bx, by;
-    const int from = gk_to_pixel(x1, y1, ax, ay);
-    const int valid = gk_to_pixel(x2, y2, bx, by);
-    if (from && valid) clipped_line(ax, ay, bx, by, s.colour);
+    gk_map_to_pixel(x1, y1, ax, ay);
+    gk_map_to_pixel(x2, y2, bx, by);
+    int valid = 1;
+    if (wholly_inside(ax, ay, bx, by)) {
+        draw_inside(ax, ay, bx, by, s.colour);
+    } else {
+        valid = gk_pixel_within_limit(bx, by);
+        if (valid && gk_pixel_within_limit(ax, ay)) clipped_part(ax, ay, bx, by, s.colour);
+    }
     s.cur_x = bx;
     s.cur_y = by;
     s.cur_valid = valid;

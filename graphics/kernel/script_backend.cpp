@@ -45,6 +45,9 @@ public:
     // at the N-th poll, and stays waiting until it is read.
     int key_waiting() override
     {
+        // Polled after every block of a computation: the common answer first.
+        if (!window_ && next_ >= items_.size())
+            return 0;
         if (window_ && window_->key_waiting())
             watch_window();
         if (window_closed_)
