@@ -6,7 +6,8 @@
 // the native program's screenshot after the same script. Also: which mode
 // the page says, handled keys kept from the browser, the user's equations
 // kept across a reload (IndexedDB), and Save and the printers offered as
-// downloads. Run by `make web-test` from the repository root.
+// downloads. Clicks (<Click X Y>) are real mouse events on the canvas. Run by
+// `make web-test` from the repository root.
 'use strict';
 const { execFileSync } = require('child_process');
 const fs = require('fs');
@@ -28,6 +29,7 @@ const SCRIPTS = [
     keys: 'S0.5<Left><Left><Del>7<Home><Right><Ins>3<End><Bksp>9\nT\n12.5\nG' },
   { name: 'Escape during a Go, then Clear and a Go',
     keys: LORENZ + 'T\n100000\nG<Busy><Esc>yCT\n\n3\nG' },
+  { name: 'left and right clicks on the picture', keys: '<Click 300 60><RightClick 360 90>' },
   { name: 'the views and a 3-d projection',
     keys: LORENZ + 'UB5\nG' + 'V3\n3\n' + 'X30\nG' },
 ];
@@ -49,6 +51,12 @@ function parseScript(text) {
       const name = text.slice(i + 1, end);
       i = end;
       if (name === 'Busy') { busy = true; continue; }
+      const click = /^(Click|RightClick) (\d+) (\d+)$/.exec(name);
+      if (click) {
+        items.push({ click: click[1] === 'Click' ? 'left' : 'right', x: +click[2], y: +click[3], busy });
+        busy = false;
+        continue;
+      }
       if (!NAMED[name]) throw new Error('unknown key <' + name + '>');
       items.push({ key: name === 'lt' ? '<' : name, busy });
     } else {
@@ -83,6 +91,16 @@ async function pressKey(page, key) {
   await page.send('Input.dispatchKeyEvent', Object.assign({ type: 'keyUp' }, event, { text: undefined }));
 }
 
+// A mouse click at the middle of screen pixel (x, y) of the canvas, wherever
+// the page has put and scaled it.
+async function click(page, button, x, y) {
+  const box = await page.evaluate(`(() => { const r = document.getElementById('screen')
+    .getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()`);
+  const at = { x: box[0] + (x + 0.5) * box[2] / 640, y: box[1] + (y + 0.5) * box[3] / 350 };
+  for (const type of ['mousePressed', 'mouseReleased'])
+    await page.send('Input.dispatchMouseEvent', Object.assign({ type, button, clickCount: 1 }, at));
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function waitFor(page, expression, what, ms = 20000) {
@@ -105,7 +123,8 @@ async function typeScript(page, keys) {
     } else {
       await waitIdle(page);
     }
-    await pressKey(page, item.key);
+    if (item.click) await click(page, item.click, item.x, item.y);
+    else await pressKey(page, item.key);
   }
   await waitIdle(page);
 }

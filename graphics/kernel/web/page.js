@@ -58,6 +58,21 @@
     pushKeys(codes);
   });
 
+  // A left or right click on the canvas, at its screen pixel: 0 (carrying
+  // the pixel as CLICK_AT + y * 640 + x, ORDER CLICK CODE in web_backend.cpp)
+  // then the click's code, as the window sends it.
+  var CLICK_AT = 0x10000, SCAN_CLICK = 240, SCAN_RIGHT_CLICK = 241;
+  canvas.addEventListener('mousedown', function (event) {
+    if (!pushKeys || (event.button !== 0 && event.button !== 2)) return;
+    var box = canvas.getBoundingClientRect();
+    var x = Math.floor((event.clientX - box.left) * WIDTH / box.width);
+    var y = Math.floor((event.clientY - box.top) * HEIGHT / box.height);
+    if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT) return;
+    event.preventDefault();
+    pushKeys([CLICK_AT + y * WIDTH + x, event.button === 0 ? SCAN_CLICK : SCAN_RIGHT_CLICK]);
+  });
+  canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+
   // ---- files kept across visits: everything the program writes in files/
   var store = {
     db: null,

@@ -26,6 +26,9 @@ void kalivo_web_pause(int ms);
 
 namespace {
 
+// A click arrives as CLICK_AT + its screen pixel (y * 640 + x) in place of
+// the 0 that starts its pair (ORDER CLICK CODE, page.js).
+constexpr int CLICK_AT = 0x10000;
 constexpr double POLL_MS = 4;    // at most one poll of the page this often
 constexpr double FRAME_MS = 16;  // about 60 frames a second
 
@@ -36,7 +39,12 @@ public:
         restart_ticks();
         present();
         waiting_ = 0;
-        return kalivo_web_read_key();
+        int key = kalivo_web_read_key();
+        if (key < CLICK_AT)
+            return key;
+        click_x = (key - CLICK_AT) % GK_WIDTH;
+        click_y = (key - CLICK_AT) / GK_WIDTH;
+        return 0;
     }
 
     int key_waiting() override
