@@ -99,6 +99,7 @@ void copy_folder(const std::string &from, const std::string &to)
 }
 
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "equations/equation_table.h"
@@ -138,6 +139,16 @@ void silence_stdout()
 
 #include "expr/compiled_rows.h"
 #include "expr/evaluator.h"
+#include "expr/native_rows.h"
+
+// The same bits, or NaN in both. The sign and payload of a NaN are not
+// fixed by the arithmetic: the compiler may turn -1.0 * a into a sign flip
+// in one evaluator and not in another, and of two NaN operands the
+// processor keeps the first. A NaN stops a run alike whatever its bits.
+static bool same_value(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b));
+}
 
 void compare_evaluators(const CompiledRows &compiled, int count, const double *x)
 {
@@ -146,5 +157,15 @@ void compare_evaluators(const CompiledRows &compiled, int count, const double *x
     for (int i = 0; i < count; i++)
         interpreted[i] = evaluate_postfix(current_postfix[i], x);
     run_rows(compiled, x, fast);
-    require(std::memcmp(interpreted, fast, count * sizeof(double)) == 0);
+    for (int i = 0; i < count; i++)
+        require(same_value(interpreted[i], fast[i]));
+    // The machine code, where this build makes it, reads the same rows.
+    const EquationRecord &record = equation_table[setup.current_equation];
+    if (NativeRows native = compile_native_rows(current_postfix, count, record, setup.dimension)) {
+        double machine[MAX_DIMENSION];
+        native(x, machine);
+        release_native_rows(native);
+        for (int i = 0; i < count; i++)
+            require(same_value(interpreted[i], machine[i]));
+    }
 }

@@ -35,8 +35,10 @@ void silence_stdout();
 struct EquationRecord;
 struct CompiledRows;
 
-// Evaluates rows 0..count-1 of current_postfix for record (current, with
-// setup.dimension set) at x with both evaluators, the PostfixCode
-// interpreter and the compiled rows, and traps unless every result is the
-// same bit for bit. compiled must hold those rows, compiled for record.
+// Evaluates rows 0..count-1 of current_postfix of the current record (with
+// setup.dimension set) at x with every evaluator: the PostfixCode
+// interpreter, the compiled rows and, where the build has them, the native
+// rows; traps unless every result is the same bit for bit (or a NaN in
+// each, whatever its sign and payload). compiled must
+// hold those rows, compiled for the current record.
 void compare_evaluators(const CompiledRows &compiled, int count, const double *x);

@@ -17,16 +17,14 @@
 #include <string>
 
 #include "equations/equation_table.h"
-#include "expr/current_rows.h"
 #include "fuzz/fuzz_support.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
 #include "graphics/layout.h"
-#include "graphics/plot_views.h"
-#include "graphics/text_panels.h"
 #include "shell/menus.h"
 #include "shell/program.h"
+#include "shell/program_state.h"
 #include "shell/setup_state.h"
 
 namespace {
@@ -39,7 +37,6 @@ public:
     size_t size = 0;
     size_t next = 0;
 
-    void present() override {}
     int read_key() override { return next < size ? data[next++] : KEY_NONE; }
     int key_waiting() override { return next < size; }
     void pause(int) override {}
@@ -118,18 +115,6 @@ void restore_files()
     }
 }
 
-// Every process-wide record as at program start.
-void reset_program()
-{
-    gk_reset();
-    reset_setup_state();
-    reset_plot_pens();
-    reset_text_panels();
-    reset_equation_table();
-    forget_compiled_rows();
-    note_postfix_rows(1);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -150,7 +135,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    reset_program();
+    reset_program_state();
     keys.data = data;
     keys.size = size;
     keys.next = 0;
