@@ -95,6 +95,41 @@ void ask_record_items(EquationRecord &record)
 
 // ---- the dialogue ------------------------------------------------------------
 
+namespace {
+
+// 1 when the user library was loaded whole and in step with files/postfix:
+// an edit of anything less would write back only what was read, and the
+// rows of the records after a gap would become another equation's.
+int library_editable()
+{
+    if (library_edit_refusal(0)[0]) {
+        show_message(library_edit_refusal(0));
+        show_message(library_edit_refusal(1));
+        return 0;
+    }
+    const int k = postfix_short_record();
+    if (k < 0)
+        return 1;
+    show_message_f("files/postfix has no rows for %s (record %d of files/userdef)!",
+                   equation_table[k].name, k - FIXED_EQUATIONS + 1);
+    show_message("Mend it before adding or deleting equations.");
+    return 0;
+}
+
+// 1 when files/NAME.e is there already: an add would write over it.
+int description_taken(const char *name)
+{
+    char path[DESCRIPTION_PATH_SIZE];
+    description_path(name, path);
+    if (std::FILE *f = std::fopen(path, "r")) {
+        std::fclose(f);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 int add_or_delete_equation()
 {
     char answer[3];
@@ -126,11 +161,15 @@ int ask_new_equation_name(char *name)
             int fine = 1;
             for (const char *c = answer; *c; c++)
                 fine &= is_letter_or_digit(*c);
-            if (fine) {
+            if (fine && description_taken(answer)) {
+                show_message_f("files/%s.e is there already!", answer);
+                show_message("Choose another name.");
+            } else if (fine) {
                 std::strcpy(name, answer);
                 return 1;
+            } else {
+                show_message("Use letters and digits only!");
             }
-            show_message("Use letters and digits only!");
         }
     }
 }
@@ -196,12 +235,7 @@ void add_equation()
         show_message("Delete an old one to make space.");
         return;
     }
-    if (!library_writable()) {
-        show_message("The equation was not added.");
-        return;
-    }
-    if (!postfix_in_step()) {
-        show_message("files/postfix is damaged!");
+    if (!library_writable() || !library_editable()) {
         show_message("The equation was not added.");
         return;
     }
@@ -241,6 +275,10 @@ int remove_equation_record(const char *name)
 
 int delete_equation()
 {
+    if (!library_writable() || !library_editable()) {
+        show_message("Nothing was deleted.");
+        return 0;
+    }
     char name[NAME_TYPED + 1];
     if (!ask_equation_to_delete(name))
         return 0;
@@ -253,7 +291,6 @@ int delete_equation()
         return 0;
     }
     const int was_current = remove_equation_record(name);
-    remove_description_file(name);
     if (was_current)
         return 1;   // the command puts the default back, then clears the notice
     show_notice(" ");

@@ -24,10 +24,19 @@ static void report_unreadable(const char *path, int error)
     std::fflush(stdout);
 }
 
+static int load_stop = 0;   // how the last load ended, as last_load_stop says
+
+int last_load_stop()
+{
+    return load_stop;
+}
+
 int load_library_file(const char *path)
 {
+    load_stop = 0;
     std::FILE *file = std::fopen(path, "r");
     if (!file) {
+        load_stop = errno == ENOENT ? 0 : -1;
         // A missing file is an empty library and needs no word.
         if (errno != ENOENT)
             report_unreadable(path, errno);
@@ -49,6 +58,7 @@ int load_library_file(const char *path)
             // The records before stay; this one and the rest are not loaded.
             std::printf("%s, record %d: %s; the rest of the file is not loaded\n",
                         path, number, fault);
+            load_stop = number;
             std::fflush(stdout);
             break;
         }
@@ -58,6 +68,7 @@ int load_library_file(const char *path)
     std::fclose(file);
     if (failed) {
         report_unreadable(path, failed);
+        load_stop = -1;
         return 0;
     }
     return 1;

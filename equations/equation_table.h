@@ -37,6 +37,10 @@ extern char equation_text[TEXT_LINES][TEXT_LINE_LENGTH + 1];
 // missing (silently) or cannot be read (one line on stdout naming it and
 // why); a damaged record ends the file with one line naming the record.
 int load_library_file(const char *path);
+// How the last load_library_file ended: 0 read to its end (or missing), the
+// number of the damaged record that stopped it (from 1), or -1 when the
+// file could not be read.
+int last_load_stop();
 double parameter_value(int k);
 int parameter_count(const EquationRecord &record);
 int load_equation_text();

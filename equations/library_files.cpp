@@ -1,8 +1,13 @@
 // Rewriting the library files for the equation editor: files/userdef,
-// files/postfix and the description files. Every file changes by a complete
-// temporary file renamed over it, so an interrupted edit leaves the library
-// as it was. Reads the EquationTable; messages through the prompt line.
+// files/postfix and the description files. An edit writes every new file
+// complete as a scratch file, then a journal that lists the renames and the
+// removal that put them in place, then carries the journal out. Killed
+// before the journal is in place, the edit is undone at the next start;
+// after it, it is finished: the three files change together or not at all.
+// Reads the EquationTable; messages through the prompt line.
 #include "equations/library_files.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -18,11 +23,35 @@ namespace {
 
 const char *const USERDEF = "files/userdef";
 const char *const POSTFIX = "files/postfix";
-// Scratch files of an edit: the new files/userdef and the new files/postfix.
+// Scratch files of an edit: the new files/userdef, files/postfix and
+// description file, and the journal while it is being written.
 const char *const TEMP = "files/temp";
 const char *const TEMP_POSTFIX = "files/temp2";
+const char *const TEMP_DESCRIPTION = "files/temp3";
+const char *const TEMP_JOURNAL = "files/temp4";
+// The journal of an edit that has to be finished: one step a line,
+// "rename FROM TO" or "remove PATH", then "end".
+const char *const JOURNAL = "files/tempedit";
+const char *const SCRATCH_FILES[] = {TEMP, TEMP_POSTFIX, TEMP_DESCRIPTION, TEMP_JOURNAL};
 
 constexpr int WORD_SIZE = 256;
+constexpr int JOURNAL_STEPS = 3;
+
+int file_steps = 0;   // file operations of the edit under way
+char edit_refusal[2][96];   // why the library may not be edited; "" when it may
+
+// Counts a file operation of an edit and hands it to the test seam.
+void file_step()
+{
+    ++file_steps;
+    if (before_library_file_step)
+        before_library_file_step(file_steps);
+}
+
+int exists(const char *path)
+{
+    return access(path, F_OK) == 0;
+}
 
 // ---- file helpers -----------------------------------------------------------
 
@@ -36,10 +65,20 @@ int can_rewrite(const char *path)
     return errno == ENOENT;
 }
 
-// Closes a file being written; 1 when every write reached it.
+// A scratch file of the edit, opened for writing (a counted step).
+std::FILE *open_scratch(const char *path)
+{
+    file_step();
+    return std::fopen(path, "w");
+}
+
+// Closes a file being written, its bytes on the disk before anything is
+// renamed over them; 1 when every write reached it.
 int finish_writing(std::FILE *file)
 {
-    const int fine = !std::ferror(file);
+    file_step();
+    int fine = std::fflush(file) == 0 && !std::ferror(file);
+    fine = fsync(fileno(file)) == 0 && fine;
     return std::fclose(file) == 0 && fine;
 }
 
@@ -79,24 +118,16 @@ int copy_bytes(std::FILE *in, std::FILE *out)
 
 // ---- adding a record --------------------------------------------------------
 
+// The new description file in TEMP_DESCRIPTION.
 int write_description(const EquationRecord &record, const NewFormulas &formulas)
 {
-    char path[DESCRIPTION_PATH_SIZE];
-    description_path(record.name, path);
-    std::FILE *out = std::fopen(path, "w");
-    if (!out) {
-        show_message_f("Cannot write %s!", path);
+    std::FILE *out = open_scratch(TEMP_DESCRIPTION);
+    if (!out)
         return 0;
-    }
     std::fprintf(out, "                %s\n\n", record.name);
     for (int i = 0; i < record.dimension; i++)
         std::fprintf(out, "%s\n", formulas.display[i]);
-    if (!finish_writing(out)) {
-        std::remove(path);
-        show_message_f("Cannot write %s!", path);
-        return 0;
-    }
-    return 1;
+    return finish_writing(out);
 }
 
 // The new files/postfix in TEMP_POSTFIX: the lines of the records before
@@ -104,7 +135,7 @@ int write_description(const EquationRecord &record, const NewFormulas &formulas)
 // an add cut short) are dropped, so the new rows land where they are read.
 int write_postfix_with(int index, const NewFormulas &formulas)
 {
-    std::FILE *out = std::fopen(TEMP_POSTFIX, "w");
+    std::FILE *out = open_scratch(TEMP_POSTFIX);
     if (!out)
         return 0;
     std::FILE *in = std::fopen(POSTFIX, "r");
@@ -119,7 +150,7 @@ int write_postfix_with(int index, const NewFormulas &formulas)
 // The new files/userdef in TEMP: the old file as it is, then the record.
 int write_userdef_with(const EquationRecord &record)
 {
-    std::FILE *out = std::fopen(TEMP, "w");
+    std::FILE *out = open_scratch(TEMP);
     if (!out)
         return 0;
     std::FILE *in = std::fopen(USERDEF, "r");
@@ -142,7 +173,7 @@ int write_userdef_with(const EquationRecord &record)
 int write_userdef_without(const char *name)
 {
     std::FILE *in = std::fopen(USERDEF, "r");
-    std::FILE *out = std::fopen(TEMP, "w");
+    std::FILE *out = open_scratch(TEMP);
     if (!out) {
         if (in)
             std::fclose(in);
@@ -169,7 +200,7 @@ int write_userdef_without(const char *name)
 // but the one at index.
 int write_postfix_without(int index)
 {
-    std::FILE *out = std::fopen(TEMP_POSTFIX, "w");
+    std::FILE *out = open_scratch(TEMP_POSTFIX);
     if (!out) {
         show_message_f("Cannot write %s!", TEMP_POSTFIX);
         return 0;
@@ -186,49 +217,214 @@ int write_postfix_without(int index)
     return 1;
 }
 
+// ---- the journal -------------------------------------------------------------
+
+// One step of an edit: from renamed over to, or (from null) to removed.
+struct JournalStep {
+    const char *from;
+    const char *to;
+};
+
+int is_scratch(const char *path)
+{
+    return !std::strcmp(path, TEMP) || !std::strcmp(path, TEMP_POSTFIX)
+           || !std::strcmp(path, TEMP_DESCRIPTION);
+}
+
+// "files/" + a name of 1..8 letters and digits + ".e".
+int is_description(const char *path)
+{
+    if (std::strncmp(path, "files/", 6) != 0)
+        return 0;
+    int n = 0;
+    for (const char *c = path + 6; (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z')
+                                   || (*c >= '0' && *c <= '9');
+         c++)
+        n++;
+    return n >= 1 && n <= 8 && std::strcmp(path + 6 + n, ".e") == 0;
+}
+
+// Carries out the steps. A rename whose scratch file is gone was done
+// before the program was stopped. 0 when a step failed.
+int carry_out(const JournalStep *steps, int count)
+{
+    int fine = 1;
+    for (int i = 0; i < count; i++) {
+        file_step();
+        if (steps[i].from) {
+            if (exists(steps[i].from) && std::rename(steps[i].from, steps[i].to) != 0)
+                fine = 0;
+        } else if (std::remove(steps[i].to) != 0 && errno != ENOENT) {
+            fine = 0;
+        }
+    }
+    return fine;
+}
+
+// The journal, complete on the disk, renamed into place: from then on the
+// edit is finished, if not now then at the next start.
+int write_journal(const JournalStep *steps, int count)
+{
+    std::FILE *out = open_scratch(TEMP_JOURNAL);
+    if (!out)
+        return 0;
+    for (int i = 0; i < count; i++) {
+        if (steps[i].from)
+            std::fprintf(out, "rename %s %s\n", steps[i].from, steps[i].to);
+        else
+            std::fprintf(out, "remove %s\n", steps[i].to);
+    }
+    std::fprintf(out, "end\n");
+    if (!finish_writing(out))
+        return 0;
+    file_step();
+    return std::rename(TEMP_JOURNAL, JOURNAL) == 0;
+}
+
+// The steps of JOURNAL, their paths held in paths. 0 when it is not a whole
+// journal of an edit: only scratch files are renamed, only over the library
+// files and description files, and only description files are removed.
+int read_journal(char (*paths)[2][DESCRIPTION_PATH_SIZE], JournalStep *steps, int *count)
+{
+    std::FILE *in = std::fopen(JOURNAL, "r");
+    if (!in)
+        return 0;
+    char word[DESCRIPTION_PATH_SIZE];
+    int whole = 0;
+    *count = 0;
+    while (!whole && *count <= JOURNAL_STEPS && read_word(in, word, sizeof word) >= 0) {
+        const int rename = !std::strcmp(word, "rename");
+        if (!std::strcmp(word, "end")) {
+            whole = 1;
+            break;
+        }
+        if ((!rename && std::strcmp(word, "remove")) || *count == JOURNAL_STEPS)
+            break;
+        char(&p)[2][DESCRIPTION_PATH_SIZE] = paths[*count];
+        if (rename && (read_word(in, p[0], sizeof p[0]) >= (int)sizeof p[0] || !is_scratch(p[0])))
+            break;
+        const int length = read_word(in, p[1], sizeof p[1]);
+        if (length < 0 || length >= (int)sizeof p[1])
+            break;
+        const int target = !std::strcmp(p[1], USERDEF) || !std::strcmp(p[1], POSTFIX);
+        if (!is_description(p[1]) && !(rename && target))
+            break;
+        steps[*count].from = rename ? p[0] : nullptr;
+        steps[(*count)++].to = p[1];
+    }
+    // Nothing may follow the end.
+    whole = whole && read_word(in, word, sizeof word) < 0;
+    std::fclose(in);
+    return whole;
+}
+
+// Puts the scratch files of an edit in place through the journal: 1, or 0
+// with a message and nothing changed. A step that fails after the journal
+// is in place (not expected: files/ has just taken the scratch files) keeps
+// the journal for the next start and refuses further edits until then.
+int commit_edit(const JournalStep *steps, int count)
+{
+    if (!write_journal(steps, count)) {
+        discard_scratch_files();
+        show_message_f("Cannot write %s!", JOURNAL);
+        return 0;
+    }
+    if (!carry_out(steps, count)) {
+        refuse_library_edits("An equation edit is unfinished!", "It is finished at the next start.");
+        show_message(edit_refusal[0]);
+        return 1;
+    }
+    file_step();
+    std::remove(JOURNAL);
+    return 1;
+}
+
 } // namespace
+
+void (*before_library_file_step)(int step) = nullptr;
+
+int finish_interrupted_edit()
+{
+    int result = EDIT_NONE_LEFT;
+    if (exists(JOURNAL)) {
+        char paths[JOURNAL_STEPS][2][DESCRIPTION_PATH_SIZE];
+        JournalStep steps[JOURNAL_STEPS];
+        int count = 0;
+        if (!read_journal(paths, steps, &count)) {
+            // Not an edit's journal: nothing of it is carried out.
+            std::remove(JOURNAL);
+            result = EDIT_UNDONE;
+        } else if (carry_out(steps, count)) {
+            std::remove(JOURNAL);
+            result = EDIT_FINISHED;
+        } else {
+            refuse_library_edits("An equation edit is unfinished!",
+                                 "files/tempedit could not be carried out.");
+            return EDIT_STUCK;
+        }
+    }
+    for (const char *path : SCRATCH_FILES) {
+        if (!exists(path))
+            continue;
+        std::remove(path);
+        if (result == EDIT_NONE_LEFT)
+            result = EDIT_UNDONE;
+    }
+    return result;
+}
+
+void refuse_library_edits(const char *first, const char *second)
+{
+    std::snprintf(edit_refusal[0], sizeof edit_refusal[0], "%s", first ? first : "");
+    std::snprintf(edit_refusal[1], sizeof edit_refusal[1], "%s", second ? second : "");
+}
+
+const char *library_edit_refusal(int line)
+{
+    return edit_refusal[line == 0 ? 0 : 1];
+}
 
 void description_path(const char *name, char *path)
 {
     std::snprintf(path, DESCRIPTION_PATH_SIZE, "files/%s.e", name);
 }
 
-void remove_description_file(const char *name)
-{
-    char path[DESCRIPTION_PATH_SIZE];
-    description_path(name, path);
-    std::remove(path);
-}
-
 int library_writable()
 {
+    file_steps = 0;   // the first file operation of an add or a delete
     for (const char *path : {USERDEF, POSTFIX}) {
         if (!can_rewrite(path)) {
             show_message_f("Cannot write %s!", path);
             return 0;
         }
     }
-    std::FILE *probe = std::fopen(TEMP, "w");
+    std::FILE *probe = open_scratch(TEMP);
     if (!probe) {
         show_message_f("Cannot write %s!", TEMP);
         return 0;
     }
     std::fclose(probe);
+    file_step();
     std::remove(TEMP);
     return 1;
 }
 
-int postfix_in_step()
+int postfix_short_record()
 {
-    const int needed = postfix_lines_before(setup.last_equation + 1);
     std::FILE *in = std::fopen(POSTFIX, "r");
     char word[WORD_SIZE];
-    int lines = 0;
-    while (in && lines < needed && read_word(in, word, sizeof word) >= 0)
-        lines++;
+    for (int k = FIXED_EQUATIONS; k <= setup.last_equation && k < MAX_EQUATIONS; k++) {
+        for (int i = 0; i < equation_table[k].dimension; i++) {
+            if (!in || read_word(in, word, sizeof word) < 0) {
+                if (in)
+                    std::fclose(in);
+                return k;
+            }
+        }
+    }
     if (in)
         std::fclose(in);
-    return lines >= needed;
+    return -1;
 }
 
 int user_equation_index(const char *name)
@@ -241,38 +437,37 @@ int user_equation_index(const char *name)
 
 void discard_scratch_files()
 {
-    std::remove(TEMP);
-    std::remove(TEMP_POSTFIX);
+    for (const char *path : SCRATCH_FILES)
+        std::remove(path);
 }
 
 // All three files of the record at index, or none of them. files/postfix
-// goes first: lines beyond the records are never read, and the next add
-// drops them.
+// keeps the lines of the records before the new one, so lines left beyond
+// them by a damaged file never come before the new rows.
 int write_new_equation(int index, const NewFormulas &formulas)
 {
     const EquationRecord &record = equation_table[index];
     char description[DESCRIPTION_PATH_SIZE];
     description_path(record.name, description);
-    if (!write_description(record, formulas))
-        return 0;
     const char *failed = nullptr;
-    if (!write_postfix_with(index, formulas))
+    if (!write_description(record, formulas))
+        failed = description;
+    else if (!write_postfix_with(index, formulas))
         failed = POSTFIX;
     else if (!write_userdef_with(record))
         failed = USERDEF;
-    else if (std::rename(TEMP_POSTFIX, POSTFIX) != 0)
-        failed = POSTFIX;
-    else if (std::rename(TEMP, USERDEF) != 0)
-        failed = USERDEF;
-    if (!failed)
-        return 1;
-    discard_scratch_files();
-    std::remove(description);
-    show_message_f("Cannot write %s!", failed);
-    return 0;
+    if (failed) {
+        discard_scratch_files();
+        show_message_f("Cannot write %s!", failed);
+        return 0;
+    }
+    const JournalStep steps[] = {
+        {TEMP_POSTFIX, POSTFIX}, {TEMP, USERDEF}, {TEMP_DESCRIPTION, description}};
+    return commit_edit(steps, 3);
 }
 
-// Both library files without the named record, or neither.
+// Both library files without the named record and its description file,
+// or none of them changed.
 int rewrite_library_without(const char *name)
 {
     if (!library_writable())
@@ -281,17 +476,8 @@ int rewrite_library_without(const char *name)
         discard_scratch_files();
         return 0;
     }
-    if (std::rename(TEMP_POSTFIX, POSTFIX) != 0) {
-        discard_scratch_files();
-        show_message_f("Cannot write %s!", POSTFIX);
-        return 0;
-    }
-    if (std::rename(TEMP, USERDEF) != 0) {
-        // Not expected: the folder has just taken both scratch files. The
-        // table follows files/postfix, which no longer has the lines.
-        discard_scratch_files();
-        show_message_f("Cannot write %s!", USERDEF);
-    }
-    return 1;
+    char description[DESCRIPTION_PATH_SIZE];
+    description_path(name, description);
+    const JournalStep steps[] = {{TEMP_POSTFIX, POSTFIX}, {TEMP, USERDEF}, {nullptr, description}};
+    return commit_edit(steps, 3);
 }
-

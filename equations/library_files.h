@@ -1,7 +1,9 @@
 // The library files as the equation editor changes them: files/userdef,
-// files/postfix and one description file per user-defined equation. Every
-// file is rewritten whole through a temporary file and put in place only
-// once complete; a failure leaves every file as it was and shows a message
+// files/postfix and one description file per user-defined equation. An
+// edit changes all three or none, even when the program is stopped at any
+// moment of it: every new file is written whole as a scratch file, then a
+// journal of the renames (files/tempedit), which start-up finishes when it
+// finds it. A failure leaves every file as it was and shows a message
 // naming the file. Knows nothing of the editor's questions.
 #pragma once
 
@@ -19,15 +21,26 @@ struct NewFormulas {
 
 // "files/NAME.e" into path (DESCRIPTION_PATH_SIZE bytes).
 void description_path(const char *name, char *path);
-void remove_description_file(const char *name);
+
+// At start-up, before the library is read: finishes an edit whose journal
+// is in place, or removes the scratch files of one stopped before that.
+enum EditLeft { EDIT_NONE_LEFT, EDIT_FINISHED, EDIT_UNDONE, EDIT_STUCK };
+// EDIT_STUCK: the journal could not be carried out; it stays, and edits
+// are refused.
+int finish_interrupted_edit();
+
+// Why the library must not be edited now, as two message lines (start-up
+// sets it when the user library was not loaded whole); "" when it may.
+void refuse_library_edits(const char *first, const char *second);
+const char *library_edit_refusal(int line);   // line 0 or 1
 
 // 1 when files/userdef and files/postfix can be rewritten and files/ takes
 // the scratch files; 0 with a message naming what cannot be written.
 int library_writable();
-// 1 when files/postfix holds at least the lines of every user record: a
-// new equation's rows appended to a shorter file would be read as the rows
-// of the records whose lines are missing.
-int postfix_in_step();
+// The first user record whose lines files/postfix lacks, or -1 when it
+// holds the lines of every one: an edit of a shorter file would give the
+// records after the gap another equation's rows.
+int postfix_short_record();
 // Index of the user-defined equation of that name, or -1.
 int user_equation_index(const char *name);
 
@@ -39,3 +52,9 @@ int write_new_equation(int index, const NewFormulas &formulas);
 int rewrite_library_without(const char *name);
 // Removes the scratch files of an edit.
 void discard_scratch_files();
+
+// Test seam: when set, called before every file operation of an add or a
+// delete (a scratch file opened or closed, the journal put in place, each
+// rename and removal), numbered from 1 in each edit. A test stops the
+// program there to see what a kill at that moment leaves.
+extern void (*before_library_file_step)(int step);

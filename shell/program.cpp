@@ -9,6 +9,7 @@
 
 #include "dialogue/transcript.h"
 #include "equations/equation_table.h"
+#include "equations/library_files.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
@@ -135,17 +136,50 @@ static int file_has_text(const char *path)
 // their compiled rows. Behind a fixed library of another size they would
 // land on built-in indices and be run as built-in formulas, so they are then
 // left on disk, untouched, with one line saying why.
+// Ad/DelEqn writes back what was loaded, so it is refused unless the user
+// library was loaded whole.
 static void load_user_library()
 {
+    const char *mend = "Mend it before adding or deleting equations.";
     int fixed = setup.last_equation + 1;
     if (fixed == FIXED_EQUATIONS) {
         load_library_file("files/userdef");
+        char first[96];
+        if (last_load_stop() > 0) {
+            std::snprintf(first, sizeof first, "files/userdef is damaged at record %d!",
+                          last_load_stop());
+            refuse_library_edits(first, mend);
+        } else if (last_load_stop() < 0) {
+            refuse_library_edits("files/userdef cannot be read!", mend);
+        }
         return;
     }
+    char first[96];
+    std::snprintf(first, sizeof first, "files/equation holds %d records, not %d!", fixed,
+                  FIXED_EQUATIONS);
+    refuse_library_edits(first, "Mend files/equation before adding or deleting equations.");
     if (!file_has_text("files/userdef"))
         return;
     std::printf("files/userdef not loaded: files/equation holds %d records, not %d\n", fixed,
                 FIXED_EQUATIONS);
+    std::fflush(stdout);
+}
+
+// An equation edit stopped half-way (the program killed, the machine down)
+// is finished or undone before the library is read, with one line.
+static void finish_stopped_edit()
+{
+    refuse_library_edits("", "");
+    const char *said = nullptr;
+    switch (finish_interrupted_edit()) {
+    case EDIT_FINISHED: said = "files/: the equation edit that was stopped has been finished"; break;
+    case EDIT_UNDONE: said = "files/: the equation edit that was stopped has been undone"; break;
+    case EDIT_STUCK:
+        said = "files/tempedit: the equation edit that was stopped cannot be finished";
+        break;
+    default: return;
+    }
+    std::printf("%s\n", said);
     std::fflush(stdout);
 }
 
@@ -154,6 +188,7 @@ void start_up()
     gk_init_graphics(4);
     gk_driver_setup(0, 0);
     show_title_screen();
+    finish_stopped_edit();
     setup.last_equation = -1;
     load_library_file("files/equation");
     load_user_library();

@@ -3,6 +3,7 @@
 
 #include "dialogue/prompt_line.h"
 #include "equations/equation_table.h"
+#include "equations/library_files.h"
 #include "expr/current_rows.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/plot_views.h"
@@ -15,6 +16,7 @@ void reset_program_state()
 {
     reset_setup_state();
     reset_equation_table();
+    refuse_library_edits("", "");   // edits allowed until a start-up says otherwise
     reset_current_rows();
     reset_plot_pens();
     keep_point_selection(false);

@@ -5,6 +5,6 @@
 
 // SetupState and OrbitRun (closing the listing file), the EquationTable,
 // the current rows, the pens, the panel cursors and field texts, the
-// Poincare and 1d Stairs runs, the prompt line and the kernel (screen black,
+// Poincare and 1d Stairs runs, the editor's refusal, the prompt line and the kernel (screen black,
 // standard palette). The equation library is not loaded.
 void reset_program_state();

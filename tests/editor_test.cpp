@@ -110,8 +110,9 @@ protected:
 
     void expect_no_scratch_files()
     {
-        EXPECT_FALSE(exists("files/temp"));
-        EXPECT_FALSE(exists("files/temp2"));
+        for (const char *scratch : {"files/temp", "files/temp2", "files/temp3", "files/temp4",
+                                    "files/tempedit"})
+            EXPECT_FALSE(exists(scratch)) << scratch;
     }
 
     void make_current(const char *name)
@@ -421,17 +422,30 @@ TEST_F(Editor, UnwritableLibraryRefusesADelete)
 
 // A file that fails only when the add is written (its description file):
 // none of the three is written, the record leaves the table again.
-TEST_F(Editor, AddThatCannotBeWrittenLeavesEverything)
+// A description file of the new name that is there already (the user's own
+// text, or a folder) is never written over: the name is asked again.
+TEST_F(Editor, AddNeverWritesOverAnExistingDescriptionFile)
 {
-    write_text("files/userdef", OSC_USERDEF);
-    write_text("files/postfix", OSC_POSTFIX);
-    ASSERT_EQ(mkdir("files/duo.e", 0755), 0);
-    start(DUO_KEYS);
-    const Snapshot before = snapshot();
-    add_or_delete_equation();
-    EXPECT_EQ(messages(), (Lines{"Cannot write files/duo.e!", "The equation was not added."}));
-    expect_unchanged(before);
-    expect_no_scratch_files();
+    for (const bool folder : {false, true}) {
+        write_text("files/userdef", OSC_USERDEF);
+        write_text("files/postfix", OSC_POSTFIX);
+        if (folder)
+            ASSERT_EQ(mkdir("files/duo.e", 0755), 0);
+        else
+            write_text("files/duo.e", "my own notes\n");
+        start("a\nduo\n\n");
+        const Snapshot before = snapshot();
+        add_or_delete_equation();
+        EXPECT_EQ(messages(), (Lines{"files/duo.e is there already!", "Choose another name."}));
+        EXPECT_EQ(count_exchange("prompt: Enter equation name(MAX 8): duo"), 1);
+        expect_unchanged(before);
+        expect_no_scratch_files();
+        if (folder)
+            rmdir("files/duo.e");
+        else
+            EXPECT_EQ(read_text_file("files/duo.e"), "my own notes\n");
+        std::remove("files/duo.e");
+    }
 }
 
 // An add cut short (the keys end in the middle of the formulas, as when the
@@ -488,8 +502,10 @@ TEST_F(Editor, ShortPostfixRefusesAnAdd)
     start(add_keys("three", 1, 1, {}, {}, {"x1"}));
     const Snapshot before = snapshot();
     add_or_delete_equation();
-    EXPECT_EQ(messages(), (Lines{"files/postfix is damaged!", "The equation was not added."}));
-    EXPECT_EQ(exchanges().size(), 3u);
+    EXPECT_EQ(messages(), (Lines{"files/postfix has no rows for duo (record 2 of files/userdef)!",
+                                 "Mend it before adding or deleting equations.",
+                                 "The equation was not added."}));
+    EXPECT_EQ(exchanges().size(), 4u);
     expect_unchanged(before);
 }
 

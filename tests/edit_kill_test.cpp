@@ -1,0 +1,227 @@
+// An add and a delete stopped before each of their file operations in turn:
+// a child process runs the edit and ends at once (as a kill would, nothing
+// flushed) before operation N; then the real program starts in that folder
+// (and says whether it finished or undid the edit), and the library is read. files/ must be exactly as before the edit or as after
+// it, and every user equation must compute its own formula.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "equations/editor.h"
+#include "equations/equation_table.h"
+#include "equations/library_files.h"
+#include "equations/rhs.h"
+#include "expr/current_rows.h"
+#include "shell/program_state.h"
+#include "shell/setup_state.h"
+#include "tests/support/kalivo_run.h"
+#include "tests/support/key_feed.h"
+
+namespace {
+
+using Folder = std::map<std::string, std::string>;   // file name -> contents
+
+constexpr int STOPPED = 71;    // the child's status when stopped at its step
+constexpr int FINISHED = 72;   // the child's status when the edit ran to its end
+
+// Each user equation at x = (2, 5): its own formulas' values.
+const std::map<std::string, std::vector<double>> REFERENCE = {
+    {"neg", {-2.0}},          // x1' = -x1
+    {"sq", {4.0}},            // x1' = x1^2
+    {"lin", {15.0, -2.0}},    // x1' = a*x2 (a = 3), x2' = -x1
+    {"cube", {8.0}},          // x1' = x1*x1*x1, the one added
+};
+const char *const THREE =
+    "a\nneg\n1\n1\n0\n0\n-x1\n"
+    "a\nsq\n1\n1\n0\n0\nx1^x1\n"
+    "a\nlin\n1\n2\n1\na\n3\n0\na*x2\n-x1\n";
+const char *const ADD = "a\ncube\n1\n1\n0\n0\nx1*x1*x1\n";
+const char *const DELETE = "d\nneg\n";
+const char *const FINISHED_LINE = "files/: the equation edit that was stopped has been finished\n";
+const char *const UNDONE_LINE = "files/: the equation edit that was stopped has been undone\n";
+
+Folder read_folder(const std::string &dir)
+{
+    Folder files;
+    DIR *d = opendir(dir.c_str());
+    while (dirent *e = d ? readdir(d) : nullptr)
+        if (e->d_name[0] != '.')
+            files[e->d_name] = read_text_file(dir + "/" + e->d_name);
+    if (d)
+        closedir(d);
+    return files;
+}
+
+void write_folder(const std::string &dir, const Folder &files)
+{
+    for (const auto &entry : read_folder(dir))
+        std::remove((dir + "/" + entry.first).c_str());
+    for (const auto &entry : files)
+        std::ofstream(dir + "/" + entry.first, std::ios::binary) << entry.second;
+}
+
+int stop_at = 0;
+
+void stop_before(int step)
+{
+    if (step == stop_at)
+        _exit(STOPPED);   // no clean-up, no buffers flushed: as a kill
+}
+
+// Runs the keys' edit in a child process, stopped before file operation
+// stop (0: never). Its status.
+int edit_in_child(const std::string &keys, int stop)
+{
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        reset_program_state();
+        feed_keys(keys);
+        setup.last_equation = -1;
+        load_library_file("files/equation");
+        load_library_file("files/userdef");
+        stop_at = stop;
+        before_library_file_step = stop_before;
+        try {
+            while (true)
+                add_or_delete_equation();
+        } catch (const KeysUsedUp &) {
+        }
+        _exit(FINISHED);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Start-up's part: the stopped edit finished or undone, the library read.
+void start_library()
+{
+    reset_program_state();
+    feed_keys("");
+    finish_interrupted_edit();
+    setup.last_equation = -1;
+    load_library_file("files/equation");
+    load_library_file("files/userdef");
+}
+
+// Every user equation computes its own formulas and has its own
+// description file.
+void expect_own_formulas(const std::string &when)
+{
+    for (int k = FIXED_EQUATIONS; k <= setup.last_equation; k++) {
+        const EquationRecord &record = equation_table[k];
+        const auto want = REFERENCE.find(record.name);
+        ASSERT_NE(want, REFERENCE.end()) << when << ": " << record.name;
+        setup.current_equation = k;
+        setup.dimension = record.dimension;
+        ASSERT_EQ(load_current_postfix(), 1) << when;
+        double x[2] = {2.0, 5.0}, r[2] = {99.0, 99.0};
+        evaluate_rhs(x, r, 0);
+        for (int i = 0; i < record.dimension; i++)
+            EXPECT_EQ(r[i], want->second[i]) << when << ": " << record.name << " row " << i;
+        const std::string text = read_text_file(std::string("files/") + record.name + ".e");
+        EXPECT_EQ(text.substr(0, 16 + std::strlen(record.name) + 1),
+                  std::string(16, ' ') + record.name + "\n")
+            << when << ": " << record.name;
+    }
+}
+
+class EditKill : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = test_temp_path("edit-kill");
+        mkdir(dir.c_str(), 0755);
+        mkdir((dir + "/files").c_str(), 0755);
+        ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
+        const std::string shipped = std::string(KALIVO_SOURCE_DIR) + "/files/";
+        const std::string library = read_text_file(shipped + "equation");
+        const std::string driver = read_text_file(shipped + "haloibme.dev");
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        write_folder("files", {{"equation", library}, {"haloibme.dev", driver},
+                               {"userdef", ""}, {"postfix", ""}});
+        ASSERT_EQ(edit_in_child(THREE, 0), FINISHED);
+        before = read_folder("files");
+        ASSERT_EQ(before.count("lin.e"), 1u);
+    }
+
+    void TearDown() override
+    {
+        write_folder("files", {});
+        rmdir((dir + "/files").c_str());
+        EXPECT_EQ(chdir(old_cwd), 0);
+        rmdir(dir.c_str());
+    }
+
+    // Stops the edit before each of its file operations in turn; returns
+    // how many there were.
+    int stop_at_every_step(const char *keys)
+    {
+        if (edit_in_child(keys, 0) != FINISHED) {
+            ADD_FAILURE() << "the edit did not run to its end";
+            return 0;
+        }
+        const Folder after = read_folder("files");
+        EXPECT_NE(after, before);
+        int seen_before = 0, seen_after = 0, step = 1;
+        for (;; step++) {
+            write_folder("files", before);
+            const int status = edit_in_child(keys, step);
+            if (status == FINISHED)
+                break;
+            EXPECT_EQ(status, STOPPED) << "step " << step;
+            const std::string when = "stopped before step " + std::to_string(step);
+            // The real program's start-up says what it did, in one line.
+            const Folder stopped = read_folder("files");
+            const KalivoResult started = run_kalivo("Qy", {}, dir);
+            EXPECT_EQ(started.status, 0) << when;
+            const Folder now = read_folder("files");
+            if (stopped == now)
+                EXPECT_EQ(started.out, "") << when;
+            else if (now == after)
+                EXPECT_EQ(started.out, FINISHED_LINE) << when;
+            else
+                EXPECT_EQ(started.out, UNDONE_LINE) << when;
+            start_library();
+            EXPECT_EQ(read_folder("files"), now) << when;
+            EXPECT_TRUE(now == before || now == after) << when;
+            seen_before += now == before;
+            seen_after += now == after;
+            expect_own_formulas(when);
+        }
+        EXPECT_GT(seen_before, 0);
+        EXPECT_GT(seen_after, 0);
+        return step - 1;
+    }
+
+    std::string dir;
+    char old_cwd[4096] = {};
+    Folder before;
+};
+
+TEST_F(EditKill, AddIsAllOrNothingAtEveryFileOperation)
+{
+    // Probe, three scratch files and the journal (open and close each),
+    // its rename, three renames, its removal.
+    EXPECT_GE(stop_at_every_step(ADD), 14);
+}
+
+TEST_F(EditKill, DeleteIsAllOrNothingAtEveryFileOperation)
+{
+    // Probe, two scratch files and the journal (open and close each), its
+    // rename, two renames and a removal, its removal.
+    EXPECT_GE(stop_at_every_step(DELETE), 13);
+}
+
+} // namespace
