@@ -103,13 +103,18 @@ void add_line(LineList &l, HelpLineKind kind, const char *text)
 }
 
 // The closing lines: how to reach other equations, the mouse, the way out.
-const char *const CLOSING_NOTES[] = {
+// The keys D and A are NUMERICS' only: elsewhere they are Dir Field,
+// Ad/DelEqn and Axes-.
+const char *const OTHER_EQUATIONS_NOTE[] = {
     "Other dimensions: Dimension (D); maps or flows: Algorithm (A).",
+    "Other dimensions: Dimension; maps or flows: Algorithm (in NUMERICS).",
+};
+const char *const CLOSING_NOTES[] = {
     "Mouse in PhasePort or Cut Plane: left click runs an orbit from",
     "there, right click finds the nearest equilibrium.",
     "Any key returns to the menu.",
 };
-constexpr int CLOSING_LINES = (int)(sizeof CLOSING_NOTES / sizeof CLOSING_NOTES[0]);
+constexpr int CLOSING_LINES = 1 + (int)(sizeof CLOSING_NOTES / sizeof CLOSING_NOTES[0]);
 constexpr int NAMES_PER_LINE = 6;
 
 // Names of the equations of the current dimension and kind, six to a line,
@@ -197,6 +202,7 @@ int menu_help_lines(int menu, const HelpCommand *commands, int count, HelpLine *
         add_line(l, HELP_COMMAND, text);
     }
     add_equation_names(l);
+    add_line(l, HELP_NOTE, OTHER_EQUATIONS_NOTE[menu == MENU_NUMERICS ? 0 : 1]);
     for (const char *note : CLOSING_NOTES)
         add_line(l, HELP_NOTE, note);
     return l.count;

@@ -98,6 +98,14 @@ TEST_F(MenuHelpLines, ListsTheEquationsOfTheCurrentDimensionAndKind)
     std::vector<std::string> flows3 = help_texts(MENU_UTILITIES);
     EXPECT_TRUE(mentions(flows3, "lorenz"));
     EXPECT_FALSE(mentions(flows3, "pendulum"));
+    // D and A are other commands there (Dir Field, Ad/DelEqn, Axes-).
+    for (int menu : {MENU_UTILITIES, MENU_VISUALAID}) {
+        std::vector<std::string> other = help_texts(menu);
+        EXPECT_TRUE(has_line(other, "Other dimensions: Dimension; maps or flows: Algorithm (in NUMERICS)."))
+            << "menu " << menu;
+        EXPECT_FALSE(mentions(other, "(D)")) << "menu " << menu;
+        EXPECT_FALSE(mentions(other, "(A)")) << "menu " << menu;
+    }
     setup.dimension = 2;
     setup.algorithm = 0;
     std::vector<std::string> maps2 = help_texts(MENU_VISUALAID);
