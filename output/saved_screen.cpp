@@ -85,7 +85,8 @@ struct IntegerRange {
     int lo, hi;
 };
 
-// The integers that size arrays or index tables, with what they may hold.
+// The integers that size arrays or index tables, with what they may hold
+// and the words that name them to the user.
 // An axis that the dimension does not show may keep the number the
 // Dimension dialog gives it (y 2, z 3), as the program's own screens do.
 // A step written as 0.000000 (below half a millionth) would never end a run.
@@ -93,16 +94,16 @@ int refused(const int v[SCREEN_INTEGERS], const double r[SCREEN_REALS], ScreenOu
 {
     const int n = v[I_DIMENSION];
     const IntegerRange ranges[] = {
-        {I_DIMENSION, "dimension", 1, MAX_DIMENSION},
-        {I_ALGORITHM, "algorithm", 0, 3},
-        {I_IC_COUNT, "ic_count", 1, MAX_IC_SETS},
-        {I_TOP, "top_view", 0, 9},
-        {I_BOTTOM, "bottom_view", 0, 9},
-        {I_BIG, "big_view", 0, 9},
-        {I_AXIS_X, "axis_x", 1, n},
-        {I_AXIS_Y, "axis_y", 1, n < 2 ? 2 : n},
-        {I_AXIS_Z, "axis_z", 1, n < 3 ? 3 : n},
-        {I_XI_INDEX, "xi_index", 1, n},
+        {I_DIMENSION, "the dimension", 1, MAX_DIMENSION},
+        {I_ALGORITHM, "the algorithm", 0, 3},
+        {I_IC_COUNT, "the number of IC sets", 1, MAX_IC_SETS},
+        {I_TOP, "the top view", 0, 9},
+        {I_BOTTOM, "the bottom view", 0, 9},
+        {I_BIG, "the big view", 0, 9},
+        {I_AXIS_X, "the x axis", 1, n},
+        {I_AXIS_Y, "the y axis", 1, n < 2 ? 2 : n},
+        {I_AXIS_Z, "the z axis", 1, n < 3 ? 3 : n},
+        {I_XI_INDEX, "the Xi vs. T coordinate", 1, n},
     };
     for (const IntegerRange &range : ranges) {
         if (v[range.field] >= range.lo && v[range.field] <= range.hi)

@@ -24,7 +24,7 @@ struct ScreenOutcome {
     // The equation was switched and the values read so far applied (values
     // after the fault keep theirs).
     int applied = 0;
-    // SCREEN_REFUSED: which value and why, as "dimension 12 is outside 1..9".
+    // SCREEN_REFUSED: which value and why, as "the dimension 12 is outside 1..9".
     char reason[80] = "";
 };
 
