@@ -90,7 +90,8 @@ struct IntegerRange {
 // An axis that the dimension does not show may keep the number the
 // Dimension dialog gives it (y 2, z 3), as the program's own screens do.
 // A step written as 0.000000 (below half a millionth) would never end a run.
-int refused(const int v[SCREEN_INTEGERS], const double r[SCREEN_REALS], ScreenOutcome &out)
+int refused(const int v[SCREEN_INTEGERS], const double r[SCREEN_REALS], const EquationRecord &e,
+            ScreenOutcome &out)
 {
     const int n = v[I_DIMENSION];
     const IntegerRange ranges[] = {
@@ -111,6 +112,14 @@ int refused(const int v[SCREEN_INTEGERS], const double r[SCREEN_REALS], ScreenOu
         out.result = SCREEN_REFUSED;
         std::snprintf(out.reason, sizeof out.reason, "%s %d is outside %d..%d", range.name,
                       v[range.field], range.lo, range.hi);
+        return 1;
+    }
+    // The formulas read exactly the equation's coordinates: a screen of
+    // another dimension would run them on too few or too many.
+    if (n != e.dimension) {
+        out.result = SCREEN_REFUSED;
+        std::snprintf(out.reason, sizeof out.reason, "the dimension %d is not %s's %d", n, e.name,
+                      e.dimension);
         return 1;
     }
     if (r[R_STEP] == 0) {
@@ -181,7 +190,7 @@ ScreenOutcome read_saved_screen(std::FILE *file, const char *name)
     for (double &value : r)
         if ((out.result = next_double(file, &value)) != SCREEN_READ)
             return out;
-    if (refused(v, r, out))
+    if (refused(v, r, equation_table[e], out))
         return out;
 
     out.applied = 1;

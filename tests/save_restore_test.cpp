@@ -375,6 +375,8 @@ struct RefusedCase {
 const RefusedCase refused_cases[] = {
     {3, "0", "the dimension 0 is outside 1..9"},
     {3, "10", "the dimension 10 is outside 1..9"},
+    {3, "3", "the dimension 3 is not linear's 2"},   // the formulas read two coordinates
+    {3, "1", "the dimension 1 is not linear's 2"},
     {1, "4", "the algorithm 4 is outside 0..3"},
     {1, "-1", "the algorithm -1 is outside 0..3"},
     {4, "0", "the number of IC sets 0 is outside 1..6"},
