@@ -58,6 +58,16 @@ double extension_first_time()
     return next_time(orbit_run.last_step_time);
 }
 
+// The amount next_time adds at t and at every later time of the same run:
+// the step, or for maps 1 away from zero (their time never comes back to
+// 0). t + -1 is exactly t - 1.
+static double time_increment(double t)
+{
+    if (setup.algorithm != 0)
+        return setup.step_size;
+    return (t < 0 || (t == 0 && setup.step_size < 0)) ? -1.0 : 1.0;
+}
+
 double next_time(double t)
 {
     if (setup.algorithm != 0)
@@ -218,30 +228,51 @@ static const int MAX_BLOCK = 1024;
 // the bar's 1000 units lies within a pixel, so of those only one per unit is
 // painted (half a pixel apart: no gap); at a change of colour the last
 // segment of the old colour and the first of the new are both painted.
-// Paints are queued per block and made by paint_bar.
+// Paints are queued per block and made by paint_bar. The pacer is a small
+// value the time loop keeps in registers; the queue is the run's.
 struct ProgressPacer {
-    int colour;             // colour of the segments since the last paint
-    double since_paint = 0; // bar units advanced since the last paint
-    double pending_t = 0;   // time of the newest segment not yet painted
+    int colour;                  // colour of the segments since the last paint
+    double since_paint = 0;      // bar units advanced since the last paint
+    double pending_t = 0;        // time of the newest segment not yet painted
     bool pending = false;
     bool unit_below_one = false; // orbit_run.progress_unit < 1, for the run
-    BarPaint queue[2 * MAX_BLOCK + 2];
-    int queued = 0;
 };
 
-static void queue_paint(ProgressPacer &bar, int step, double t, int colour)
+static BarPaint bar_queue[2 * MAX_BLOCK + 2];
+static int bar_queued = 0;
+
+static void queue_paint(int step, double t, int colour)
 {
-    bar.queue[bar.queued++] = BarPaint{step, t, colour};
+    bar_queue[bar_queued++] = BarPaint{step, t, colour};
 }
 
-// The segment after step `step` of the block, at time t (the next step's).
-static void pace_paint(ProgressPacer &bar, int step, double t, int colour);
+// The segment after step `step` of the block, at time t (the next step's):
+// the pacer after it. Inlined like pace_progress, so that the pacer stays in
+// registers through the steps of a block.
+[[gnu::always_inline]] static inline ProgressPacer pace_paint(ProgressPacer bar, int step, double t,
+                                                              int colour)
+{
+    const double unit = orbit_run.progress_unit;
+    const bool new_colour = colour != bar.colour;
+    if (new_colour && bar.pending)
+        queue_paint(step, bar.pending_t, bar.colour);
+    bar.colour = colour;
+    bar.since_paint += unit;
+    if (new_colour || unit >= 1.0 || bar.since_paint >= 1.0) {
+        queue_paint(step, t, colour);
+        bar.since_paint = 0;
+        bar.pending = false;
+    } else {
+        bar.pending_t = t;
+        bar.pending = true;
+    }
+    return bar;
+}
 
 // Inline for the common step, whose segment waits within the pixel of the
 // last one painted.
 static inline void pace_progress(ProgressPacer &bar, int step, double t, int colour)
 {
-    // unit_below_one: the run's progress unit is below one bar unit.
     const double since = bar.since_paint + orbit_run.progress_unit;
     if (colour == bar.colour && since < 1.0 && bar.unit_below_one) {
         bar.since_paint = since;
@@ -249,35 +280,17 @@ static inline void pace_progress(ProgressPacer &bar, int step, double t, int col
         bar.pending = true;
         return;
     }
-    pace_paint(bar, step, t, colour);
-}
-
-static void pace_paint(ProgressPacer &bar, int step, double t, int colour)
-{
-    const double unit = orbit_run.progress_unit;
-    const bool new_colour = colour != bar.colour;
-    if (new_colour && bar.pending)
-        queue_paint(bar, step, bar.pending_t, bar.colour);
-    bar.colour = colour;
-    bar.since_paint += unit;
-    if (new_colour || unit >= 1.0 || bar.since_paint >= 1.0) {
-        queue_paint(bar, step, t, colour);
-        bar.since_paint = 0;
-        bar.pending = false;
-    } else {
-        bar.pending_t = t;
-        bar.pending = true;
-    }
+    bar = pace_paint(bar, step, t, colour);
 }
 
 // Paints the queued segments of the steps before `before`, and empties the queue.
-static void paint_bar(ProgressPacer &bar, int before)
+static void paint_bar(int before)
 {
-    if (bar.queued == 0)
+    if (bar_queued == 0)
         return;
-    for (int i = 0; i < bar.queued && bar.queue[i].step < before; i++)
-        advance_progress(bar.queue[i].t, orbit_run.progress_unit, bar.queue[i].colour);
-    bar.queued = 0;
+    for (int i = 0; i < bar_queued && bar_queue[i].step < before; i++)
+        advance_progress(bar_queue[i].t, orbit_run.progress_unit, bar_queue[i].colour);
+    bar_queued = 0;
 }
 
 // A set that left the bounds during a block: at step `step` of it.
@@ -310,6 +323,124 @@ static double time_of_step(double t, int step)
 }
 
 static int run_time_loop(double t, int mode);
+
+// What the steps of a run have in common.
+struct WalkRules {
+    double increment; // what next_time adds, the same for every step of the run
+    double t_start;   // |t_start|: steps before it are not shown
+    double slack;     // end_time_slack()
+    int32_t jumps;    // jumps per plot, at least 1
+};
+
+// The pacer's common step, with its sum kept by the caller in a register:
+// the segment waits within the pixel of the last one painted. Otherwise
+// the pacer takes the step.
+static inline void pace_inner_step(ProgressPacer &bar, double &since, double &waiting_t, bool &waiting,
+                                   int step, double t, int colour)
+{
+    const double sum = since + orbit_run.progress_unit;
+    if (colour == bar.colour && sum < 1.0 && bar.unit_below_one) {
+        since = sum;
+        waiting_t = t;
+        waiting = true;
+        return;
+    }
+    bar.since_paint = since;
+    if (waiting) {
+        bar.pending_t = waiting_t;
+        bar.pending = true;
+        waiting = false;
+    }
+    bar = pace_paint(bar, step, t, colour);
+    since = bar.since_paint;
+}
+
+static void end_inner_steps(ProgressPacer &bar, double since, double waiting_t, bool waiting)
+{
+    bar.since_paint = since;
+    if (waiting) {
+        bar.pending_t = waiting_t;
+        bar.pending = true;
+    }
+}
+
+// walk_block for a block that lies wholly past t_start, so that its shown
+// step follows from the phase alone: its steps, or 0 when the block would
+// pass the end of the run (nothing changed then).
+static int walk_past_start(double &t, int32_t &phase, bool &shown, int &colour, ProgressPacer &bar, bool pacing,
+                           const WalkRules &rules)
+{
+    colour = 3;
+    // A shown step at once: the time loop has tested it against the end.
+    if (phase == 0) {
+        shown = true;
+        return 1;
+    }
+    const int32_t to_shown = rules.jumps - phase + 1;
+    const int steps = to_shown < MAX_BLOCK ? int(to_shown) : MAX_BLOCK;
+    const ProgressPacer bar_before = bar;
+    const int queued_before = bar_queued;
+    double tt = t, since = bar.since_paint, waiting_t = 0;
+    bool waiting = false;
+    for (int j = 1; j < steps; j++) {
+        const double t_next = tt + rules.increment;
+        if (pacing)
+            pace_inner_step(bar, since, waiting_t, waiting, j - 1, t_next, 3);
+        tt = t_next;
+    }
+    // |t| only grows, so the last step decides whether all are in the run.
+    if (!within_end_time(tt, rules.slack)) {
+        bar = bar_before;
+        bar_queued = queued_before;
+        return 0;
+    }
+    if (pacing)
+        end_inner_steps(bar, since, waiting_t, waiting);
+    t = tt;
+    for (int j = 1; j < steps; j++)
+        orbit_run.step_count = next_step_count(orbit_run.step_count);
+    phase = int32_t((int64_t(phase) + steps - 1) % rules.jumps);
+    if (steps > 1)
+        orbit_run.progress_colour = 3;
+    shown = steps == to_shown;
+    return steps;
+}
+
+// The steps of the block that starts at time t: up to and including the
+// next shown one (at most MAX_BLOCK), or up to the last step of the run.
+// Over all but the block's last step it advances t, the step count, the
+// phase and (when pacing) the progress bar, as stepping one step at a time
+// does; shown and colour tell the last step's.
+static int walk_block(double &t, int32_t &phase, bool &shown, int &colour, ProgressPacer &bar, bool pacing,
+                      const WalkRules &rules)
+{
+    if (t * rules.increment >= 0 && std::fabs(t) >= rules.t_start)
+        if (const int steps = walk_past_start(t, phase, shown, colour, bar, pacing, rules))
+            return steps;
+    int steps = 0;
+    double since = bar.since_paint, waiting_t = 0;
+    bool waiting = false;
+    for (;;) {
+        const bool past_start = std::fabs(t) >= rules.t_start;
+        shown = past_start && phase == 0;
+        colour = past_start ? 3 : 1;
+        steps++;
+        if (shown || steps == MAX_BLOCK)
+            break;
+        const double t_next = t + rules.increment;
+        if (!within_end_time(t_next, rules.slack))
+            break;
+        orbit_run.progress_colour = colour;
+        orbit_run.step_count = next_step_count(orbit_run.step_count);
+        phase = (phase + 1 == rules.jumps) ? 0 : phase + 1;
+        if (pacing)
+            pace_inner_step(bar, since, waiting_t, waiting, steps - 1, t_next, colour);
+        t = t_next;
+    }
+    if (pacing)
+        end_inner_steps(bar, since, waiting_t, waiting);
+    return steps;
+}
 
 int continue_orbits(double t_first, int mode)
 {
@@ -350,13 +481,9 @@ static int run_time_loop(double t, int mode)
         block = step_block_method(3);
     // Entries beyond dimension stay 0, so axis 3 of a planar system reads 0.
     double next[MAX_DIMENSION] = {};
-    // Too big for the stack of every run: one pacer, reset per run.
-    static ProgressPacer bar;
-    bar.colour = orbit_run.progress_colour;
-    bar.since_paint = 0;
-    bar.pending = false;
-    bar.queued = 0;
+    ProgressPacer bar{orbit_run.progress_colour};
     bar.unit_below_one = orbit_run.progress_unit < 1.0;
+    bar_queued = 0;
     // step_count mod jumps, kept without a division per step.
     int32_t phase = orbit_run.step_count % jumps;
     // Only the Last Xi rows need the remaining count; the view cannot open
@@ -364,33 +491,16 @@ static int run_time_loop(double t, int mode)
     const bool last_xi_open = view_is_open(VIEW_LAST_XI);
     const bool cut = (mode == RUN_POINCARE || mode == RUN_LIST_POINCARE);
     orbit_run.xi_view_open = view_is_open(VIEW_XI_VS_T);
-    const double t_start = std::fabs(setup.t_start);
     const double slack = end_time_slack();
     watch_run_messages(1);
 
+    const WalkRules rules{time_increment(t), std::fabs(setup.t_start), slack, jumps};
     while (within_end_time(t, slack)) {
         // The block's steps: counters of all but its last step advance here.
         const double t_first = t;
-        int steps = 0;
         bool shown = false;
         int colour = 1;
-        for (;;) {
-            const bool past_start = std::fabs(t) >= t_start;
-            shown = past_start && phase == 0;
-            colour = past_start ? 3 : 1;
-            steps++;
-            if (shown || steps == MAX_BLOCK)
-                break;
-            const double t_next = next_time(t);
-            if (!within_end_time(t_next, slack))
-                break;
-            orbit_run.progress_colour = colour;
-            orbit_run.step_count = next_step_count(orbit_run.step_count);
-            phase = (phase + 1 == jumps) ? 0 : phase + 1;
-            if (!stopped)
-                pace_progress(bar, steps - 1, t_next, colour);
-            t = t_next;
-        }
+        const int steps = walk_block(t, phase, shown, colour, bar, !stopped, rules);
 
         bool time_listed = false;
         const int32_t remaining = (shown && last_xi_open) ? remaining_points(t) : INT32_MAX;
@@ -405,7 +515,7 @@ static int run_time_loop(double t, int mode)
             else if (shown)
                 show_step(next, k, t, remaining, mode, time_listed);
         }
-        paint_bar(bar, blowups.count ? blowups.entry[0].step : steps);
+        paint_bar(blowups.count ? blowups.entry[0].step : steps);
         for (int i = 0; i < blowups.count; i++) {
             // The set keeps its last good state and is skipped from now on.
             show_computing(0);
@@ -424,7 +534,7 @@ static int run_time_loop(double t, int mode)
         phase = (phase + 1 == jumps) ? 0 : phase + 1;
         if (!stopped) {
             pace_progress(bar, 0, t, colour);
-            paint_bar(bar, 1);
+            paint_bar(1);
         }
     }
     // An abort answered at a message of the last step still counts.

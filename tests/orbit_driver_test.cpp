@@ -526,53 +526,64 @@ TEST_F(Driver, PerspectiveKeepsPointsNearTheEyeOut)
 
 TEST_F(Driver, LongRunPaintsTheProgressBarAsStepByStepAdvancesWould)
 {
-    // 10^4 steps of 0.01: each step's segment is a tenth of a bar unit. The
-    // screen is taken at the poll after step 5000; colour 1 turns 3 at t = 20.
-    // Keys are polled once per block of steps: steps 1..1024 and 1025..2000
-    // before the first shown step at t = 20, then one step per block.
-    std::string keys;
-    for (int n = 0; n < 2 + 3000; n++)
-        keys += "<Busy>a";
-    const std::string snap = test_temp_path("driver_bar.png");
-    start(keys + "<Snap " + snap + "><Busy><Esc><Esc>");
-    setup.step_size = 0.01;
-    setup.t_start = 20;
-    setup.t_end = 100;
-    EXPECT_EQ(start_orbits(RUN_ORBIT), 0);
+    // 10^4 steps of 0.01: each step's segment is a tenth of a bar unit;
+    // colour 1 turns 3 at t = 20. Keys are polled once per block of steps:
+    // steps 1..1024, then up to the first shown step at or after t = 20,
+    // then one block per shown step. The screen is taken at a poll about
+    // step 5000, whose number the run leaves in step_count.
+    struct Case {
+        int jumps;
+        int polls;
+    };
+    for (const Case c : {Case{1, 2 + 3000}, Case{7, 2 + 428}}) {
+        std::string keys;
+        for (int n = 0; n < c.polls; n++)
+            keys += "<Busy>a";
+        const std::string snap = test_fresh_path("driver_bar.png");
+        start(keys + "<Snap " + snap + "><Busy><Esc><Esc>");
+        setup.step_size = 0.01;
+        setup.t_start = 20;
+        setup.t_end = 100;
+        setup.jumps_per_plot = c.jumps;
+        EXPECT_EQ(start_orbits(RUN_ORBIT), 0);
+        const int steps = orbit_run.step_count;
+        EXPECT_NEAR(steps, 5000, 10) << c.jumps;
 
-    // The same bar drawn segment by segment.
-    gk_reset();
-    show_computing(1);
-    const double unit = 1000.0 / (100 / 0.01);
-    double t = 0.01;
-    advance_progress(t, unit, 1);
-    for (int n = 1; n <= 5000; n++) {
-        const int colour = std::fabs(t) >= 20 ? 3 : 1;
-        t += 0.01;
-        advance_progress(t, unit, colour);
-    }
-    // The bar's rows and columns; the run may lag by its front column.
-    cairo_surface_t *shot = cairo_image_surface_create_from_png(snap.c_str());
-    ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
-    const unsigned char *data = cairo_image_surface_get_data(shot);
-    const int stride = cairo_image_surface_get_stride(shot);
-    std::vector<int> differing;
-    int front = 0;
-    for (int x = 128; x < 629; x++) {
-        bool same = true;
-        for (int y = 339; y < 345; y++) {
-            if (gk_framebuffer[y][x] != 0)
-                front = x;
-            uint32_t rgb;
-            std::memcpy(&rgb, data + y * stride + 4 * x, 4);
-            same = same && (rgb & 0xFFFFFF) == gk_palette[gk_framebuffer[y][x]];
+        // The same bar drawn segment by segment.
+        gk_reset();
+        show_computing(1);
+        const double unit = 1000.0 / (100 / 0.01);
+        double t = 0.01;
+        advance_progress(t, unit, 1);
+        for (int n = 1; n <= steps; n++) {
+            const int colour = std::fabs(t) >= 20 ? 3 : 1;
+            t += 0.01;
+            advance_progress(t, unit, colour);
         }
-        if (!same)
-            differing.push_back(x);
+        // The bar's rows and columns; the run may lag by its front column.
+        cairo_surface_t *shot = cairo_image_surface_create_from_png(snap.c_str());
+        ASSERT_EQ(cairo_surface_status(shot), CAIRO_STATUS_SUCCESS);
+        const unsigned char *data = cairo_image_surface_get_data(shot);
+        const int stride = cairo_image_surface_get_stride(shot);
+        std::vector<int> differing;
+        int front = 0;
+        for (int x = 128; x < 629; x++) {
+            bool same = true;
+            for (int y = 339; y < 345; y++) {
+                if (gk_framebuffer[y][x] != 0)
+                    front = x;
+                uint32_t rgb;
+                std::memcpy(&rgb, data + y * stride + 4 * x, 4);
+                same = same && (rgb & 0xFFFFFF) == gk_palette[gk_framebuffer[y][x]];
+            }
+            if (!same)
+                differing.push_back(x);
+        }
+        cairo_surface_destroy(shot);
+        EXPECT_GT(front, 370) << c.jumps;
+        EXPECT_TRUE(differing.empty() || (differing.size() == 1 && differing[0] == front))
+            << c.jumps << ": " << differing.size();
     }
-    cairo_surface_destroy(shot);
-    EXPECT_GT(front, 370);
-    EXPECT_TRUE(differing.empty() || (differing.size() == 1 && differing[0] == front)) << differing.size();
 }
 
 } // namespace
