@@ -48,7 +48,13 @@ int open_saved_screens(SavedScreens &in)
         show_message_f("%s does not exist!", in.file_name);
         return 0;
     }
-    return read_word(in.file, in.name, sizeof in.name) >= 0;
+    if (read_word(in.file, in.name, sizeof in.name) >= 0)
+        return 1;
+    // An empty file restores nothing, silently; a name that opens but cannot
+    // be read (a folder) says so.
+    if (std::ferror(in.file))
+        show_message_f("Unable to read %s!", in.file_name);
+    return 0;
 }
 
 // The view area framed and cleared in black, then every view drawn anew

@@ -293,6 +293,12 @@ TEST_F(SaveRestore, FilesThatCannotBeOpened)
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(computed(), 0);
 
+    // A folder opens but cannot be read.
+    restore_from_start("files\n");
+    EXPECT_EQ(messages(), std::vector<std::string>{"Unable to read files!"});
+    expect_same_settings(before, setup);
+    EXPECT_EQ(computed(), 0);
+
     // An empty answer asks for nothing more.
     restore_from_start("\n");
     EXPECT_EQ(exchanges(), std::vector<std::string>{"prompt: Enter filename: "});
