@@ -281,10 +281,35 @@ async function runMode(browser, port, mode) {
   });
 }
 
+// Status and isolation header of one request, the path sent as it is.
+function fetchRaw(port, requestPath) {
+  return new Promise((resolve, reject) => {
+    require('http').get({ host: '127.0.0.1', port, path: requestPath }, (response) => {
+      response.resume();
+      resolve([response.statusCode, response.headers['cross-origin-embedder-policy'] || '']);
+    }).on('error', reject);
+  });
+}
+
+async function checkServer(isolatedPort, plainPort) {
+  await check('the server sends the page, and nothing outside its folder', async () => {
+    const seen = [];
+    // The repository's README lies just outside build-web/.
+    for (const p of ['/', '/kalivo-worker.wasm', '/../README.md', '/%2e%2e/README.md', '/..%2fREADME.md',
+                     '/%2e%2e%2f..%2fREADME.md'])
+      seen.push(p + ' ' + (await fetchRaw(isolatedPort, p)).join(' '));
+    seen.push('plain / ' + (await fetchRaw(plainPort, '/')).join(' '));
+    const expected = ['/ 200 require-corp', '/kalivo-worker.wasm 200 require-corp', '/../README.md 404 ',
+                      '/%2e%2e/README.md 404 ', '/..%2fREADME.md 404 ', '/%2e%2e%2f..%2fREADME.md 404 ', 'plain / 200 '];
+    expect(seen.join('; ') === expected.join('; '), 'answers: ' + seen.join('; '));
+  });
+}
+
 (async () => {
   const servers = [createServer(path.join(ROOT, 'build-web'), true),
                    createServer(path.join(ROOT, 'build-web'), false)];
   await Promise.all(servers.map((s) => new Promise((resolve) => s.listen(0, '127.0.0.1', resolve))));
+  await checkServer(servers[0].address().port, servers[1].address().port);
   const browser = await launchChromium();
   try {
     await runMode(browser, servers[0].address().port, 'worker');
