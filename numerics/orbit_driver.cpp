@@ -479,8 +479,14 @@ static int run_time_loop(double t, int mode)
     StepBlock block = step_block_method(setup.algorithm);
     if (!block)
         block = step_block_method(3);
-    // Entries beyond dimension stay 0, so axis 3 of a planar system reads 0.
-    double next[MAX_DIMENSION] = {};
+    // With several sets a built-in steps them all in one lockstep block.
+    const StepSetsBlock sets_block = setup.ic_count > 1 ? step_sets_block_method(setup.algorithm) : nullptr;
+    // The new state of each set. Entries beyond dimension stay 0, so axis 3
+    // of a planar system reads 0.
+    static double next[MAX_IC_SETS][MAX_DIMENSION];
+    for (auto &set : next)
+        for (double &v : set)
+            v = 0;
     ProgressPacer bar{orbit_run.progress_colour};
     bar.unit_below_one = orbit_run.progress_unit < 1.0;
     bar_queued = 0;
@@ -505,15 +511,30 @@ static int run_time_loop(double t, int mode)
         bool time_listed = false;
         const int32_t remaining = (shown && last_xi_open) ? remaining_points(t) : INT32_MAX;
         BlowupList blowups;
-        for (int k = 0; k < setup.ic_count; k++) {
+        // What became of set k after its block of steps. The perspective
+        // drops the set current_ic when its image blows up.
+        auto after_block = [&](int k, int done) {
             orbit_run.current_ic = k;
-            if (orbit_run.ic_out_of_bounds[k])
-                continue;
-            const int done = block(orbit_run.orbit_state[k], next, steps);
             if (done < steps)
                 blowups.add(done, k);
             else if (shown)
-                show_step(next, k, t, remaining, mode, time_listed);
+                show_step(next[k], k, t, remaining, mode, time_listed);
+        };
+        if (sets_block) {
+            bool running[MAX_IC_SETS];
+            int done[MAX_IC_SETS];
+            for (int k = 0; k < setup.ic_count; k++)
+                running[k] = !orbit_run.ic_out_of_bounds[k];
+            sets_block(setup.ic_count, next, steps, done);
+            for (int k = 0; k < setup.ic_count; k++)
+                if (running[k])
+                    after_block(k, done[k]);
+        } else {
+            for (int k = 0; k < setup.ic_count; k++) {
+                orbit_run.current_ic = k;
+                if (!orbit_run.ic_out_of_bounds[k])
+                    after_block(k, block(orbit_run.orbit_state[k], next[k], steps));
+            }
         }
         paint_bar(blowups.count ? blowups.entry[0].step : steps);
         for (int i = 0; i < blowups.count; i++) {

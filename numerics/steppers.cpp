@@ -147,6 +147,57 @@ template <class Method, int N, class F>
     return done;
 }
 
+// Up to n steps of Method for each set still within the bounds, in
+// lockstep: step by step, set by set, so that the sets' chains of stages
+// overlap. See StepSetsBlock.
+template <class Method, int N, class F>
+[[gnu::always_inline]] inline void run_block_sets(F f, int sets, double (*next)[MAX_DIMENSION], int n,
+                                                  int *done)
+{
+    double a[MAX_IC_SETS][N];
+    int live[MAX_IC_SETS];
+    int count = 0;
+    for (int k = 0; k < sets; k++) {
+        done[k] = 0;
+        if (orbit_run.ic_out_of_bounds[k])
+            continue;
+        live[count++] = k;
+        done[k] = n;
+        for (int i = 0; i < N; i++)
+            a[k][i] = orbit_run.orbit_state[k][i];
+    }
+    const int started = count;
+    int started_sets[MAX_IC_SETS];
+    for (int i = 0; i < count; i++)
+        started_sets[i] = live[i];
+    for (int j = 0; j < n && count > 0; j++) {
+        for (int i = 0; i < count;) {
+            const int k = live[i];
+            double b[N];
+            if (Method::step(f, a[k], b)) {
+                // a[k] stays the last good state; the set drops out in order.
+                done[k] = j;
+                orbit_run.ic_out_of_bounds[k] = 1;
+                for (int m = i + 1; m < count; m++)
+                    live[m - 1] = live[m];
+                count--;
+                continue;
+            }
+            for (int d = 0; d < N; d++)
+                a[k][d] = b[d];
+            i++;
+        }
+    }
+    for (int i = 0; i < started; i++) {
+        const int k = started_sets[i];
+        for (int d = 0; d < N; d++)
+            orbit_run.orbit_state[k][d] = a[k][d];
+        if (done[k] == n)
+            for (int d = 0; d < N; d++)
+                next[k][d] = a[k][d];
+    }
+}
+
 // A built-in known at compile time, as a callable the stages can inline.
 template <int K>
 struct Builtin {
@@ -166,6 +217,19 @@ int block_builtin(double *x, double *next, int n)
 {
     constexpr int N = BUILTINS[K].dimension;
     return run_block<M<N, N>, N>(Builtin<K>(), x, next, n);
+}
+
+template <template <int, int> class M, int K>
+void block_sets_builtin(int sets, double (*next)[MAX_DIMENSION], int n, int *done)
+{
+    constexpr int N = BUILTINS[K].dimension;
+    run_block_sets<M<N, N>, N>(Builtin<K>(), sets, next, n, done);
+}
+
+template <template <int, int> class M, std::size_t... K>
+constexpr BuiltinTable<StepSetsBlock> make_builtin_sets_blocks(std::index_sequence<K...>)
+{
+    return {{&block_sets_builtin<M, K>...}};
 }
 
 template <template <int, int> class M, std::size_t... K>
@@ -274,6 +338,20 @@ void step_runge_kutta(double *x, double *out)
 // ORDER ALGORITHM: index is the value of setup.algorithm.
 static const StepMethod METHODS[] = {
     step_difference, step_euler, step_improved_euler, step_runge_kutta};
+template <template <int, int> class M>
+StepSetsBlock sets_block_for_current_equation()
+{
+    static constexpr BuiltinTable<StepSetsBlock> builtin_blocks =
+        make_builtin_sets_blocks<M>(std::make_index_sequence<FIXED_EQUATIONS>());
+    if (builtin_at_own_dimension() && !step_blocks_generic_only)
+        return builtin_blocks.entry[setup.current_equation];
+    return nullptr;
+}
+
+static StepSetsBlock (*const SETS_BLOCKS[])() = {
+    sets_block_for_current_equation<Difference>, sets_block_for_current_equation<Euler>,
+    sets_block_for_current_equation<ImprovedEuler>, sets_block_for_current_equation<RungeKutta>};
+
 static StepBlock (*const BLOCKS[])() = {
     block_for_current_equation<Difference>, block_for_current_equation<Euler>,
     block_for_current_equation<ImprovedEuler>, block_for_current_equation<RungeKutta>};
@@ -295,6 +373,11 @@ StepBlock step_block_method(int algorithm)
         if (StepBlock native = native_step_block(algorithm))
             return native;
     return BLOCKS[algorithm]();
+}
+
+StepSetsBlock step_sets_block_method(int algorithm)
+{
+    return algorithm >= 0 && algorithm < 4 ? SETS_BLOCKS[algorithm]() : nullptr;
 }
 
 void step_current_method(double *x, double *out)

@@ -3,6 +3,8 @@
 // nothing of time, views or messages; allocation-free.
 #pragma once
 
+#include "shell/setup_state.h"
+
 // On return with ic_out_of_bounds[current_ic] set, out is meaningless.
 void step_difference(double *x, double *out);
 void step_euler(double *x, double *out);
@@ -27,6 +29,19 @@ using StepBlock = int (*)(double *x, double *next, int n);
 // dimension: compiled per built-in, with the state in registers, or single
 // steps through the run-time right-hand side. nullptr for another number.
 StepBlock step_block_method(int algorithm);
+// Up to n steps of every set 0..sets-1 of orbit_run still within the
+// bounds, in lockstep (step by step, set by set), in place in orbit_state;
+// next[k] as next of StepBlock for set k. done[k] gets the steps set k took:
+// n, or fewer when the step after them left the bounds (its flag is then
+// set), or 0 for a set already out of bounds. The same results as a
+// StepBlock per set.
+using StepSetsBlock = void (*)(int sets, double (*next)[MAX_DIMENSION], int n, int *done);
+
+// The lockstep block of algorithm 0..3 for a built-in at its own
+// dimension, compiled per built-in; nullptr for other equations and numbers
+// (their sets take a StepBlock each).
+StepSetsBlock step_sets_block_method(int algorithm);
+
 // Tests: every equation takes the single-step road of the run-time
 // right-hand side.
 extern bool step_blocks_generic_only;
