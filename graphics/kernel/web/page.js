@@ -133,6 +133,11 @@
     }
   }
 
+  function failed(what) {
+    pushKeys = null;
+    status.textContent += ' KALIVO stopped: ' + what;
+  }
+
   function ended(code) {
     pushKeys = null;
     status.textContent += ' KALIVO has ended (status ' + code + '); reload the page to start again.';
@@ -166,6 +171,7 @@
       requestAnimationFrame(frame);
     })();
     var worker = new Worker('kalivo-boot.js');
+    worker.onerror = function (event) { failed(event.message || 'the worker failed'); };
     worker.onmessage = function (event) {
       if (event.data.kind === 'exit') ended(event.data.status);
       else fileEvent(event.data);
@@ -188,6 +194,8 @@
     window.kalivoInit = { mode: 'main', page: page, files: files };
     var script = document.createElement('script');
     script.src = 'kalivo-main.js';
+    script.onerror = function () { failed('kalivo-main.js could not be loaded'); };
+    window.addEventListener('error', function (event) { failed(event.message); });
     document.body.appendChild(script);
   }
 
