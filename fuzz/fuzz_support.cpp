@@ -1,14 +1,24 @@
-// Scratch files of the fuzz targets.
+// Scratch files of the fuzz targets, the checks on the EquationTable and the
+// comparison of the evaluators.
 #include "fuzz/fuzz_support.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "equations/equation_table.h"
+#include "expr/compiled_rows.h"
+#include "expr/evaluator.h"
+#include "expr/native_rows.h"
+#include "shell/setup_state.h"
 
 namespace {
 
@@ -98,12 +108,14 @@ void copy_folder(const std::string &from, const std::string &to)
     closedir(d);
 }
 
-#include <cctype>
-#include <cmath>
-#include <cstring>
-
-#include "equations/equation_table.h"
-#include "shell/setup_state.h"
+void work_in_copy_of_files()
+{
+    if (chdir(scratch_dir().c_str()) != 0) {
+        std::perror(scratch_dir().c_str());
+        std::abort();
+    }
+    copy_folder(shipped_files(), "files");
+}
 
 static void require(bool ok)
 {
@@ -136,10 +148,6 @@ void silence_stdout()
     if (!std::freopen("/dev/null", "w", stdout))
         std::abort();
 }
-
-#include "expr/compiled_rows.h"
-#include "expr/evaluator.h"
-#include "expr/native_rows.h"
 
 // The same bits, or NaN in both. The sign and payload of a NaN are not
 // fixed by the arithmetic: the compiler may turn -1.0 * a into a sign flip

@@ -21,6 +21,9 @@ std::string shipped_files();
 
 // Copies every plain file of from into the folder to (made if missing).
 void copy_folder(const std::string &from, const std::string &to);
+// Makes the scratch directory the working directory, with a copy of the
+// shipped files/ in it, for readers and commands that open "files/...".
+void work_in_copy_of_files();
 
 // What the loaders promise of the EquationTable, whatever the files held:
 // records 0..last_equation named by 1..10 letters and digits, each with a

@@ -2,7 +2,6 @@
 // user equations, then both evaluators on the rows it read, compared bit
 // for bit. Input: a byte for the dimensions, 72 bytes of state (nine raw
 // doubles), then the file.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -42,9 +41,7 @@ void fill_record(EquationRecord &r, const char *name, int dimension)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     silence_stdout();
-    if (chdir(scratch_dir().c_str()) != 0)
-        std::abort();
-    copy_folder(shipped_files(), "files");
+    work_in_copy_of_files();
     gk_reset();
     return 0;
 }

@@ -120,9 +120,7 @@ void restore_files()
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     silence_stdout();
-    if (chdir(scratch_dir().c_str()) != 0)
-        std::abort();
-    copy_folder(shipped_files(), "files");
+    work_in_copy_of_files();
     original = folder_files("files");
     for (const auto &entry : original)
         stat(("files/" + entry.first).c_str(), &original_stat[entry.first]);

@@ -2,7 +2,6 @@
 // after screen while a name follows, behind the shipped fixed library and
 // one user equation. A screen read whole leaves settings a run can use: its
 // equation's dimension, axes and index inside it, a usable step.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +27,7 @@ static void require(bool ok)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     silence_stdout();
-    if (chdir(scratch_dir().c_str()) != 0)
-        std::abort();
-    copy_folder(shipped_files(), "files");
+    work_in_copy_of_files();
     const char userdef[] = "osc 1 2 1 a 0.5 osc.e 0\n";
     const char postfix[] = "x2\na~x1*\n";
     write_file("files/userdef", (const uint8_t *)userdef, sizeof userdef - 1);
