@@ -224,4 +224,28 @@ TEST_F(EditKill, DeleteIsAllOrNothingAtEveryFileOperation)
     EXPECT_GE(stop_at_every_step(DELETE), 13);
 }
 
+// A journal that is not an edit's own (cut short, or naming other files)
+// is carried out in no part: start-up removes it and the scratch files.
+TEST_F(EditKill, ForeignJournalIsNeverCarriedOut)
+{
+    const char *const journals[] = {
+        "rename files/temp2 files/postfix\nrename files/temp files/userdef\n",   // no end
+        "rename files/temp ../outside\nend\n",
+        "rename files/temp files/equation\nend\n",
+        "rename files/userdef files/postfix\nend\n",
+        "remove files/userdef\nend\n",
+        "remove files/../neg.e\nend\n",
+        "remove files/neg.e\nend\nremove files/sq.e\n",
+        "rename files/temp files/userdef\nrename files/temp files/userdef\n"
+        "rename files/temp files/userdef\nrename files/temp files/userdef\nend\n",
+    };
+    for (const char *journal : journals) {
+        write_folder("files", before);
+        std::ofstream("files/temp", std::ios::binary) << "scratch\n";
+        std::ofstream("files/tempedit", std::ios::binary) << journal;
+        EXPECT_EQ(finish_interrupted_edit(), EDIT_UNDONE) << journal;
+        EXPECT_EQ(read_folder("files"), before) << journal;
+    }
+}
+
 } // namespace
