@@ -74,16 +74,15 @@ clean:
 WEB_PACKAGES := emscripten node-acorn nodejs chromium
 # emscripten's JavaScript optimizer finds Debian's acorn on node's module path;
 # no pkg-config path, so that the host's SDL2 and cairo are never picked up.
-web web-test web-serve: export NODE_PATH := /usr/share/nodejs
-web web-test web-serve: export PKG_CONFIG_LIBDIR :=
+WEB_ENV := NODE_PATH=/usr/share/nodejs PKG_CONFIG_LIBDIR= PKG_CONFIG_PATH=
 WEB_NODE := node --no-experimental-fetch
 # The test programs that run the kalivo binary on key scripts.
 WEB_E2E_TESTS = $(notdir $(basename $(shell grep -l 'run_kalivo\|kalivo_command' tests/*_test.cpp)))
 
 web: PACKAGES += $(WEB_PACKAGES)
 web: deps
-	emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
-	cmake --build build-web -j $(JOBS)
+	$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
+	$(WEB_ENV) cmake --build build-web -j $(JOBS)
 
 web-serve: web
 	node graphics/kernel/web/serve.js build-web --port $${PORT:-8080}
