@@ -29,6 +29,8 @@ const SCRIPTS = [
     keys: 'S0.5<Left><Left><Del>7<Home><Right><Ins>3<End><Bksp>9\nT\n12.5\nG' },
   { name: 'Escape during a Go, then Clear and a Go',
     keys: LORENZ + 'T\n100000\nG<Busy><Esc>yCT\n\n3\nG' },
+  { name: 'F1 help and the other extended keys',
+    keys: '<F1><PgDn><Up><Down><PgUp><F2><F10>S<Up>1<Down><F9>\n<F1>' },
   { name: 'left and right clicks on the picture', keys: '<Click 300 60><RightClick 360 90>' },
   { name: 'the views and a 3-d projection',
     keys: LORENZ + 'UB5\nG' + 'V3\n3\n' + 'X30\nG' },
