@@ -22,8 +22,8 @@ static const double ZERO_FIELD = 1e-9;
 
 void grid_spacing(int n, double *dx, double *dy)
 {
-    *dx = std::fabs(setup.x_max - setup.x_min) / (n + 1);
-    *dy = std::fabs(setup.y_max - setup.y_min) / (n + 1);
+    *dx = (setup.x_max - setup.x_min) / (n + 1);
+    *dy = (setup.y_max - setup.y_min) / (n + 1);
 }
 
 void run_flow(int n)
@@ -77,7 +77,7 @@ void run_direction_field(int n)
     double dx, dy;
     grid_spacing(n, &dx, &dy);
     plot_grid_dots(n, dx, dy);
-    const double len = 0.42 * std::fmin(dx, dy);
+    const double len = 0.42 * std::fmin(std::fabs(dx), std::fabs(dy));
     select_plot_area(VIEW_PHASE_PORT, -1);
     // An empty window (a damaged saved screen) would put the segments at
     // device pixels.

@@ -4,8 +4,9 @@
 // PhasePort and (for the flow) the step and time settings.
 #pragma once
 
-// Grid spacings |x_max - x_min| / (n + 1) and |y_max - y_min| / (n + 1):
-// positive also for a reversed window.
+// Grid spacings (x_max - x_min) / (n + 1) and (y_max - y_min) / (n + 1):
+// the grid x_min + i dx, y_max - j dy (i, j = 1..n) lies inside the window
+// also when a saved screen reversed it (the spacing is then negative).
 void grid_spacing(int n, double *dx, double *dy);
 
 // The orbit of every grid point, each an ordinary run in RunMode 5 carried

@@ -208,8 +208,8 @@ static Backend *make_backend(const Options &opt, WindowMaker make_window, int *s
     if (!opt.keys || opt.window) {
         window = make_window ? make_window() : nullptr;
         if (!window) {
-            std::fprintf(stderr, "kalivo: no display can be reached; "
-                                 "use --keys FILE to run without one\n");
+            // The window back-end has said why; this adds what to do.
+            std::fprintf(stderr, "kalivo: use --keys FILE to run without a display\n");
             *status = 1;
             return nullptr;
         }

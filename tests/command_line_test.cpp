@@ -53,7 +53,11 @@ TEST(CommandLine, NoDisplayWithoutKeysIsStatusOne)
 {
     RunResult r = run_args("", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=");
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("display"), std::string::npos);
+    // Said once, with what to do.
+    const size_t said = r.err.find("no display can be reached");
+    ASSERT_NE(said, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("no display can be reached", said + 1), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--keys"), std::string::npos) << r.err;
 }
 
 TEST(CommandLine, KeysFromStandardInput)

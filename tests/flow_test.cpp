@@ -83,6 +83,24 @@ TEST_F(Fields, FlowVisitsTheGridRowByRowFromTheTop)
     }
 }
 
+// A window reversed by a saved screen keeps its grid inside: the same four
+// points, visited from the window's own top left.
+TEST_F(Fields, AReversedWindowKeepsItsGridInside)
+{
+    for (int n = 1; n <= 4; n++) {
+        SCOPED_TRACE(n);
+        start("<Busy " + std::to_string(n) + "><Esc><Esc>");
+        setup.x_min = 14;
+        setup.x_max = -14;
+        setup.y_min = 10;
+        setup.y_max = -10;
+        setup.t_end = 0.1;
+        run_flow(2);
+        EXPECT_NEAR(setup.ic_table[0][0], -GRID_2[n - 1][0], 1e-12);
+        EXPECT_NEAR(setup.ic_table[0][1], -GRID_2[n - 1][1], 1e-12);
+    }
+}
+
 TEST_F(Fields, CompleteFlowAgainstAnIndependentIntegration)
 {
     setup.ic_count = 2;
