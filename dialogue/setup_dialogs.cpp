@@ -195,6 +195,8 @@ static void ask_window_axis(char axis, double shown_min, double shown_max, doubl
         // without asking the minimum again the dialog could never end.
         if (*lo >= WINDOW_LIMIT)
             ask_double(min_prompt, lo, -WINDOW_LIMIT, WINDOW_LIMIT);
+        // The maximum asked again shows what Enter alone keeps: the refused one.
+        std::snprintf(max_prompt, sizeof max_prompt, "Enter maximum %c (%f): ", axis, *hi);
         ask_double(max_prompt, hi, -WINDOW_LIMIT, WINDOW_LIMIT);
     }
 }

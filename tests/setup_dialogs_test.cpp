@@ -716,6 +716,19 @@ TEST_F(WindowDialog, AsksTheMaximumUntilItLiesAboveTheMinimum)
     EXPECT_EQ(setup.y_max, 10.0);
 }
 
+// Asked again, the maximum shows the refused value that Enter alone keeps,
+// not the window's old maximum.
+TEST_F(WindowDialog, TheMaximumAskedAgainShowsWhatEnterKeeps)
+{
+    keys("5\n4\n\n6\n\n\n");
+    window_dialog();
+    EXPECT_EQ(count_lines("prompt: Enter maximum x (14.000000): 4"), 1);
+    EXPECT_EQ(count_lines("prompt: Enter maximum x (4.000000): "), 1);
+    EXPECT_EQ(count_lines("prompt: Enter maximum x (4.000000): 6"), 1);
+    EXPECT_EQ(count_lines("message: Max x must be > than min x (5.000000)!"), 2);
+    EXPECT_EQ(setup.x_max, 6.0);
+}
+
 TEST_F(WindowDialog, AMinimumAtTheTopOfTheRangeIsAskedAgain)
 {
     // No maximum up to 1e6 lies above 1e6: the minimum must come down.
