@@ -27,3 +27,17 @@ inline int bench_start(const char *name)
     }
     return 1;
 }
+
+// Program-start settings with the Lorenz system (built-in 16), Runge-Kutta,
+// `steps` steps of `step` from t = 0 and `jumps` per plot.
+inline void lorenz_settings(long steps, double step, int jumps)
+{
+    set_defaults();
+    setup.current_equation = 16;
+    setup.dimension = 3;
+    setup.algorithm = 3;
+    setup.step_size = step;
+    setup.t_start = 0.0;
+    setup.t_end = steps * step;
+    setup.jumps_per_plot = jumps;
+}

@@ -27,14 +27,7 @@ constexpr double TARGET = 1.3;
 // Program-start settings with the Lorenz system and `top` above Set up.
 void lorenz_setup(int top)
 {
-    set_defaults();
-    setup.current_equation = 16;
-    setup.dimension = 3;
-    setup.algorithm = 3;
-    setup.step_size = STEP;
-    setup.t_start = 0.0;
-    setup.t_end = STEPS * STEP;
-    setup.jumps_per_plot = 1;
+    lorenz_settings(STEPS, STEP, 1);
     setup.ic_table[0][0] = 1;
     setup.ic_table[0][1] = 2;
     setup.ic_table[0][2] = 3;

@@ -24,14 +24,7 @@ static const double STEP = 0.001;
 
 static void lorenz_setup(int jumps)
 {
-    set_defaults();
-    setup.current_equation = 16;
-    setup.dimension = 3;
-    setup.algorithm = 3;
-    setup.step_size = STEP;
-    setup.t_start = 0.0;
-    setup.t_end = STEPS * STEP;
-    setup.jumps_per_plot = jumps;
+    lorenz_settings(STEPS, STEP, jumps);
     init_screen();
 }
 
