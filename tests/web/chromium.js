@@ -76,7 +76,12 @@ async function launchChromium() {
     try { await Promise.race([send('Browser.close'), exited]); } catch (e) { }
     child.kill('SIGKILL');
     await exited;
-    fs.rmSync(profile, { recursive: true, force: true });
+    // Its helper processes may still be writing the profile for a moment.
+    try {
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+    } catch (e) {
+      console.error(`chromium.js: could not remove ${profile}: ${e.message}`);
+    }
   }
 
   await send('Browser.getVersion');
