@@ -6,7 +6,8 @@
 // the native program's screenshot after the same script. Also: which mode
 // the page says, handled keys kept from the browser, the user's equations
 // kept across a reload (IndexedDB), and Save and the printers offered as
-// downloads. Clicks (<Click X Y>) are real mouse events on the canvas. Run by
+// downloads. Clicks (<Click X Y>) are real mouse events on the canvas. The
+// node build runs the same scripts against the native program. Run by
 // `make web-test` from the repository root.
 'use strict';
 const { execFileSync } = require('child_process');
@@ -293,6 +294,29 @@ function fetchRaw(port, requestPath) {
   });
 }
 
+// The node build on each script: the same screenshot and transcript as the
+// native program, its PNG written without cairo.
+async function checkNodeBuild() {
+  await check('node build: the native screenshots and transcripts', async () => {
+    for (const script of SCRIPTS) {
+      const file = path.join(TMP, 'node-keys.txt');
+      fs.writeFileSync(file, script.keys);
+      const outputs = {};
+      for (const [name, command, args] of [['native', NATIVE, []],
+          ['node', process.execPath, ['--no-experimental-fetch', path.join(ROOT, 'build-web/kalivo.js')]]]) {
+        const png = path.join(TMP, name + '.png'), transcript = path.join(TMP, name + '.txt');
+        fs.rmSync(transcript, { force: true });
+        execFileSync(command, args.concat(['--keys', file, '--screenshot', png, '--transcript', transcript]),
+                     { cwd: ROOT, stdio: ['ignore', 'ignore', 'inherit'] });
+        outputs[name] = { rgb: readPng(png).rgb, transcript: fs.readFileSync(transcript, 'utf8') };
+      }
+      const wrong = differing(outputs.node.rgb, outputs.native.rgb);
+      expect(wrong === 0, `${script.name}: ${wrong} pixels differ`);
+      expect(outputs.node.transcript === outputs.native.transcript, `${script.name}: the transcripts differ`);
+    }
+  });
+}
+
 async function checkServer(isolatedPort, plainPort) {
   await check('the server sends the page, and nothing outside its folder', async () => {
     const seen = [];
@@ -311,6 +335,7 @@ async function checkServer(isolatedPort, plainPort) {
   const servers = [createServer(path.join(ROOT, 'build-web'), true),
                    createServer(path.join(ROOT, 'build-web'), false)];
   await Promise.all(servers.map((s) => new Promise((resolve) => s.listen(0, '127.0.0.1', resolve))));
+  await checkNodeBuild();
   await checkServer(servers[0].address().port, servers[1].address().port);
   const browser = await launchChromium();
   try {
