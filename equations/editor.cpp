@@ -91,12 +91,6 @@ void ask_record_items(EquationRecord &record)
     }
 }
 
-} // namespace
-
-// ---- the dialogue ------------------------------------------------------------
-
-namespace {
-
 // 1 when the user library was loaded whole and in step with files/postfix:
 // an edit of anything less would write back only what was read, and the
 // rows of the records after a gap would become another equation's.
@@ -129,6 +123,8 @@ int description_taken(const char *name)
 }
 
 } // namespace
+
+// ---- the dialogue ------------------------------------------------------------
 
 int add_or_delete_equation()
 {
