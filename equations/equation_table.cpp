@@ -90,6 +90,13 @@ int parameter_count(const EquationRecord &record)
 int load_equation_text()
 {
     const EquationRecord &record = equation_table[setup.current_equation];
+    // The name comes from a library file: a folder in it would show a file
+    // from anywhere.
+    if (std::strchr(record.text_file, '/')) {
+        std::memset(equation_text, 0, sizeof equation_text);
+        show_message_f("Text file %s is not in files/!", record.text_file);
+        return 0;
+    }
     char path[sizeof "files/" + sizeof record.text_file];
     std::snprintf(path, sizeof path, "files/%s", record.text_file);
     std::FILE *file = std::fopen(path, "r");

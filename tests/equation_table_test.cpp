@@ -476,17 +476,29 @@ TEST_F(DataDirectory, DescriptionLinesOfSixtyFiveCharacters)
         EXPECT_STREQ(equation_text[k], "") << k;
 }
 
-TEST_F(DataDirectory, MissingDescriptionIsReported)
+TEST_F(DataDirectory, MissingOrOutsideDescriptionIsReported)
 {
-    user_records({2});
-    make_current(62);
-    std::snprintf(equation_table[62].text_file, sizeof equation_table[62].text_file, "gone.e");
-    std::snprintf(equation_text[0], sizeof equation_text[0], "stale");
-    ASSERT_EQ(transcript_open("transcript"), 1);
-    EXPECT_EQ(load_equation_text(), 0);
-    transcript_close();
-    EXPECT_STREQ(equation_text[0], "");
-    EXPECT_NE(read_text_file("transcript").find("Text file gone.e not found!"), std::string::npos);
+    struct Case {
+        const char *name;
+        const char *message;
+    };
+    // u.e exists in files/ and beside it, so only the folder keeps it out.
+    write_file("files/u.e", "inside\n");
+    write_file("u.e", "outside\n");
+    const Case cases[] = {{"gone.e", "Text file gone.e not found!"},
+                          {"../u.e", "Text file ../u.e is not in files/!"},
+                          {"./u.e", "Text file ./u.e is not in files/!"}};
+    for (const Case &c : cases) {
+        user_records({2});
+        make_current(62);
+        std::snprintf(equation_table[62].text_file, sizeof equation_table[62].text_file, "%s", c.name);
+        std::snprintf(equation_text[0], sizeof equation_text[0], "stale");
+        ASSERT_EQ(transcript_open("transcript"), 1);
+        EXPECT_EQ(load_equation_text(), 0) << c.name;
+        transcript_close();
+        EXPECT_STREQ(equation_text[0], "") << c.name;
+        EXPECT_NE(read_text_file("transcript").find(c.message), std::string::npos) << c.name;
+    }
 }
 
 } // namespace
