@@ -303,14 +303,30 @@ void step_with(double *x, double *out)
         step_generic<M>(x, out);
 }
 
+// The current built-in's entry of table, or other for any other equation
+// (and for every equation while tests ask for the single-step road).
+template <class Entry>
+Entry builtin_block(const BuiltinTable<Entry> &table, Entry other)
+{
+    if (builtin_at_own_dimension() && !step_blocks_generic_only)
+        return table.entry[setup.current_equation];
+    return other;
+}
+
 template <template <int, int> class M>
 StepBlock block_for_current_equation()
 {
     static constexpr BuiltinTable<StepBlock> builtin_blocks =
         make_builtin_blocks<M>(std::make_index_sequence<FIXED_EQUATIONS>());
-    if (builtin_at_own_dimension() && !step_blocks_generic_only)
-        return builtin_blocks.entry[setup.current_equation];
-    return block_generic<M>;
+    return builtin_block<StepBlock>(builtin_blocks, block_generic<M>);
+}
+
+template <template <int, int> class M>
+StepSetsBlock sets_block_for_current_equation()
+{
+    static constexpr BuiltinTable<StepSetsBlock> builtin_blocks =
+        make_builtin_sets_blocks<M>(std::make_index_sequence<FIXED_EQUATIONS>());
+    return builtin_block<StepSetsBlock>(builtin_blocks, nullptr);
 }
 
 } // namespace
@@ -338,20 +354,12 @@ void step_runge_kutta(double *x, double *out)
 // ORDER ALGORITHM: index is the value of setup.algorithm.
 static const StepMethod METHODS[] = {
     step_difference, step_euler, step_improved_euler, step_runge_kutta};
-template <template <int, int> class M>
-StepSetsBlock sets_block_for_current_equation()
-{
-    static constexpr BuiltinTable<StepSetsBlock> builtin_blocks =
-        make_builtin_sets_blocks<M>(std::make_index_sequence<FIXED_EQUATIONS>());
-    if (builtin_at_own_dimension() && !step_blocks_generic_only)
-        return builtin_blocks.entry[setup.current_equation];
-    return nullptr;
-}
-
+// ORDER ALGORITHM
 static StepSetsBlock (*const SETS_BLOCKS[])() = {
     sets_block_for_current_equation<Difference>, sets_block_for_current_equation<Euler>,
     sets_block_for_current_equation<ImprovedEuler>, sets_block_for_current_equation<RungeKutta>};
 
+// ORDER ALGORITHM
 static StepBlock (*const BLOCKS[])() = {
     block_for_current_equation<Difference>, block_for_current_equation<Euler>,
     block_for_current_equation<ImprovedEuler>, block_for_current_equation<RungeKutta>};
