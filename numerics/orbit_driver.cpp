@@ -157,7 +157,6 @@ static void show_step(const double *x, int k, double t, int32_t remaining, int m
         return;
     }
     switch (mode) {
-    case RUN_ORBIT:
     case RUN_FLOW:
         plot_orbit_point(axes_point(x), k, 1);
         if (remaining < LAST_XI_ROWS)
@@ -204,7 +203,6 @@ static int32_t next_step_count(int32_t n)
     return n < INT32_MAX ? n + 1 : wrapped_step_count(n);
 }
 
-// The end test of the time loop.
 // The end test of the time loop; slack is end_time_slack().
 static bool within_end_time(double t, double slack)
 {
@@ -267,20 +265,6 @@ static void queue_paint(int step, double t, int colour)
         bar.pending = true;
     }
     return bar;
-}
-
-// Inline for the common step, whose segment waits within the pixel of the
-// last one painted.
-static inline void pace_progress(ProgressPacer &bar, int step, double t, int colour)
-{
-    const double since = bar.since_paint + orbit_run.progress_unit;
-    if (colour == bar.colour && since < 1.0 && bar.unit_below_one) {
-        bar.since_paint = since;
-        bar.pending_t = t;
-        bar.pending = true;
-        return;
-    }
-    bar = pace_paint(bar, step, t, colour);
 }
 
 // Paints the queued segments of the steps before `before`, and empties the queue.
@@ -362,6 +346,15 @@ static void end_inner_steps(ProgressPacer &bar, double since, double waiting_t, 
         bar.pending_t = waiting_t;
         bar.pending = true;
     }
+}
+
+// One segment after step `step`, the pacer's sum taken from it and put back.
+static inline void pace_progress(ProgressPacer &bar, int step, double t, int colour)
+{
+    double since = bar.since_paint, waiting_t = 0;
+    bool waiting = false;
+    pace_inner_step(bar, since, waiting_t, waiting, step, t, colour);
+    end_inner_steps(bar, since, waiting_t, waiting);
 }
 
 // walk_block for a block that lies wholly past t_start, so that its shown
