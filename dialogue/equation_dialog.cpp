@@ -70,6 +70,23 @@ int find_on_page(const EquationPages &pages, int page, const char *name, int *bu
     return -1;
 }
 
+// After a name not on the page: where the equation of that name lives when
+// it is of another dimension or kind than the ones listed.
+static void say_where_equation_is(const char *name)
+{
+    for (int e = 0; e <= setup.last_equation && e < MAX_EQUATIONS; e++) {
+        const EquationRecord &r = equation_table[e];
+        if (std::strcmp(r.name, name) != 0)
+            continue;
+        bool map = r.kind == 0;
+        if (r.dimension == setup.dimension && map == (setup.algorithm == 0))
+            return;
+        show_message_f("%s is a %s equation of dimension %d: choose Dimension and Algorithm first",
+                       r.name, map ? "difference" : "differential", r.dimension);
+        return;
+    }
+}
+
 static void draw_page(const EquationPages &pages, int page)
 {
     const char *labels[MAX_BUTTONS];
@@ -101,6 +118,7 @@ void equation_dialog()
         int e = find_on_page(pages, page, answer, &button);
         if (e < 0) {
             show_message("No such equation -- try again!");
+            say_where_equation_is(answer);
             continue;
         }
         mark_button(button, 1);

@@ -16,6 +16,7 @@
 #include "graphics/kernel/key_codes.h"
 #include "numerics/listing.h"
 #include "numerics/poincare.h"
+#include "numerics/run_data.h"
 #include "numerics/steppers.h"
 #include "shell/setup_state.h"
 
@@ -116,14 +117,17 @@ int start_orbits(int mode)
         reset_pens();
     if (listing)
         write_listing_header(mode);
+    begin_run_data(setup.dimension, mode == RUN_POINCARE || mode == RUN_LIST_POINCARE);
     for (int k = 0; k < setup.ic_count; k++) {
         orbit_run.ic_out_of_bounds[k] = 0;
         for (int i = 0; i < setup.dimension; i++)
             orbit_run.orbit_state[k][i] = setup.ic_table[k][i];
         // The perspective marks the set current_ic when its image blows up.
         orbit_run.current_ic = k;
-        if (setup.t_start == 0.0)
+        if (setup.t_start == 0.0) {
             show_initial_point(k, mode);
+            record_run_step(k, setup.t_start, orbit_run.orbit_state[k]);
+        }
     }
     if (mode == RUN_LIST_XI && setup.t_start == 0.0)
         write_initial_xi_block();
@@ -154,6 +158,7 @@ static void show_step(const double *x, int k, double t, int32_t remaining, int m
             add_last_xi_row(k, t, x, remaining);
         if (orbit_run.xi_view_open)
             plot_xi_point(k, axis_coordinate(x, setup.xi_index), t);
+        record_run_step(k, t, x);
         return;
     }
     switch (mode) {
@@ -188,6 +193,7 @@ static void show_step(const double *x, int k, double t, int32_t remaining, int m
     }
     if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE && orbit_run.xi_view_open)
         plot_xi_point(k, axis_coordinate(x, setup.xi_index), t);
+    record_run_step(k, t, x);
 }
 
 // Next step number; past INT32_MAX it goes back by a multiple of

@@ -12,6 +12,7 @@
 #include "graphics/text_panels.h"
 #include "numerics/listing.h"
 #include "numerics/orbit_driver.h"
+#include "numerics/run_data.h"
 
 static const double PI = 3.14159265358979323846;
 
@@ -133,7 +134,7 @@ void poincare_start(int mode)
 // s), at the step of time t. Rare (a few per thousand steps): kept out of
 // line, so the step that crosses nothing stays short.
 __attribute__((noinline, cold)) static void handle_crossing(int k, const ViewPoint &p, double s0, double s,
-                                                            double t)
+                                                            double t, const double *state)
 {
     const bool listing = poincare_run.cut_listing != 0;
     const bool flow = setup.algorithm != 0;
@@ -153,6 +154,9 @@ __attribute__((noinline, cold)) static void handle_crossing(int k, const ViewPoi
         return;
     if (listing)
         write_poincare_block(k, t, q);
+    // The picture is an affine image of the state, so the state crosses at
+    // the same fraction of the step as its picture.
+    record_run_crossing(k, t, state, s != 0.0 ? s0 / (s0 - s) : 1.0);
     to_plane_coordinates(q);
     record_crossing(k, t, q);
     if (!listing && flow)
@@ -170,7 +174,7 @@ void poincare_step(const double *state, double t)
     if (poincare_run.cut_skip_first)
         set_cut_colour(k, side_colour(s));
     else if (crossing)
-        handle_crossing(k, p, s0, s, t);
+        handle_crossing(k, p, s0, s, t, state);
     keep_previous(k, p, s);
     if (!poincare_run.cut_listing)
         plot_orbit_point(p, k, 3);

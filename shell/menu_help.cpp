@@ -115,6 +115,12 @@ const char *const CLOSING_NOTES[] = {
     "Any key returns to the menu.",
 };
 constexpr int CLOSING_LINES = 1 + (int)(sizeof CLOSING_NOTES / sizeof CLOSING_NOTES[0]);
+// The function keys, the same in every menu, after the menu's own commands.
+const char *const FUNCTION_KEY_NOTES[] = {
+    "F5 figure of the views (SVG, PDF)   F6 data of the last run (CSV)",
+    "F8 the screen as a PNG",
+};
+const char STAIRS_NOTE[] = "The cobweb needs the 1d Stairs view open: TwoViews or Big View.";
 constexpr int NAMES_PER_LINE = 6;
 
 // Names of the equations of the current dimension and kind, six to a line,
@@ -201,6 +207,10 @@ int menu_help_lines(int menu, const HelpCommand *commands, int count, HelpLine *
                       NAME_COLUMNS - 1, name, t ? t->text : "");
         add_line(l, HELP_COMMAND, text);
     }
+    for (const char *note : FUNCTION_KEY_NOTES)
+        add_line(l, HELP_NOTE, note);
+    if (menu == MENU_UTILITIES)
+        add_line(l, HELP_NOTE, STAIRS_NOTE);
     add_equation_names(l);
     add_line(l, HELP_NOTE, OTHER_EQUATIONS_NOTE[menu == MENU_NUMERICS ? 0 : 1]);
     for (const char *note : CLOSING_NOTES)

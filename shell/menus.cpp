@@ -18,6 +18,7 @@
 #include "output/print_screen.h"
 #include "output/save_restore.h"
 #include "shell/commands.h"
+#include "shell/export_commands.h"
 #include "shell/menu_help.h"
 #include "shell/mouse_commands.h"
 #include "shell/picture_commands.h"
@@ -211,7 +212,8 @@ int menu_commands(int menu, HelpCommand *commands, int max)
     return n;
 }
 
-// F1 and the mouse at "Make a choice: ": help, or a click on a view.
+// The function keys and the mouse at "Make a choice: ": help, exports, or
+// a click on a view.
 static void extended_key(int menu, int code)
 {
     int x, y;
@@ -223,6 +225,10 @@ static void extended_key(int menu, int code)
     else if (code == SCAN_F1) {
         HelpCommand commands[MAX_MENU_ROWS];
         show_menu_help(menu, commands, menu_commands(menu, commands, MAX_MENU_ROWS));
+    } else if (code == SCAN_F1 + 5) {
+        run_data_command();
+    } else if (code == SCAN_F1 + 7) {
+        screen_png_command();
     }
 }
 

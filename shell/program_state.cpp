@@ -9,6 +9,7 @@
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
 #include "numerics/poincare.h"
+#include "numerics/run_data.h"
 #include "numerics/stairs.h"
 #include "shell/setup_state.h"
 
@@ -22,6 +23,7 @@ void reset_program_state()
     keep_point_selection(false);
     reset_text_panels();
     reset_poincare_run();
+    reset_run_data();
     reset_stairs();
     reset_prompt_line();
     gk_reset();

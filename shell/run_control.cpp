@@ -15,6 +15,7 @@
 #include "graphics/text_panels.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/poincare.h"
+#include "numerics/run_data.h"
 #include "numerics/stairs.h"
 #include "shell/setup_state.h"
 
@@ -76,7 +77,10 @@ void run_orbit()
     negate_run_times();
     run_go();
     negate_run_times();
+    // Backward and forward make one run for the data export.
+    hold_run_data(true);
     run_go();
+    hold_run_data(false);
 }
 
 // 0 when the new end lies beyond old_end in the direction of time, else the

@@ -1,0 +1,46 @@
+// The data of the last run for export: every shown step of every set (time,
+// set, state) and every counted crossing of the cut plane, in memory up to a
+// fixed bound. Fed by the orbit driver and the Poincare cut; read by F6.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "shell/setup_state.h"
+
+// Rows are stored flat, each t, set, x1..x_dimension.
+struct RunData {
+    int dimension = 0;
+    std::vector<double> orbit;       // shown steps
+    std::vector<double> crossings;   // counted crossings, state interpolated
+    int64_t orbit_dropped = 0;       // rows past the bound, not kept
+    int64_t crossings_dropped = 0;
+    bool cut = false;                // the run cut a plane
+    bool held = false;               // a new start keeps adding (Orbit's second half)
+    bool any = false;                // some run has started since program start
+    // The last shown state and time of each set, for interpolating crossings.
+    double last_state[MAX_IC_SETS][MAX_DIMENSION] = {};
+    double last_time[MAX_IC_SETS] = {};
+};
+extern RunData run_data;
+
+// Doubles kept per list; past it rows are counted but dropped.
+constexpr size_t RUN_DATA_MAX_DOUBLES = size_t(1) << 21;
+
+// Back to program start. For tests.
+void reset_run_data();
+// A run starts: the lists empty, unless held.
+void begin_run_data(int dimension, bool cut);
+// While held, begin_run_data keeps what is there (both halves of Orbit make one run).
+void hold_run_data(bool held);
+// Shown step of set k at time t.
+void record_run_step(int k, double t, const double *x);
+// Counted crossing of set k: fraction of the way from its last shown step to
+// the state x at time t.
+void record_run_crossing(int k, double t, const double *x, double fraction);
+// Rows of a list.
+inline size_t run_data_rows(const std::vector<double> &list)
+{
+    return run_data.dimension > 0 ? list.size() / size_t(run_data.dimension + 2) : 0;
+}

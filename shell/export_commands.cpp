@@ -1,0 +1,69 @@
+// F5, F6, F7 and F8: names the files, writes them through the output layer
+// and says what was written or why nothing was.
+#include "shell/export_commands.h"
+
+#include <cstdio>
+
+#include "dialogue/prompt_line.h"
+#include "graphics/kernel/gk.h"
+#include "numerics/run_data.h"
+#include "output/export_files.h"
+
+namespace {
+
+// "first N rows" when a list lost rows past the bound, else "".
+void dropped_note(char *out, size_t cap, const std::vector<double> &rows, int64_t dropped)
+{
+    out[0] = '\0';
+    if (dropped > 0)
+        std::snprintf(out, cap, " (first %zu rows of %lld)", run_data_rows(rows),
+                      (long long)(run_data_rows(rows) + dropped));
+}
+
+} // namespace
+
+void run_data_command()
+{
+    if (!run_data.any || run_data.dimension <= 0) {
+        show_message("No run to write yet: Go first!");
+        return;
+    }
+    const char *const bases[2] = {"kalivo-orbit", "kalivo-crossings"};
+    char paths[2][64];
+    const int files = run_data.cut ? 2 : 1;
+    if (!next_free_names(bases, files, "csv", paths)) {
+        show_message("Unable to write the data: every file number is taken!");
+        return;
+    }
+    for (int i = 0; i < files; ++i) {
+        if (!write_run_csv(paths[i], i == 0 ? run_data.orbit : run_data.crossings, run_data.dimension)) {
+            show_message_f("Unable to write data file %s!", paths[i]);
+            return;
+        }
+    }
+    char note[2][64], text[300];
+    dropped_note(note[0], sizeof note[0], run_data.orbit, run_data.orbit_dropped);
+    dropped_note(note[1], sizeof note[1], run_data.crossings, run_data.crossings_dropped);
+    if (files == 2)
+        std::snprintf(text, sizeof text, "Data written to %s%s and %s%s", paths[0], note[0], paths[1], note[1]);
+    else
+        std::snprintf(text, sizeof text, "Data written to %s%s", paths[0], note[0]);
+    show_notice_until_key(text);
+}
+
+void screen_png_command()
+{
+    const char *const bases[1] = {"kalivo-screen"};
+    char path[1][64];
+    if (!next_free_names(bases, 1, "png", path)) {
+        show_message("Unable to write the screen: every file number is taken!");
+        return;
+    }
+    if (!gk_write_png(path[0])) {
+        show_message_f("Unable to write screen file %s!", path[0]);
+        return;
+    }
+    char text[100];
+    std::snprintf(text, sizeof text, "Screen written to %s", path[0]);
+    show_notice_until_key(text);
+}
