@@ -5,9 +5,10 @@
 # `make check` runs the suite again under the sanitizers (build-check/),
 # `make fuzz` the fuzz targets of fuzz/ (build-fuzz/); each adds its tools.
 
+# What the program needs (make run), then what the tests and benchmarks add.
 PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libcairo2-dev \
-            console-setup-linux libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev \
-            zlib1g-dev
+            console-setup-linux libeigen3-dev
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
 # The JIT of typed formulas, where Debian builds it (elsewhere they run compiled).
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
 PACKAGES += libasmjit-dev
@@ -35,12 +36,14 @@ deps:
 	  fi; \
 	fi
 
+build: PACKAGES += $(TEST_PACKAGES)
 build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
 	cmake --build build -j $(JOBS)
 
+# The program alone: no GoogleTest or Google Benchmark needed.
 run: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	cmake --build build -j $(JOBS) --target kalivo
 	tools/prepare_run_dir.sh run
 	cd run && ../build/kalivo
@@ -50,7 +53,7 @@ test: build
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer,
 # the window tests on a virtual X display, and the random-key test.
-check: PACKAGES += $(CHECK_PACKAGES)
+check: PACKAGES += $(TEST_PACKAGES) $(CHECK_PACKAGES)
 check: deps
 	cmake -S . -B build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALIVO_SANITIZE=ON
 	cmake --build build-check -j $(JOBS)
@@ -60,7 +63,7 @@ check: deps
 	  xvfb-run -a -s "-screen 0 1400x900x24" ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS; one line per target.
-fuzz: PACKAGES += $(FUZZ_PACKAGES)
+fuzz: PACKAGES += $(TEST_PACKAGES) $(FUZZ_PACKAGES)
 fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALIVO_FUZZ=ON \
 	  -DCMAKE_CXX_COMPILER=clang++
@@ -76,8 +79,6 @@ WEB_PACKAGES := emscripten node-acorn nodejs chromium
 # no pkg-config path, so that the host's SDL2 and cairo are never picked up.
 WEB_ENV := NODE_PATH=/usr/share/nodejs PKG_CONFIG_LIBDIR= PKG_CONFIG_PATH=
 WEB_NODE := node --no-experimental-fetch
-# The test programs that run the kalivo binary on key scripts.
-WEB_E2E_TESTS = $(notdir $(basename $(shell grep -l 'run_kalivo\|kalivo_command' tests/*_test.cpp)))
 
 web: PACKAGES += $(WEB_PACKAGES)
 web: deps
@@ -85,11 +86,11 @@ web: deps
 	$(WEB_ENV) cmake --build build-web -j $(JOBS)
 
 web-serve: web
-	node graphics/kernel/web/serve.js build-web --port $${PORT:-8080}
+	node graphics/kernel/platform/web/serve.js build-web --port $${PORT:-8080}
 
+web-test: PACKAGES += $(TEST_PACKAGES)
 web-test: web build
-	@for t in $(WEB_E2E_TESTS); do \
-	  echo "web-test: $$t against build-web/kalivo.js"; \
-	  KALIVO_COMMAND="$(WEB_NODE) $(CURDIR)/build-web/kalivo.js" ./build/$$t --gtest_brief=1 || exit 1; \
-	done
+	@echo "web-test: the tests that run the program (ctest label command) against build-web/kalivo.js"
+	cd build && KALIVO_COMMAND="$(WEB_NODE) $(CURDIR)/build-web/kalivo.js" \
+	  ctest -L command --output-on-failure -j $(JOBS)
 	$(WEB_NODE) tests/web/page_test.js

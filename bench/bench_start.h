@@ -5,10 +5,10 @@
 
 #include <cstdio>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 // 1 when ready; 0 after one line on stderr naming what is missing.
 inline int bench_start(const char *name)

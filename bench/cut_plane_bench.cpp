@@ -15,7 +15,7 @@
 #include "graphics/layout.h"
 #include "numerics/poincare.h"
 #include "shell/run_control.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

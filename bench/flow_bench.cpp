@@ -14,10 +14,10 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/bench_start.h"
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "graphics/layout.h"
 #include "numerics/flow.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

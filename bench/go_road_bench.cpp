@@ -20,9 +20,9 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/bench_start.h"
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "shell/run_control.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "graphics/layout.h"
 
 namespace {

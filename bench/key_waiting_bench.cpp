@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "graphics/kernel/sdl_backend.h"
+#include "graphics/kernel/platform/sdl_backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
 

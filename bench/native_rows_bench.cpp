@@ -19,13 +19,13 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_start.h"
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "expr/compiler.h"
 #include "expr/current_rows.h"
 #include "graphics/layout.h"
 #include "numerics/native_blocks.h"
 #include "shell/run_control.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 // Heap allocations are counted at malloc, under operator new and under the
 // JIT library alike, while alloc_counting is set: this program's malloc,

@@ -10,14 +10,14 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/bench_start.h"
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "equations/rhs.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "numerics/steppers.h"
 #include "shell/run_control.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 static const int STEPS = 1000000;
 static const double STEP = 0.001;

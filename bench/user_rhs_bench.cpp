@@ -8,11 +8,11 @@
 #include <string>
 
 #include "bench/bench_report.h"
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "expr/compiler.h"
 #include "expr/current_rows.h"
 #include "numerics/steppers.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

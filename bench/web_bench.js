@@ -13,7 +13,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { launchChromium } = require('../tests/web/chromium');
-const { createServer } = require('../graphics/kernel/web/serve');
+const { createServer } = require('../graphics/kernel/platform/web/serve');
 
 const ROOT = path.resolve(__dirname, '..');
 const WEB = path.join(ROOT, 'build-web');

@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "dialogue/input.h"
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/input.h"
+#include "dialogue/console/prompt_line.h"
 #include "graphics/text_panels.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 static void ask_coefficient(char letter, double *value)
 {

@@ -6,7 +6,7 @@
 #include "graphics/plot_views.h"
 #include "graphics/projection.h"
 #include "graphics/text_panels.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 void reset_to_default_equation()
 {

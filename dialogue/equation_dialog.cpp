@@ -8,9 +8,9 @@
 
 #include "dialogue/equation_switch.h"
 #include "dialogue/menu_panel.h"
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 #include "dialogue/setup_dialogs.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 constexpr int NAME_ANSWER_LENGTH = 80;
 

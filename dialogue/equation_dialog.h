@@ -3,7 +3,7 @@
 // a page, "MORE" ending every page but the last. A model, no drawing.
 #pragma once
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 
 constexpr int NAMES_PER_PAGE = 19;
 

@@ -3,15 +3,15 @@
 // only through the Set up fields, plot decorations and 3-D indicator.
 #include "dialogue/equation_switch.h"
 
-#include "dialogue/prompt_line.h"
-#include "equations/equation_table.h"
+#include "dialogue/console/prompt_line.h"
+#include "equations/records/equation_table.h"
 #include "expr/current_rows.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "graphics/projection.h"
 #include "graphics/text_panels.h"
 #include "numerics/native_blocks.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 int equation_fits(int index, int dimension, int algorithm)
 {

@@ -3,7 +3,7 @@
 #include "dialogue/menu_panel.h"
 
 #include "graphics/kernel/gk.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 // The flag each VISUALAID toggle button shows.
 static int toggle_state(int index)

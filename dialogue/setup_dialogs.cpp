@@ -7,14 +7,14 @@
 #include <cstdio>
 
 #include "dialogue/equation_switch.h"
-#include "dialogue/input.h"
+#include "dialogue/console/input.h"
 #include "dialogue/menu_panel.h"
-#include "dialogue/prompt_line.h"
-#include "equations/equation_table.h"
+#include "dialogue/console/prompt_line.h"
+#include "equations/records/equation_table.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 // Room for the longest prompt: a fixed text and one "%f" of a value up to 1e7.
 constexpr int PROMPT_SIZE = 96;

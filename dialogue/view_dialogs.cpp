@@ -3,10 +3,10 @@
 #include "dialogue/view_dialogs.h"
 
 #include "dialogue/menu_panel.h"
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 static void show_view_buttons()
 {

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "equations/rhs.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 // Reads the state x (built-ins 23..26 also reduce x[2]) and writes every
 // component of the result r. Each formula reads the state into locals

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialogue/input.h"
-#include "dialogue/prompt_line.h"
-#include "equations/equation_table.h"
+#include "dialogue/console/input.h"
+#include "dialogue/console/prompt_line.h"
+#include "equations/records/equation_table.h"
 #include "equations/library_files.h"
 #include "expr/compiler.h"
 #include "expr/current_rows.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

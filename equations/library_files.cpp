@@ -14,10 +14,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "dialogue/prompt_line.h"
-#include "equations/library_reader.h"
-#include "equations/library_record.h"
-#include "shell/setup_state.h"
+#include "dialogue/console/prompt_line.h"
+#include "equations/records/library_reader.h"
+#include "equations/records/library_record.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

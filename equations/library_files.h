@@ -7,8 +7,8 @@
 // naming the file. Knows nothing of the editor's questions.
 #pragma once
 
-#include "equations/equation_table.h"
-#include "shell/setup_state.h"
+#include "equations/records/equation_table.h"
+#include "shell/records/setup_state.h"
 
 constexpr int DISPLAY_LINE = 1024;        // constants widen a formula's line
 constexpr int DESCRIPTION_PATH_SIZE = 32;

@@ -3,7 +3,7 @@
 #include "equations/rhs.h"
 
 #include "equations/builtins.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 void evaluate_rhs(double *x, double *r, int for_set)
 {

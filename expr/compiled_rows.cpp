@@ -9,7 +9,7 @@
 
 #include "expr/evaluator.h"
 #include "expr/tokenizer.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 
 // Where a node finds an operand: x[index], a parameter or constant value
 // of the record, read where the record keeps it, or the node's child.

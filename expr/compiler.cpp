@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialogue/prompt_line.h"
-#include "equations/equation_table.h"
+#include "dialogue/console/prompt_line.h"
+#include "equations/records/equation_table.h"
 #include "expr/tokenizer.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 SymbolTable symbol_table;
 

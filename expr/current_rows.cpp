@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialogue/prompt_line.h"
-#include "equations/equation_table.h"
-#include "equations/library_reader.h"
+#include "dialogue/console/prompt_line.h"
+#include "equations/records/equation_table.h"
+#include "equations/records/library_reader.h"
 #include "expr/compiled_rows.h"
 #include "expr/native_rows.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // from files/postfix, and is told of changes by whoever edits the table.
 #pragma once
 
-#include "equations/equation_table.h"
-#include "shell/setup_state.h"
+#include "equations/records/equation_table.h"
+#include "shell/records/setup_state.h"
 
 // Reads the current user-defined equation's rows from files/postfix into
 // current_postfix: the lines of the user records before it are skipped,

@@ -6,7 +6,7 @@
 
 #include <asmjit/x86.h>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 
 // Emits rows 0..count-1 (count 0..9) as compile_native_rows translates them:
 // state coordinate i is read from state[i] (left as it is), the record's

@@ -16,7 +16,7 @@
 #include "expr/evaluator.h"
 #include "expr/native_emit.h"
 #include "expr/tokenizer.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 using namespace asmjit;
 

@@ -5,7 +5,7 @@
 // Pure computation on a record; no files, no state beyond the code made.
 #pragma once
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 
 // r[0..count-1] at state x. Reads x[0..dimension-1] before it writes r, so
 // r may be x. Parameter and constant values are read from the record at

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "expr/compiled_rows.h"
 #include "expr/compiler.h"
 #include "fuzz/fuzz_support.h"
 #include "graphics/kernel/gk.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

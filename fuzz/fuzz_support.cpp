@@ -14,11 +14,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "expr/compiled_rows.h"
 #include "expr/evaluator.h"
 #include "expr/native_rows.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "fuzz/fuzz_support.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "fuzz/fuzz_support.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 static EquationRecord fixed_table[MAX_EQUATIONS];
 

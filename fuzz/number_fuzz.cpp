@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "dialogue/number_parse.h"
-#include "equations/library_reader.h"
+#include "dialogue/console/number_parse.h"
+#include "equations/records/library_reader.h"
 
 static void require(bool ok)
 {

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "expr/compiled_rows.h"
 #include "expr/current_rows.h"
 #include "fuzz/fuzz_support.h"
 #include "graphics/kernel/gk.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

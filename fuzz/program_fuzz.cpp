@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "fuzz/fuzz_support.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
@@ -25,7 +25,7 @@
 #include "shell/menus.h"
 #include "shell/program.h"
 #include "shell/program_state.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "equations/equation_table.h"
-#include "equations/library_reader.h"
+#include "equations/records/equation_table.h"
+#include "equations/records/library_reader.h"
 #include "fuzz/fuzz_support.h"
 #include "output/saved_screen.h"
 #include "shell/program_state.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 static EquationRecord library[MAX_EQUATIONS];
 static int library_last = -1;

@@ -5,12 +5,12 @@
 
 #include <cctype>
 
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/plot_views.h"
 #include "graphics/projection.h"
 #include "graphics/text_panels.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 const ScreenRect SCREEN_RECT = {0.001f, 0.001f, 0.999f, 0.999f};
 const ScreenRect VIEW_AREA_RECT = {0.125f, 0.005f, 0.999f, 0.936f};

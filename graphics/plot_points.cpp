@@ -5,7 +5,7 @@
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "graphics/plot_window.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 const int orbit_colour_bright[6] = {11, 12, 10, 15, 13, 9};
 const int orbit_colour_dim[6] = {3, 4, 2, 7, 5, 1};

@@ -9,7 +9,7 @@
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/plot_window.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "equations/rhs.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 static const double PI = 3.14159265358979323846;
 

@@ -5,7 +5,7 @@
 // through the plot views; knows nothing of the orbit driver.
 #pragma once
 
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 // A point of the picture: (x, y, z, w); w is 1.0 for every point the views get.
 struct ViewPoint {
@@ -16,7 +16,7 @@ struct ViewPoint {
 void rotation_matrix(int axis, double a, double m[16]);
 // Identity with its last row replaced by (m.x, m.y, m.z, 1).
 void translation_matrix(const ViewPoint &m, double out[16]);
-// identity_matrix is SetupState's (shell/setup_state.h).
+// identity_matrix is SetupState's (shell/records/setup_state.h).
 // c = a.b; c may be the same storage as a or b.
 void matrix_multiply(const double a[16], const double b[16], double c[16]);
 // v = v.m in place.

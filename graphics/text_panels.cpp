@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/projection.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 ListPanelCursor list_panel_cursor;
 SetupFieldTexts setup_field_texts;

@@ -5,7 +5,7 @@
 // drawing, no keys.
 #pragma once
 
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 constexpr int NEWTON_ITERATIONS = 50;
 

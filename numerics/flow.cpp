@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 #include "equations/rhs.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/key_codes.h"
@@ -15,7 +15,7 @@
 #include "graphics/plot_window.h"
 #include "graphics/text_panels.h"
 #include "numerics/orbit_driver.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 // Below this length the field counts as vanishing: the point is an equilibrium.
 static const double ZERO_FIELD = 1e-9;

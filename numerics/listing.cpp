@@ -5,12 +5,12 @@
 
 #include <cstdio>
 
-#include "dialogue/input.h"
-#include "dialogue/prompt_line.h"
-#include "equations/equation_table.h"
+#include "dialogue/console/input.h"
+#include "dialogue/console/prompt_line.h"
+#include "equations/records/equation_table.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/steppers.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 void write_listing_header(int mode)
 {

@@ -11,11 +11,11 @@
 
 #include <cstdint>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "equations/rhs.h"
 #include "expr/current_rows.h"
 #include "expr/native_emit.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 using namespace asmjit;
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
 #include "graphics/layout.h"
@@ -18,7 +18,7 @@
 #include "numerics/poincare.h"
 #include "numerics/run_data.h"
 #include "numerics/steppers.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 // Least slack of the end-time test: 0.1 + 0.1 + 0.1 lies a hair above 0.3.
 static const double TIME_TOLERANCE = 1e-11;

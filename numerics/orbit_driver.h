@@ -6,10 +6,10 @@
 
 #include <cstdint>
 
-#include "dialogue/prompt_line.h"   // ask_abort, the abort check of every run
+#include "dialogue/console/prompt_line.h"   // ask_abort, the abort check of every run
 #include "graphics/plot_views.h"
 #include "graphics/projection.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 // What a run feeds.
 enum RunMode {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "graphics/projection.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 constexpr int POINCARE_RING_SIZE = 20;
 

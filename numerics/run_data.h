@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 // Rows are stored flat, each t, set, x1..x_dimension.
 struct RunData {

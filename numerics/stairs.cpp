@@ -6,14 +6,14 @@
 
 #include <cmath>
 
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 #include "equations/builtins.h"
 #include "equations/rhs.h"
 #include "graphics/kernel/keyboard.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "numerics/orbit_driver.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 // Graph points across the window.
 static const int GRAPH_POINTS = 320;

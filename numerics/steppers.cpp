@@ -11,7 +11,7 @@
 
 #include "equations/builtins.h"
 #include "numerics/native_blocks.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

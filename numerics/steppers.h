@@ -3,7 +3,7 @@
 // nothing of time, views or messages; allocation-free.
 #pragma once
 
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 // On return with ic_out_of_bounds[current_ic] set, out is meaningless.
 void step_difference(double *x, double *out);

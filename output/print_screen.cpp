@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "dialogue/input.h"
+#include "dialogue/console/input.h"
 #include "dialogue/menu_panel.h"
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 #include "graphics/kernel/gk.h"
 
 namespace {

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "dialogue/prompt_line.h"
-#include "equations/library_reader.h"
+#include "dialogue/console/prompt_line.h"
+#include "equations/records/library_reader.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 void save_screen()
 {

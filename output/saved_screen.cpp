@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "equations/equation_table.h"
-#include "equations/library_reader.h"
+#include "equations/records/equation_table.h"
+#include "equations/records/library_reader.h"
 #include "expr/current_rows.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include "shell/commands.h"
 
 #include "dialogue/equation_switch.h"
-#include "dialogue/input.h"
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/input.h"
+#include "dialogue/console/prompt_line.h"
 #include "equations/editor.h"
 #include "numerics/listing.h"
 #include "numerics/orbit_driver.h"
 #include "shell/run_control.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 void equation_edit_command()
 {

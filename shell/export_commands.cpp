@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 #include "graphics/kernel/gk.h"
 #include "numerics/run_data.h"
 #include "output/export_files.h"

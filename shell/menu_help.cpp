@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "dialogue/equation_dialog.h"
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
 #include "graphics/layout.h"
 #include "shell/menus.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cctype>
 
 #include "dialogue/cut_plane_dialog.h"
-#include "dialogue/input.h"
+#include "dialogue/console/input.h"
 #include "dialogue/menu_panel.h"
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 #include "dialogue/setup_dialogs.h"
 #include "dialogue/view_dialogs.h"
 #include "graphics/kernel/key_codes.h"
@@ -24,7 +24,7 @@
 #include "shell/picture_commands.h"
 #include "shell/restore_command.h"
 #include "shell/run_control.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 enum RowFlags {
     MARK = 1,          // red frame on the button while the command runs

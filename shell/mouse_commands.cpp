@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
 #include "numerics/equilibrium.h"
 #include "shell/run_control.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

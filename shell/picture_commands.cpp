@@ -3,15 +3,15 @@
 // in numerics/.
 #include "shell/picture_commands.h"
 
-#include "dialogue/input.h"
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/input.h"
+#include "dialogue/console/prompt_line.h"
 #include "graphics/layout.h"
 #include "numerics/flow.h"
 #include "numerics/listing.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/poincare.h"
 #include "shell/run_control.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 void prt_poinc_command()
 {

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "dialogue/transcript.h"
-#include "equations/equation_table.h"
+#include "dialogue/console/transcript.h"
+#include "equations/records/equation_table.h"
 #include "equations/library_files.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
@@ -16,7 +16,7 @@
 #include "graphics/layout.h"
 #include "graphics/title_screen.h"
 #include "shell/menus.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 static const char USAGE[] =
     "usage: kalivo [--keys FILE] [--screenshot FILE.png] [--window]\n"

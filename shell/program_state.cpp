@@ -1,8 +1,8 @@
 // The reset of every process-wide record; see program_state.h.
 #include "shell/program_state.h"
 
-#include "dialogue/prompt_line.h"
-#include "equations/equation_table.h"
+#include "dialogue/console/prompt_line.h"
+#include "equations/records/equation_table.h"
 #include "equations/library_files.h"
 #include "expr/current_rows.h"
 #include "graphics/kernel/gk.h"
@@ -11,7 +11,7 @@
 #include "numerics/poincare.h"
 #include "numerics/run_data.h"
 #include "numerics/stairs.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 void reset_program_state()
 {

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "dialogue/input.h"
+#include "dialogue/console/input.h"
 #include "dialogue/menu_panel.h"
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
@@ -17,7 +17,7 @@
 #include "numerics/poincare.h"
 #include "numerics/run_data.h"
 #include "numerics/stairs.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 
 int step_time_compatible()

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "equations/rhs.h"
 #include "expr/compiler.h"
 #include "expr/current_rows.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/key_feed.h"
 
 namespace {

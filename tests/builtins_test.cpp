@@ -10,9 +10,9 @@
 #include <cstring>
 #include <limits>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "equations/rhs.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/builtin_records.h"
 
 namespace {

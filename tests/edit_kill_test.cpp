@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "equations/editor.h"
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "equations/library_files.h"
 #include "equations/rhs.h"
 #include "expr/current_rows.h"
 #include "shell/program_state.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "equations/rhs.h"
 #include "expr/current_rows.h"
 #include "numerics/steppers.h"
 #include "shell/commands.h"
 #include "shell/program_state.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 

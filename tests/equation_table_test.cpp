@@ -1,7 +1,7 @@
 // The equation table's files: the library loader with both layouts and
 // every kind of damaged record, the number rules it reads by, the postfix
 // rows and the description text of the current equation.
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "expr/current_rows.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +12,11 @@
 #include <fstream>
 #include <string>
 
-#include "dialogue/transcript.h"
-#include "equations/library_reader.h"
-#include "equations/library_record.h"
+#include "dialogue/console/transcript.h"
+#include "equations/records/library_reader.h"
+#include "equations/records/library_record.h"
 #include "shell/program_state.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/kalivo_run.h"
 
 namespace {

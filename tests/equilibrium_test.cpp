@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "tests/support/builtin_records.h"
 
 namespace {

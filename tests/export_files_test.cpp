@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "graphics/layout.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/steppers.h"
@@ -18,7 +18,7 @@
 #include "shell/menu_help.h"
 #include "shell/menus.h"
 #include "shell/run_control.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "expr/evaluator.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/formula_cases.h"
 #include "tests/support/key_feed.h"
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "numerics/orbit_driver.h"
 #include "shell/picture_commands.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/framebuffer_checks.h"
 #include "tests/support/key_feed.h"
 

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "equations/builtins.h"
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "graphics/layout.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/steppers.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/framebuffer_checks.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"

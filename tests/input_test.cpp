@@ -1,6 +1,6 @@
 // The validated readers, the yes/no rule and the listing-file dialog, fed
 // with key scripts.
-#include "dialogue/input.h"
+#include "dialogue/console/input.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 

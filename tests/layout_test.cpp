@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 #include "dialogue/view_dialogs.h"
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/framebuffer_checks.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"

@@ -1,5 +1,5 @@
 // The line editor's key rules, driven key by key.
-#include "dialogue/line_editor.h"
+#include "dialogue/console/line_editor.h"
 
 #include <gtest/gtest.h>
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "shell/menus.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 

@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "equations/rhs.h"
 #include "expr/compiled_rows.h"
 #include "expr/compiler.h"
 #include "expr/current_rows.h"
 #include "numerics/steppers.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/formula_cases.h"
 #include "tests/support/key_feed.h"
 #include "tests/support/user_equation.h"

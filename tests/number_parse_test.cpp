@@ -1,5 +1,5 @@
 // Which typed strings the number readers accept, and as what.
-#include "dialogue/number_parse.h"
+#include "dialogue/console/number_parse.h"
 
 #include <gtest/gtest.h>
 

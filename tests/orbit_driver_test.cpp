@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "dialogue/prompt_line.h"
-#include "equations/equation_table.h"
+#include "dialogue/console/prompt_line.h"
+#include "equations/records/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/plot_views.h"
 #include "numerics/orbit_driver.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/builtin_records.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"

@@ -16,7 +16,7 @@
 #include "graphics/layout.h"
 #include "graphics/text_panels.h"
 #include "shell/program_state.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/framebuffer_checks.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dialogue/cut_plane_dialog.h"
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
@@ -22,7 +22,7 @@
 #include "graphics/text_panels.h"
 #include "numerics/orbit_driver.h"
 #include "shell/picture_commands.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/builtin_records.h"
 #include "tests/support/framebuffer_checks.h"
 #include "tests/support/kalivo_run.h"

@@ -6,7 +6,7 @@
 
 #include "graphics/projection.h"
 #include "shell/program_state.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

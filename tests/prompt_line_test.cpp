@@ -2,7 +2,7 @@
 // erasing, the line blank again after prompts and messages, notices that
 // stay, the computing notice and the progress bar; and the title screen.
 // Pixel checks on the framebuffer, keys from in-process key scripts.
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "graphics/kernel/gk.h"
 #include "graphics/title_screen.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/plot_views.h"
 #include "numerics/orbit_driver.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 

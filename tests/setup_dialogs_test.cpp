@@ -17,8 +17,8 @@
 #include "dialogue/equation_dialog.h"
 #include "dialogue/equation_switch.h"
 #include "dialogue/menu_panel.h"
-#include "dialogue/transcript.h"
-#include "equations/equation_table.h"
+#include "dialogue/console/transcript.h"
+#include "equations/records/equation_table.h"
 #include "equations/rhs.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
@@ -29,7 +29,7 @@
 #include "graphics/text_panels.h"
 #include "numerics/steppers.h"
 #include "shell/program_state.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/kalivo_run.h"
 
 namespace {

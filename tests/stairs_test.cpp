@@ -12,12 +12,12 @@
 
 #include <algorithm>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "shell/run_control.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/builtin_records.h"
 #include "tests/support/framebuffer_checks.h"
 #include "tests/support/key_feed.h"

@@ -11,9 +11,9 @@
 #include <new>
 
 #include "equations/builtins.h"
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "equations/rhs.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/builtin_records.h"
 
 // Counts allocations made anywhere in this program, to show that steps make

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "dialogue/equation_switch.h"
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "graphics/projection.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/framebuffer_checks.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"

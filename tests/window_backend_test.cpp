@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/kernel/sdl_backend.h"
+#include "graphics/kernel/platform/sdl_backend.h"
 #include "graphics/kernel/gk.h"
 
 namespace {

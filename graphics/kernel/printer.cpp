@@ -1,6 +1,6 @@
 // Screen printing: a printer driver file names the printer, the number of
 // parameter words it takes and where its pages go; a print is one PDF page
-// of the screen (written by the platform's graphics/kernel/pdf_page.cpp).
+// of the screen (written by the platform's graphics/kernel/platform/pdf_page.cpp).
 // Reads the framebuffer and palette only.
 //
 // Printer driver format: '#' starts a comment; otherwise

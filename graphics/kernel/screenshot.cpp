@@ -1,6 +1,6 @@
 // Screenshots: the framebuffer as a 640 x 350 PNG in the palette's colours.
 // The pixels come from gk_screen_rgb; the PNG file is the platform's
-// (graphics/kernel/png_file.cpp).
+// (graphics/kernel/platform/png_file.cpp).
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/image_files.h"
 

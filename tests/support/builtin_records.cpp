@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "equations/builtins.h"
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "expr/current_rows.h"
 #include "shell/program_state.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 void reset_builtin_records()
 {

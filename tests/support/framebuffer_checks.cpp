@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 Box pixels_of(float x1, float y1, float x2, float y2)
 {

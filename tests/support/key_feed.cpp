@@ -3,12 +3,12 @@
 
 #include <fstream>
 
-#include "dialogue/transcript.h"
-#include "equations/equation_table.h"
+#include "dialogue/console/transcript.h"
+#include "equations/records/equation_table.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/keyboard.h"
 #include "shell/program_state.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/kalivo_run.h"
 
 static void keys_used_up()

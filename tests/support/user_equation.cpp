@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 #include "expr/compiler.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 #include "tests/support/key_feed.h"
 
 void make_user_current(const Equation &e)

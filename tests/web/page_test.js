@@ -16,7 +16,7 @@ const os = require('os');
 const path = require('path');
 const { launchChromium } = require('./chromium');
 const { readPng } = require('./png');
-const { createServer } = require('../../graphics/kernel/web/serve');
+const { createServer } = require('../../graphics/kernel/platform/web/serve');
 
 const ROOT = path.resolve(__dirname, '../..');
 const NATIVE = path.join(ROOT, 'build/kalivo');

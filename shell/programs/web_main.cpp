@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "graphics/kernel/web/web_backend.h"
+#include "graphics/kernel/platform/web/web_backend.h"
 #include "shell/program.h"
 
 // What the node build's file system writes to a pipe, socket or device is

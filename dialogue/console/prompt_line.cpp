@@ -1,7 +1,7 @@
 // The PromptLine along the bottom edge: prompts read through the line
 // editor, messages, notices, the computing notice and the progress bar.
 // Every exchange is also offered to the transcript.
-#include "dialogue/prompt_line.h"
+#include "dialogue/console/prompt_line.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "dialogue/line_editor.h"
-#include "dialogue/transcript.h"
+#include "dialogue/console/line_editor.h"
+#include "dialogue/console/transcript.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/key_codes.h"
 #include "graphics/kernel/keyboard.h"
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 constexpr int MESSAGE_PAUSE_MS = 600;
 

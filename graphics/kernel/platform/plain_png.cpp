@@ -4,7 +4,7 @@
 // one of the two.
 #include <vector>
 
-#include "graphics/kernel/deflate.h"
+#include "graphics/kernel/platform/deflate.h"
 #include "graphics/kernel/image_files.h"
 
 namespace {

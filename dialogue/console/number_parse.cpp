@@ -1,5 +1,5 @@
 // Typed-number rules shared by ask_int and ask_double.
-#include "dialogue/number_parse.h"
+#include "dialogue/console/number_parse.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,11 +1,11 @@
 // Reading and writing one library record. No table, no screen: callers
 // decide where a record goes and what a damaged one means.
-#include "equations/library_record.h"
+#include "equations/records/library_record.h"
 
 #include <cstring>
 
-#include "equations/library_reader.h"
-#include "shell/setup_state.h"
+#include "equations/records/library_reader.h"
+#include "shell/records/setup_state.h"
 
 namespace {
 

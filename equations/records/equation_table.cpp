@@ -1,16 +1,16 @@
 // The EquationTable and its files: the library loader, the current
 // equation's description text, lookups by name. Reads
 // SetupState; draws nothing (messages go through the prompt line).
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
-#include "dialogue/prompt_line.h"
-#include "equations/library_reader.h"
-#include "equations/library_record.h"
-#include "shell/setup_state.h"
+#include "dialogue/console/prompt_line.h"
+#include "equations/records/library_reader.h"
+#include "equations/records/library_record.h"
+#include "shell/records/setup_state.h"
 
 EquationRecord equation_table[MAX_EQUATIONS];
 char current_postfix[9][POSTFIX_LENGTH + 1];

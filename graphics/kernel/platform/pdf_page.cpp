@@ -2,7 +2,7 @@
 // Part of kalivo_pdf, not of the core.
 #include <cairo-pdf.h>
 
-#include "graphics/kernel/cairo_image.h"
+#include "graphics/kernel/platform/cairo_image.h"
 #include "graphics/kernel/image_files.h"
 
 int write_pdf_page(const char *path, const uint32_t *rgb, double page_w, double page_h,

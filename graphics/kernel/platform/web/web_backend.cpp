@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics/kernel/web/web_backend.h"
+#include "graphics/kernel/platform/web/web_backend.h"
 #include "graphics/kernel/gk.h"
 
 extern "C" {

@@ -1,5 +1,5 @@
 // Entry point: hands the SDL window back-end to the program and runs it.
-#include "graphics/kernel/sdl_backend.h"
+#include "graphics/kernel/platform/sdl_backend.h"
 #include "shell/program.h"
 
 int main(int argc, char **argv)

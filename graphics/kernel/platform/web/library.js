@@ -1,4 +1,4 @@
-// The imports of graphics/kernel/web/web_backend.cpp. They hand over to the
+// The imports of graphics/kernel/platform/web/web_backend.cpp. They hand over to the
 // core side of the page set up by core_pre.js (Module.kalivoHost); under
 // node there is no host and no page.
 mergeInto(LibraryManager.library, {

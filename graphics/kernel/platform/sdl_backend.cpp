@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "graphics/kernel/sdl_backend.h"
+#include "graphics/kernel/platform/sdl_backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/key_codes.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/kernel/deflate.h"
+#include "graphics/kernel/platform/deflate.h"
 #include "graphics/kernel/image_files.h"
 
 namespace {

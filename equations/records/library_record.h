@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "equations/equation_table.h"
+#include "equations/records/equation_table.h"
 
 enum RecordRead { RECORD_READ, RECORD_NONE, RECORD_DAMAGED };
 

@@ -1,7 +1,7 @@
 // The optional transcript file of the PromptLine: "kind: text" lines in
 // UTF-8, keys without a printable form in the key-script notation, flushed
 // at once so that a run that ends abruptly keeps what it said.
-#include "dialogue/transcript.h"
+#include "dialogue/console/transcript.h"
 
 #include <cstdio>
 #include <string>

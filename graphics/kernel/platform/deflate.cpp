@@ -2,7 +2,7 @@
 // Huffman codes (RFC 1951, 3.2.6), matches found greedily through hash
 // chains over the last 32 KB. Screens are mostly long runs and repeated rows,
 // which this finds; the result is a few times larger than zlib's best.
-#include "graphics/kernel/deflate.h"
+#include "graphics/kernel/platform/deflate.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // The line editor's model: which keys end, edit or are ignored. Knows
 // nothing of the screen or of where keys come from.
-#include "dialogue/line_editor.h"
+#include "dialogue/console/line_editor.h"
 
 #include "graphics/kernel/key_codes.h"
 

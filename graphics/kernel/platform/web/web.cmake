@@ -6,7 +6,7 @@
 #   kalivo-main.js (+ .wasm .data)   the page's core on its main thread (ASYNCIFY)
 # and the page's own files, kalivo.html, kalivo-page.js and kalivo-boot.js.
 find_program(NODE NAMES node nodejs REQUIRED)
-set(WEB_DIR ${CMAKE_SOURCE_DIR}/graphics/kernel/web)
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/graphics/kernel/platform/web)
 # Node 20's fetch cannot load this emscripten's wasm from a file.
 set(NODE_RUN ${NODE} --no-experimental-fetch)
 
@@ -22,7 +22,7 @@ set(PAGE_LINK ${WEB_LINK} --pre-js ${WEB_DIR}/core_pre.js
     --preload-file ${CMAKE_SOURCE_DIR}/files@/files)
 
 function(kalivo_web_program target output)
-  add_executable(${target} ${CMAKE_SOURCE_DIR}/shell/web_main.cpp)
+  add_executable(${target} ${CMAKE_SOURCE_DIR}/shell/programs/web_main.cpp)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${output}
     LINK_DEPENDS "${WEB_DIR}/library.js;${WEB_DIR}/core_pre.js")
   target_link_libraries(${target} PRIVATE kalivo_page kalivo_core kalivo_plain_images)

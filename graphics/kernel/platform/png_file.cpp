@@ -2,7 +2,7 @@
 // core: includes nothing of the program but the image header.
 #include <cstring>
 
-#include "graphics/kernel/cairo_image.h"
+#include "graphics/kernel/platform/cairo_image.h"
 #include "graphics/kernel/image_files.h"
 
 namespace {

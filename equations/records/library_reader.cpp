@@ -1,6 +1,6 @@
 // Word reading and the number rules of the text files. No records, no
 // screen: callers decide what a refused word means.
-#include "equations/library_reader.h"
+#include "equations/records/library_reader.h"
 
 #include <cctype>
 #include <climits>

@@ -1,14 +1,14 @@
 // Validated input on the prompt line: integer and real readers that ask
 // again until the answer is valid or empty, the yes/no rule, the fixed
 // confirmations and the listing-file dialog.
-#include "dialogue/input.h"
+#include "dialogue/console/input.h"
 
 #include <cstdio>
 
-#include "dialogue/line_editor.h"
-#include "dialogue/number_parse.h"
-#include "dialogue/prompt_line.h"
-#include "shell/setup_state.h"
+#include "dialogue/console/line_editor.h"
+#include "dialogue/console/number_parse.h"
+#include "dialogue/console/prompt_line.h"
+#include "shell/records/setup_state.h"
 
 // Shows why a typed number was refused; 1 when it was taken.
 static int taken(NumberParse result, const char *range_message)

@@ -1,5 +1,5 @@
 // Storage and defaults of SetupState and OrbitRun.
-#include "shell/setup_state.h"
+#include "shell/records/setup_state.h"
 
 #include <cstring>
 
