@@ -109,38 +109,39 @@ void rebuild_for_user_equation()
 
 } // namespace
 
-int load_current_postfix()
+int read_postfix_rows(int equation, int dimension, char rows[][POSTFIX_LENGTH + 1])
 {
     // Rows exist for 9 coordinates only; a dimension read back unchecked
     // from elsewhere must not index past them.
-    if (setup.dimension < 1 || setup.dimension > MAX_DIMENSION) {
-        note_postfix_rows(0);
-        return 0;
-    }
+    if (dimension < 1 || dimension > MAX_DIMENSION)
+        return -1;
     std::FILE *file = std::fopen("files/postfix", "r");
-    if (!file) {
-        note_postfix_rows(0);
-        return 0;
-    }
+    if (!file)
+        return -1;
     char word[POSTFIX_LENGTH + 1];
-    for (int k = FIXED_EQUATIONS; k < setup.current_equation && k < MAX_EQUATIONS; k++)
+    for (int k = FIXED_EQUATIONS; k < equation && k < MAX_EQUATIONS; k++)
         for (int i = 0; i < equation_table[k].dimension; i++)
             read_word(file, word, sizeof word);
-    // Rows are replaced only when every word read fits; rows past the end
-    // of the file keep their old text.
-    char rows[MAX_DIMENSION][POSTFIX_LENGTH + 1];
     int rows_read = 0;
     int fits = 1;
-    for (; rows_read < setup.dimension; rows_read++) {
-        int length = read_word(file, rows[rows_read], sizeof rows[rows_read]);
+    for (; rows_read < dimension; rows_read++) {
+        int length = read_word(file, rows[rows_read], POSTFIX_LENGTH + 1);
         if (length < 0)
             break;
         if (length > POSTFIX_LENGTH)
             fits = 0;
     }
     std::fclose(file);
-    // The evaluator is told whether the rows are now wholly this equation's.
-    if (!fits) {
+    return fits ? rows_read : -1;
+}
+
+int load_current_postfix()
+{
+    char rows[MAX_DIMENSION][POSTFIX_LENGTH + 1];
+    const int rows_read = read_postfix_rows(setup.current_equation, setup.dimension, rows);
+    // The evaluator is told whether the rows are now wholly this equation's;
+    // rows are replaced only when every word read fits.
+    if (rows_read < 0) {
         note_postfix_rows(0);
         return 0;
     }

@@ -15,6 +15,12 @@
 // the file keeping their old text. Tells the evaluator what it read.
 int load_current_postfix();
 
+// What load_current_postfix reads, without taking it: the rows of user
+// equation `equation` with `dimension` coordinates into rows. The number of
+// rows read (fewer than dimension at the end of the file), or -1 when the
+// file is missing, a row is too long or the dimension is outside 1..9.
+int read_postfix_rows(int equation, int dimension, char rows[][POSTFIX_LENGTH + 1]);
+
 // Whoever loads or writes current_postfix says so here: complete is 1 when
 // rows 0..dimension-1 now hold the current equation's formulas, 0 when they
 // could not all be read (the rows then hold nothing of this equation, and

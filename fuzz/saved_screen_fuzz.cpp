@@ -1,7 +1,8 @@
 // The saved-screen reader on any bytes, as Restore reads a file: screen
 // after screen while a name follows, behind the shipped fixed library and
 // one user equation. A screen read whole leaves settings a run can use: its
-// equation's dimension, axes and index inside it, a usable step.
+// equation's dimension, axes and index inside it, a usable step; any other
+// leaves the settings and the library as they were.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,9 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::FILE *in = std::fopen(path.c_str(), "r");
     char name[SCREEN_WORD_SIZE];
     for (int screens = 0; screens < 8 && read_word(in, name, sizeof name) >= 0; screens++) {
+        static SetupState before;
+        static EquationRecord table_before[MAX_EQUATIONS];
+        std::memcpy(&before, &setup, sizeof before);
+        std::memcpy(table_before, equation_table, sizeof table_before);
         const ScreenOutcome got = read_saved_screen(in, name);
-        if (got.result != SCREEN_READ)
+        if (got.result != SCREEN_READ) {
+            // A screen not read whole changes nothing.
+            require(std::memcmp(&before, &setup, sizeof before) == 0);
+            require(std::memcmp(table_before, equation_table, sizeof table_before) == 0);
             break;
+        }
         const EquationRecord &e = equation_table[setup.current_equation];
         require(setup.current_equation >= 0 && setup.current_equation <= setup.last_equation);
         require(setup.dimension == e.dimension);

@@ -78,13 +78,9 @@ int restore_next_screen(SavedScreens &in)
 {
     in.number++;
     const ScreenOutcome got = read_saved_screen(in.file, in.name);
-    if (got.applied && got.result != SCREEN_NO_POSTFIX)
-        rebuild_screen();
-    // New settings without their Go: Xtend must not continue the old run.
-    if (got.applied && got.result != SCREEN_READ)
-        setup.extend_allowed = 0;
     switch (got.result) {
     case SCREEN_READ:
+        rebuild_screen();
         return 1;
     case SCREEN_NO_EQUATION:
         show_message_f("Equation %.40s does not exist!", in.name);
@@ -99,6 +95,7 @@ int restore_next_screen(SavedScreens &in)
         show_message_f("%s, screen %d is damaged!", in.file_name, in.number);
         break;
     case SCREEN_ENDS:
+        show_message_f("%s, screen %d ends early!", in.file_name, in.number);
         break;
     }
     return 0;

@@ -1,9 +1,12 @@
 // Writing and reading saved screens. The token order is fixed by the two
 // field tables below, which the writer and the reader share; integers are
-// written "%d ", reals "%f " (six decimals), every token followed by one blank.
+// written "%d ", reals "%f " (six decimals) unless that loses them, every
+// token followed by one blank.
 #include "output/saved_screen.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "equations/records/equation_table.h"
@@ -28,6 +31,7 @@ enum { R_STEP = 10 };
 enum {
     I_ALGORITHM, I_JUMPS, I_DIMENSION, I_IC_COUNT, I_TOP, I_BOTTOM, I_BIG,
     I_AXIS_X, I_AXIS_Y, I_AXIS_Z, I_XI_INDEX,
+    I_PLANE_DIRECTION = 16,
 };
 
 // ORDER SCREEN_REALS
@@ -89,7 +93,7 @@ struct IntegerRange {
 // and the words that name them to the user.
 // An axis that the dimension does not show may keep the number the
 // Dimension dialog gives it (y 2, z 3), as the program's own screens do.
-// A step written as 0.000000 (below half a millionth) would never end a run.
+// A step of 0 would never end a run.
 int refused(const int v[SCREEN_INTEGERS], const double r[SCREEN_REALS], const EquationRecord &e,
             ScreenOutcome &out)
 {
@@ -122,6 +126,14 @@ int refused(const int v[SCREEN_INTEGERS], const double r[SCREEN_REALS], const Eq
                       e.dimension);
         return 1;
     }
+    // Any other number would count the crossings of one side while the
+    // panel shows the other.
+    if (v[I_PLANE_DIRECTION] != 1 && v[I_PLANE_DIRECTION] != -1) {
+        out.result = SCREEN_REFUSED;
+        std::snprintf(out.reason, sizeof out.reason, "the plane direction %d is not 1 or -1",
+                      v[I_PLANE_DIRECTION]);
+        return 1;
+    }
     if (r[R_STEP] == 0) {
         out.result = SCREEN_REFUSED;
         std::snprintf(out.reason, sizeof out.reason, "the step size is 0");
@@ -130,25 +142,174 @@ int refused(const int v[SCREEN_INTEGERS], const double r[SCREEN_REALS], const Eq
     return 0;
 }
 
-// The values after the settings, applied as they are read; the first that
-// is missing or not a number ends the screen.
-ScreenRead read_values(std::FILE *file, EquationRecord &record)
+// Everything one screen holds, read and checked before any of it is applied.
+struct ScreenImage {
+    int v[SCREEN_INTEGERS];
+    double r[SCREEN_REALS];
+    double ic[MAX_IC_SETS][MAX_DIMENSION];
+    double parameters[MAX_PARAMETERS];
+    int rotated;
+    double m[4][MATRIX_VALUES];
+    char rows[MAX_DIMENSION][POSTFIX_LENGTH + 1];
+};
+
+// One number of the tail (the parameters, the rotated flag, the matrices),
+// and whether it is written as the flag is: Save writes no other integer there.
+struct TailNumber {
+    double value;
+    int flag;  // 0 or 1 written as an integer, else -1
+};
+
+// The most numbers a tail holds: every parameter, the flag and the matrices.
+constexpr int MAX_TAIL = MAX_PARAMETERS + 1 + 4 * MATRIX_VALUES;
+
+struct Tail {
+    TailNumber n[MAX_TAIL];
+    int count = 0;
+    int open = 0;  // it stopped at a number, so more numbers may follow
+};
+
+ScreenRead next_tail_number(std::FILE *file, TailNumber &t)
+{
+    char word[SCREEN_WORD_SIZE];
+    const ScreenRead got = next_word(file, word);
+    if (got != SCREEN_READ)
+        return got;
+    int i = -1;
+    t.flag = parse_file_int(word, &i) && (i == 0 || i == 1) ? i : -1;
+    return parse_file_double(word, &t.value) ? SCREEN_READ : SCREEN_DAMAGED;
+}
+
+// The tail of an equation with `parameters` parameters; the first token
+// that is missing, not a number or not a flag where the flag belongs ends it.
+ScreenRead read_tail(std::FILE *file, int parameters, Tail &tail)
+{
+    int needed = parameters + 1;
+    while (tail.count < needed) {
+        TailNumber &t = tail.n[tail.count];
+        const ScreenRead got = next_tail_number(file, t);
+        if (got != SCREEN_READ)
+            return got;
+        tail.count++;
+        if (tail.count == parameters + 1 && t.flag < 0) {
+            tail.open = 1;
+            return SCREEN_DAMAGED;
+        }
+        if (tail.count == parameters + 1 && t.flag == 1)
+            needed += 4 * MATRIX_VALUES;
+    }
+    return SCREEN_READ;
+}
+
+// A tail that did not fit its equation: its numbers up to the next word or
+// the end of the file, when they make a whole tail for another number of
+// parameters (the flag 0 last, or the flag 1 and 64 values), give that
+// number; -1 when they do not.
+int parameters_held(std::FILE *file, Tail &tail)
 {
     ScreenRead got = SCREEN_READ;
-    for (int k = 0; k < setup.ic_count && got == SCREEN_READ; k++)
-        for (int i = 0; i < setup.dimension && got == SCREEN_READ; i++)
-            got = next_double(file, &setup.ic_table[k][i]);
-    const int parameters = parameter_count(record);
-    for (int j = 0; j < parameters && got == SCREEN_READ; j++)
-        got = next_double(file, &record.parameters[j].value);
-    if (got == SCREEN_READ)
-        got = next_int(file, &setup.rotated);
-    if (setup.rotated != 1)
-        return got;
-    for (double *m : matrices)
-        for (int i = 0; i < MATRIX_VALUES && got == SCREEN_READ; i++)
-            got = next_double(file, &m[i]);
+    while (tail.open && got == SCREEN_READ && tail.count < MAX_TAIL)
+        if ((got = next_tail_number(file, tail.n[tail.count])) == SCREEN_READ)
+            tail.count++;
+    if (got == SCREEN_READ && tail.open)
+        return -1;  // numbers beyond any tail
+    const int c = tail.count;
+    if (c >= 1 && tail.n[c - 1].flag == 0 && c - 1 <= MAX_PARAMETERS)
+        return c - 1;
+    const int rotated_at = c - 1 - 4 * MATRIX_VALUES;
+    if (rotated_at >= 0 && tail.n[rotated_at].flag == 1 && rotated_at <= MAX_PARAMETERS)
+        return rotated_at;
+    return -1;
+}
+
+ScreenRead read_settings(std::FILE *file, ScreenImage &s)
+{
+    ScreenRead got = SCREEN_READ;
+    for (int i = 0; i < SCREEN_INTEGERS && got == SCREEN_READ; i++)
+        got = next_int(file, &s.v[i]);
+    for (int i = 0; i < SCREEN_REALS && got == SCREEN_READ; i++)
+        got = next_double(file, &s.r[i]);
     return got;
+}
+
+// The values after the settings, sized by them and by the equation as the
+// library holds it now.
+ScreenRead read_values(std::FILE *file, const EquationRecord &e, ScreenImage &s, ScreenOutcome &out)
+{
+    ScreenRead got = SCREEN_READ;
+    for (int k = 0; k < s.v[I_IC_COUNT] && got == SCREEN_READ; k++)
+        for (int i = 0; i < s.v[I_DIMENSION] && got == SCREEN_READ; i++)
+            got = next_double(file, &s.ic[k][i]);
+    if (got != SCREEN_READ)
+        return got;
+    Tail tail;
+    const int parameters = parameter_count(e);
+    got = read_tail(file, parameters, tail);
+    if (got != SCREEN_READ) {
+        const int held = parameters_held(file, tail);
+        if (held < 0)
+            return got;
+        std::snprintf(out.reason, sizeof out.reason, "the equation %s has %d parameter%s, the screen holds %d",
+                      e.name, parameters, parameters == 1 ? "" : "s", held);
+        return SCREEN_REFUSED;
+    }
+    for (int j = 0; j < parameters; j++)
+        s.parameters[j] = tail.n[j].value;
+    s.rotated = tail.n[parameters].flag;
+    for (int i = 0; s.rotated == 1 && i < 4 * MATRIX_VALUES; i++)
+        s.m[i / MATRIX_VALUES][i % MATRIX_VALUES] = tail.n[parameters + 1 + i].value;
+    return SCREEN_READ;
+}
+
+ScreenRead read_screen(std::FILE *file, int e, ScreenImage &s, ScreenOutcome &out)
+{
+    ScreenRead got = read_settings(file, s);
+    if (got != SCREEN_READ)
+        return got;
+    if (refused(s.v, s.r, equation_table[e], out))
+        return SCREEN_REFUSED;
+    if ((got = read_values(file, equation_table[e], s, out)) != SCREEN_READ)
+        return got;
+    // A user equation's rows for the dimension just read, the one Go will use.
+    if (e >= FIXED_EQUATIONS && read_postfix_rows(e, s.v[I_DIMENSION], s.rows) != s.v[I_DIMENSION])
+        return SCREEN_NO_POSTFIX;
+    return SCREEN_READ;
+}
+
+void apply_screen(int e, const ScreenImage &s)
+{
+    setup.current_equation = e;
+    for (int i = 0; i < SCREEN_INTEGERS; i++)
+        *integer_fields[i] = s.v[i];
+    for (int i = 0; i < SCREEN_REALS; i++)
+        *real_fields[i] = s.r[i];
+    for (int k = 0; k < setup.ic_count; k++)
+        for (int i = 0; i < setup.dimension; i++)
+            setup.ic_table[k][i] = s.ic[k][i];
+    EquationRecord &record = equation_table[e];
+    for (int j = 0; j < parameter_count(record); j++)
+        record.parameters[j].value = s.parameters[j];
+    setup.rotated = s.rotated;
+    if (s.rotated == 1)
+        for (int m = 0; m < 4; m++)
+            std::memcpy(matrices[m], s.m[m], sizeof s.m[m]);
+    if (e < FIXED_EQUATIONS)
+        return;
+    for (int i = 0; i < setup.dimension; i++)
+        std::strcpy(current_postfix[i], s.rows[i]);
+    note_postfix_rows(1);
+}
+
+// Reals are written "%f" unless six decimals would lose them (a step of
+// 1e-7 written 0.000000): those are written whole, "%.17g".
+void write_real(std::FILE *file, double x)
+{
+    char text[SCREEN_WORD_SIZE];
+    std::snprintf(text, sizeof text, "%f", x);
+    const double back = std::strtod(text, nullptr);
+    if (!(std::fabs(back - x) <= 1e-6 * std::fabs(x)))
+        std::snprintf(text, sizeof text, "%.17g", x);
+    std::fprintf(file, "%s ", text);
 }
 
 } // namespace
@@ -160,17 +321,17 @@ int write_saved_screen(std::FILE *file)
     for (int *field : integer_fields)
         std::fprintf(file, "%d ", *field);
     for (double *field : real_fields)
-        std::fprintf(file, "%f ", *field);
+        write_real(file, *field);
     for (int k = 0; k < setup.ic_count; k++)
         for (int i = 0; i < setup.dimension; i++)
-            std::fprintf(file, "%f ", setup.ic_table[k][i]);
+            write_real(file, setup.ic_table[k][i]);
     for (int j = 0; j < parameter_count(record); j++)
-        std::fprintf(file, "%f ", record.parameters[j].value);
+        write_real(file, record.parameters[j].value);
     std::fprintf(file, "%d ", setup.rotated);
     if (setup.rotated == 1)
         for (double *m : matrices)
             for (int i = 0; i < MATRIX_VALUES; i++)
-                std::fprintf(file, "%f ", m[i]);
+                write_real(file, m[i]);
     return !std::ferror(file);
 }
 
@@ -182,28 +343,9 @@ ScreenOutcome read_saved_screen(std::FILE *file, const char *name)
         out.result = SCREEN_NO_EQUATION;
         return out;
     }
-    int v[SCREEN_INTEGERS];
-    double r[SCREEN_REALS];
-    for (int &value : v)
-        if ((out.result = next_int(file, &value)) != SCREEN_READ)
-            return out;
-    for (double &value : r)
-        if ((out.result = next_double(file, &value)) != SCREEN_READ)
-            return out;
-    if (refused(v, r, equation_table[e], out))
-        return out;
-
-    out.applied = 1;
-    setup.current_equation = e;
-    for (int i = 0; i < SCREEN_INTEGERS; i++)
-        *integer_fields[i] = v[i];
-    for (int i = 0; i < SCREEN_REALS; i++)
-        *real_fields[i] = r[i];
-    // The rows are loaded for the dimension just read, the one Go will use.
-    if (e >= FIXED_EQUATIONS && !load_current_postfix()) {
-        out.result = SCREEN_NO_POSTFIX;
-        return out;
-    }
-    out.result = read_values(file, equation_table[e]);
+    ScreenImage s;
+    out.result = read_screen(file, e, s, out);
+    if (out.result == SCREEN_READ)
+        apply_screen(e, s);
     return out;
 }

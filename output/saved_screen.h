@@ -8,31 +8,30 @@
 #include <cstdio>
 
 // Writes the current settings as one screen; 1 when every token was written.
+// Reals are written "%f" where six decimals give them back, else in full.
 int write_saved_screen(std::FILE *file);
 
 enum ScreenRead {
     SCREEN_READ,         // every value read and applied
-    SCREEN_NO_EQUATION,  // no equation of that name: nothing applied
-    SCREEN_REFUSED,      // a setting that sizes or indexes tables, or the step, unusable: nothing applied
-    SCREEN_NO_POSTFIX,   // user equation switched to, its postfix rows not loaded
+    SCREEN_NO_EQUATION,  // no equation of that name
+    SCREEN_REFUSED,      // a value unusable, or not as many parameters as the equation has
+    SCREEN_NO_POSTFIX,   // a user equation whose rows cannot all be read from files/postfix
     SCREEN_ENDS,         // the file ends inside the screen
     SCREEN_DAMAGED,      // a word where a number belongs
 };
 
 struct ScreenOutcome {
     ScreenRead result = SCREEN_READ;
-    // The equation was switched and the values read so far applied (values
-    // after the fault keep theirs).
-    int applied = 0;
     // SCREEN_REFUSED: which value and why, as "the dimension 12 is outside 1..9".
     char reason[80] = "";
 };
 
-// Reads the screen after its equation name (already read) from file and
-// applies it: current_equation, the settings, the initial conditions, the
-// equation's parameter values and the 3-D state. The 17 integers and the 16
-// reals are read and checked before anything is applied, so that a refused
-// screen, or one cut short among them, changes nothing.
+// Reads the screen after its equation name (already read) from file and,
+// when every token of it is there and fits, applies it: current_equation,
+// the settings, the initial conditions, the equation's parameter values, the
+// 3-D state and a user equation's rows. Any other outcome changes nothing.
+// A screen read whole ends at its last token; one that does not fit may
+// have been read past.
 ScreenOutcome read_saved_screen(std::FILE *file, const char *name);
 
 // Room for the longest token read: an equation name or any number "%f"

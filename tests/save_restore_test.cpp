@@ -351,22 +351,164 @@ TEST_F(SaveRestore, DeletedUserEquationStopsTheRestore)
     EXPECT_EQ(computed(), 0);
 }
 
-TEST_F(SaveRestore, MissingPostfixSwitchesTheEquationAndStops)
+// A user equation whose rows cannot all be read refuses its screen: the
+// equation, its settings and the rows in use stay as they were.
+TEST_F(SaveRestore, UnreadableRowsRefuseTheScreen)
 {
+    const std::string long_rows = "x2\n" + std::string(POSTFIX_LENGTH + 1, 'x') + "\n";
+    const struct {
+        const char *name;
+        const char *postfix;  // nullptr: no file
+    } cases[] = {{"postfix missing", nullptr}, {"one row of two", "x2\n"},
+                 {"a row too long", long_rows.c_str()}};
     write_text("files/userdef", OSC_USERDEF);
     write_text("files/postfix", OSC_POSTFIX);
     start("s.scr\n");
     make_user_current(2.0);
     save_screen();
 
-    std::remove("files/postfix");
+    for (const auto &c : cases) {
+        std::remove("files/postfix");
+        if (c.postfix)
+            write_text("files/postfix", c.postfix);
+        start("s.scr\n");
+        setup.extend_allowed = 1;
+        const SetupState before = setup;
+        restore_screens();
+        EXPECT_EQ(messages(), std::vector<std::string>{"ERROR - check postfix file!!!"}) << c.name;
+        expect_same_settings(before, setup);
+        EXPECT_EQ(setup.extend_allowed, 1) << c.name;
+        EXPECT_EQ(equation_table[USER].parameters[0].value, 0.5) << c.name;
+        EXPECT_EQ(computed(), 0) << c.name;
+    }
+}
+
+// A user equation of another dimension than the current one gets the rows
+// of its own dimension, read past the rows of the records before it.
+TEST_F(SaveRestore, UserEquationOfAnotherDimensionRunsItsOwnRows)
+{
+    write_text("files/userdef", std::string(OSC_USERDEF) + "spin\n1\n3\n1\na\n0.500000\nspin.e\n0\n");
+    write_text("files/postfix", std::string(OSC_POSTFIX) + "x2\nx1~\na\n");
     start("s.scr\n");
-    setup.extend_allowed = 1;
-    restore_screens();
-    EXPECT_EQ(messages(), std::vector<std::string>{"ERROR - check postfix file!!!"});
-    EXPECT_EQ(setup.current_equation, USER);
-    EXPECT_EQ(setup.extend_allowed, 0);
-    EXPECT_EQ(computed(), 0);
+    ASSERT_EQ(setup.last_equation, USER + 1);
+    setup.current_equation = USER + 1;
+    setup.dimension = 3;
+    setup.ic_table[0][2] = 5;
+    equation_table[USER + 1].parameters[0].value = 1.5;
+    setup.t_end = 2;
+    save_screen();
+
+    restore_from_start("s.scr\n");
+    EXPECT_TRUE(messages().empty());
+    ASSERT_EQ(setup.current_equation, USER + 1);
+    EXPECT_STREQ(current_postfix[1], "x1~");
+    EXPECT_STREQ(current_postfix[2], "a");
+    EXPECT_EQ(computed(), 1);
+    EXPECT_NEAR(orbit_run.orbit_state[0][2], 5 + 1.5 * 2, 1e-9) << "x3' = a";
+}
+
+// The equation of a saved screen redefined since with another number of
+// parameters: the screen is refused whole, naming both numbers, whether the
+// file ends after it or another screen follows; the screen before it stays.
+struct ParameterCountCase {
+    int saved, now;  // parameters of osc when saved and when restored
+    int rotated;
+    bool followed;   // another screen comes after it
+    const char *message;
+};
+
+const ParameterCountCase parameter_count_cases[] = {
+    {1, 2, 0, false, "the equation osc has 2 parameters, the screen holds 1"},
+    {1, 2, 0, true, "the equation osc has 2 parameters, the screen holds 1"},
+    {2, 1, 0, false, "the equation osc has 1 parameter, the screen holds 2"},
+    {2, 1, 0, true, "the equation osc has 1 parameter, the screen holds 2"},
+    {0, 1, 0, false, "the equation osc has 1 parameter, the screen holds 0"},
+    {1, 0, 0, true, "the equation osc has 0 parameters, the screen holds 1"},
+    {1, 3, 1, false, "the equation osc has 3 parameters, the screen holds 1"},
+    {3, 1, 1, true, "the equation osc has 1 parameter, the screen holds 3"},
+};
+
+std::string osc_with_parameters(int n)
+{
+    std::string text = "osc\n1\n2\n" + std::to_string(n) + "\n";
+    for (int j = 0; j < n; j++)
+        text += std::string(1, (char)('a' + j)) + "\n0.500000\n";
+    return text + "osc.e\n0\n";
+}
+
+TEST_F(SaveRestore, AScreenWithAnotherNumberOfParametersIsRefused)
+{
+    write_text("files/postfix", "x2\nx1~\n");
+    for (const ParameterCountCase &c : parameter_count_cases) {
+        const std::string label = c.message + std::string(c.followed ? ", followed" : "");
+        write_text("files/userdef", osc_with_parameters(c.saved));
+        start("l.scr\no.scr\n");
+        setup.t_end = 10;
+        save_screen();
+        setup.current_equation = USER;
+        setup.rotated = c.rotated;
+        save_screen();
+        const std::string first = read_text_file("l.scr");
+        write_text("s.scr", first + read_text_file("o.scr") + (c.followed ? first : ""));
+
+        write_text("files/userdef", osc_with_parameters(c.now));
+        restore_from_start("s.scr\n ");
+        EXPECT_EQ(messages(), std::vector<std::string>{std::string("s.scr, screen 2: ") + c.message + "!"})
+            << label;
+        EXPECT_EQ(setup.current_equation, 0) << label;
+        EXPECT_EQ(setup.t_end, 10) << label;
+        EXPECT_EQ(setup.rotated, 0) << label;
+        for (int j = 0; j < c.now; j++)
+            EXPECT_EQ(equation_table[USER].parameters[j].value, 0.5) << label;
+        EXPECT_EQ(computed(), 1) << label;
+        std::remove("l.scr");
+        std::remove("o.scr");
+    }
+}
+
+// Values that six decimals would lose are written whole and read back
+// exactly; all others keep the six-decimal form.
+TEST_F(SaveRestore, SmallValuesSurviveSaveAndRestore)
+{
+    const struct {
+        double value;
+        const char *token;
+    } cases[] = {
+        {1e-7, "9.9999999999999995e-08"}, {-3e-7, "-2.9999999999999999e-07"},
+        {1.5e-6, "1.5e-06"},               {4.00001e-4, "0.00040000099999999998"},
+        {0.1, "0.100000"},                 {0, "0.000000"},
+        {-2.5, "-2.500000"},               {1234.5678901, "1234.567890"},
+        {1e20, "100000000000000000000.000000"},
+    };
+    for (const auto &c : cases) {
+        start("s.scr\n");
+        const bool small = c.value != 0 && std::fabs(c.value) < 1;
+        setup.step_size = small ? c.value : 0.5;
+        setup.t_end = 2 * setup.step_size;
+        setup.ic_table[0][1] = c.value;
+        setup.plane_d = c.value;
+        equation_table[0].parameters[2].value = c.value;
+        const SetupState saved = setup;
+        save_screen();
+        const Tokens t = split(read_text_file("s.scr"));
+        ASSERT_EQ(t.size(), 41u);
+        if (small) {
+            EXPECT_EQ(t[1 + 17 + 10], c.token) << "step_size";
+        }
+        EXPECT_EQ(t[1 + 17 + 15], c.token) << "plane_d";
+        EXPECT_EQ(t[1 + 17 + 16 + 1], c.token) << "x2 of set 1";
+        EXPECT_EQ(t[1 + 17 + 16 + 2 + 2], c.token) << "parameter c";
+
+        restore_from_start("s.scr\n");
+        EXPECT_EQ(computed(), 1) << c.token << ": restored and run";
+        const double kept = std::strtod(c.token, nullptr);
+        EXPECT_EQ(setup.step_size, small ? kept : 0.5) << c.token;
+        EXPECT_EQ(setup.plane_d, kept) << c.token;
+        EXPECT_EQ(setup.ic_table[0][1], kept) << c.token;
+        EXPECT_EQ(equation_table[0].parameters[2].value, kept) << c.token;
+        EXPECT_NEAR(kept, saved.plane_d, 1e-6 * std::fabs(saved.plane_d)) << c.token;
+        std::remove("s.scr");
+    }
 }
 
 // A second screen whose integers would size or index tables wrongly, or
@@ -398,6 +540,9 @@ const RefusedCase refused_cases[] = {
     {11, "0", "the Xi vs. T coordinate 0 is outside 1..2"},
     {1 + 17 + 10, "0.000000", "the step size is 0"},
     {1 + 17 + 10, "-0.000000", "the step size is 0"},
+    {1 + 17 + 10, "0e-20", "the step size is 0"},
+    {17, "0", "the plane direction 0 is not 1 or -1"},
+    {17, "2", "the plane direction 2 is not 1 or -1"},
 };
 
 TEST_F(SaveRestore, OutOfRangeIntegersAreRefusedNamingFileAndScreen)
@@ -449,30 +594,36 @@ TEST_F(SaveRestore, UnusualValuesAreTakenAsTheyAre)
 }
 
 // A file cut short or holding a word where a number belongs stops the
-// Restore. The 17 integers and 16 reals are applied only whole; later
-// values are applied as far as they were read. No Go for a damaged screen.
+// Restore with a message, and nothing of the screen is applied, wherever
+// the fault lies. No Go for it; Xtend may still continue the run before.
 struct DamagedCase {
     const char *name;
     int keep;           // tokens of the screen kept
     const char *word;   // put at token `keep` instead of cutting there
-    bool damaged_message;
-    double t_end, x_min; // afterwards
-    int jumps;
+    const char *message;
 };
 
 const std::string LONG_NUMBER(500, '7');
+constexpr int ROTATED_AT = 1 + 17 + 16 + 2 + 4;
 
 const DamagedCase damaged_cases[] = {
-    {"cut after the name", 1, nullptr, false, 15, -14, 1},
-    {"cut inside the integers", 10, nullptr, false, 15, -14, 1},
-    {"word inside the integers", 10, "x", true, 15, -14, 1},
-    {"cut inside the reals", 1 + 17 + 5, nullptr, false, 15, -14, 1},
-    {"word inside the reals", 1 + 17 + 5, "1.2.3", true, 15, -14, 1},
-    {"cut before the parameters", 1 + 17 + 16 + 2, nullptr, false, 7.5, -25, 3},
-    {"number too long for any", 1 + 17 + 16, LONG_NUMBER.c_str(), true, 7.5, -25, 3},
+    {"cut after the name", 1, nullptr, "ends early"},
+    {"cut inside the integers", 10, nullptr, "ends early"},
+    {"word inside the integers", 10, "x", "is damaged"},
+    {"cut inside the reals", 1 + 17 + 5, nullptr, "ends early"},
+    {"word inside the reals", 1 + 17 + 5, "1.2.3", "is damaged"},
+    {"cut inside the initial conditions", 1 + 17 + 16 + 1, nullptr, "ends early"},
+    {"word inside the initial conditions", 1 + 17 + 16 + 1, "y", "is damaged"},
+    {"number too long for any", 1 + 17 + 16, LONG_NUMBER.c_str(), "is damaged"},
+    {"cut inside the parameters", 1 + 17 + 16 + 2 + 2, nullptr, "ends early"},
+    {"cut before the rotated flag", ROTATED_AT, nullptr, "ends early"},
+    {"rotated flag 2", ROTATED_AT, "2", "is damaged"},
+    {"rotated flag a real", ROTATED_AT, "0.000000", "is damaged"},
+    {"cut inside the matrices", ROTATED_AT, "1 0.5 0.5", "ends early"},
+    {"word inside the matrices", ROTATED_AT, "1 0.5 z", "is damaged"},
 };
 
-TEST_F(SaveRestore, DamagedFilesStopWithoutACrash)
+TEST_F(SaveRestore, DamagedFilesAreRefusedWhole)
 {
     start("s.scr\n");
     setup.jumps_per_plot = 3;
@@ -487,15 +638,14 @@ TEST_F(SaveRestore, DamagedFilesStopWithoutACrash)
         write_text("s.scr", join(bad));
         start("s.scr\n");
         setup.extend_allowed = 1;
+        const SetupState before = setup;
+        const double parameter = equation_table[0].parameters[0].value;
         restore_screens();
-        EXPECT_EQ(setup.extend_allowed, c.x_min == -14) << c.name << ": kept only when nothing was applied";
-        if (c.damaged_message)
-            EXPECT_EQ(messages(), std::vector<std::string>{"s.scr, screen 1 is damaged!"}) << c.name;
-        else
-            EXPECT_TRUE(messages().empty()) << c.name;
-        EXPECT_EQ(setup.t_end, c.t_end) << c.name;
-        EXPECT_EQ(setup.x_min, c.x_min) << c.name;
-        EXPECT_EQ(setup.jumps_per_plot, c.jumps) << c.name;
+        EXPECT_EQ(messages(), std::vector<std::string>{std::string("s.scr, screen 1 ") + c.message + "!"})
+            << c.name;
+        expect_same_settings(before, setup);
+        EXPECT_EQ(setup.extend_allowed, 1) << c.name;
+        EXPECT_EQ(equation_table[0].parameters[0].value, parameter) << c.name;
         EXPECT_EQ(computed(), 0) << c.name;
     }
 }
