@@ -30,7 +30,7 @@ void write_listing_header(int mode)
     }
     std::fprintf(f, "\n");
     if (mode == RUN_LIST_POINCARE) {
-        std::fprintf(f, "POINCARE PLANE:   Ax  +  By  +  Cz  =  D\n");
+        std::fprintf(f, "POINCARE PLANE:   Ax  +  By  +  Cz  +  D  =  0\n");
         std::fprintf(f, "    A = %f  B = %f  C = %f  D = %f", setup.plane_a, setup.plane_b, setup.plane_c,
                      setup.plane_d);
     }

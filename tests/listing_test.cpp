@@ -141,7 +141,7 @@ TEST_F(Listing, ParametersFourToALineAndThePoincarePlane)
                   "      ALGORITHM = Difference      STEP-SIZE = 0.250000\n"
                   "PARAMETERS:\n"
                   "\n"
-                  "POINCARE PLANE:   Ax  +  By  +  Cz  =  D\n"
+                  "POINCARE PLANE:   Ax  +  By  +  Cz  +  D  =  0\n"
                   "    A = 1.000000  B = -2.000000  C = 0.000000  D = 0.500000"
                   "\n\n");
 }
@@ -233,12 +233,14 @@ TEST(WriteXiProgram, UtilitiesWriteXiListsTheDefaultRun)
 // and never reach the menu ("t" would open TwoViews, "x" the Xi dialog).
 TEST(WriteXiProgram, KeysPastTheFileNameLimitAreRefused)
 {
-    std::string path = test_temp_dir() + "/";
-    path += std::string(40 - path.size(), 'n');
+    // Named relative to a run directory, so that the 40 characters fit
+    // whatever the length of the temporary folder.
+    RunDirectory run("uw-long");
+    const std::string path(40, 'n');
     std::remove(path.c_str());
     const std::string transcript = test_temp_path("uw-long.transcript");
     std::remove(transcript.c_str());
-    KalivoResult r = run_kalivo("UW" + path + ".txt\nQy", {"--transcript", transcript});
+    KalivoResult r = run_kalivo("UW" + path + ".txt\nQy", {"--transcript", transcript}, run.path());
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = read_lines(transcript);
     ASSERT_GE(lines.size(), 4u);

@@ -74,7 +74,7 @@ TEST(PictureScripts, LorenzCutByZ27)
     // Prt Poinc: the header with the plane, then one block per counted
     // crossing, each on the plane z = 27 and crossing it upwards in time order.
     const std::string listing = read_text_file(dir + "lorenz_cut.txt");
-    EXPECT_NE(listing.find("POINCARE PLANE:   Ax  +  By  +  Cz  =  D\n"
+    EXPECT_NE(listing.find("POINCARE PLANE:   Ax  +  By  +  Cz  +  D  =  0\n"
                            "    A = 0.000000  B = 0.000000  C = 1.000000  D = -27.000000\n\n"),
               std::string::npos);
     int blocks = 0;

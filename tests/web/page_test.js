@@ -321,11 +321,12 @@ async function checkServer(isolatedPort, plainPort) {
   await check('the server sends the page, and nothing outside its folder', async () => {
     const seen = [];
     // The repository's README lies just outside build-web/.
-    for (const p of ['/', '/kalivo-worker.wasm', '/../README.md', '/%2e%2e/README.md', '/..%2fREADME.md',
+    // A malformed escape is answered 400, and the requests after it are served.
+    for (const p of ['/', '/%E0%A4%A', '/kalivo-worker.wasm', '/../README.md', '/%2e%2e/README.md', '/..%2fREADME.md',
                      '/%2e%2e%2f..%2fREADME.md'])
       seen.push(p + ' ' + (await fetchRaw(isolatedPort, p)).join(' '));
     seen.push('plain / ' + (await fetchRaw(plainPort, '/')).join(' '));
-    const expected = ['/ 200 require-corp', '/kalivo-worker.wasm 200 require-corp', '/../README.md 404 ',
+    const expected = ['/ 200 require-corp', '/%E0%A4%A 400 ', '/kalivo-worker.wasm 200 require-corp', '/../README.md 404 ',
                       '/%2e%2e/README.md 404 ', '/..%2fREADME.md 404 ', '/%2e%2e%2f..%2fREADME.md 404 ', 'plain / 200 '];
     expect(seen.join('; ') === expected.join('; '), 'answers: ' + seen.join('; '));
   });

@@ -17,7 +17,14 @@ const TYPES = {
 function createServer(dir, isolated) {
   const root = path.resolve(dir);
   return http.createServer((request, response) => {
-    let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    let name;
+    try {
+      name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch (error) {
+      // A malformed percent escape: a bad request, and the server goes on.
+      response.writeHead(400, { 'Content-Type': 'text/plain' });
+      return response.end('bad request\n');
+    }
     if (name === '/') name = '/kalivo.html';
     const file = path.join(root, path.normalize(name));
     // Only files inside the served folder.
