@@ -2,15 +2,13 @@
 // 0.001, jumps per plot 1, headless, once with the Cut Plane view open (the
 // cut plane z = 27 on every shown step: side colours, crossings, records)
 // and once with only the PhasePort open. The two alternate over several
-// rounds; the ratio is printed per round with its median and spread, and
-// the heap allocations made during the runs (target: none).
-#include <algorithm>
-#include <chrono>
+// rounds; the ratio is printed per round and with its spread, and the heap
+// allocations made during the runs (target: none).
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/bench_report.h"
 #include "bench/bench_start.h"
 #include "graphics/layout.h"
 #include "numerics/poincare.h"
@@ -45,11 +43,11 @@ void lorenz_setup(int top)
 double go_seconds(int top)
 {
     lorenz_setup(top);
-    const auto t0 = std::chrono::steady_clock::now();
-    alloc_counting = true;
-    run_go();
-    alloc_counting = false;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return seconds_of([] {
+        alloc_counting = true;
+        run_go();
+        alloc_counting = false;
+    });
 }
 
 } // namespace
@@ -67,8 +65,7 @@ int main(int argc, char **argv)
     }
     std::printf("Go with the Cut Plane view against Go with the PhasePort only: Lorenz, Runge-Kutta, "
                 "step %g, %ld steps, jumps 1; %d alternating rounds\n", STEP, STEPS, ROUNDS);
-    std::vector<double> ratios;
-    double cut_best = 1e30, phase_best = 1e30;
+    RatioRounds rounds;
     int32_t crossings = 0;
     for (int round = 0; round < ROUNDS; round++) {
         const double phase = go_seconds(VIEW_PHASE_PORT);
@@ -78,17 +75,12 @@ int main(int argc, char **argv)
             std::printf("the cut-plane Go did not run to t_end\n");
             return 1;
         }
-        ratios.push_back(cut / phase);
-        cut_best = std::min(cut_best, cut);
-        phase_best = std::min(phase_best, phase);
+        rounds.add(cut, phase);
         std::printf("round %d: PhasePort %.1f ms, Cut Plane %.1f ms, ratio %.3f\n", round + 1, phase * 1e3,
                     cut * 1e3, cut / phase);
     }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("best: PhasePort %.2f ns/step, Cut Plane %.2f ns/step; %d crossings counted\n",
-                phase_best * 1e9 / STEPS, cut_best * 1e9 / STEPS, int(crossings));
-    std::printf("Cut Plane / PhasePort: median %.3f (%.3f..%.3f), target <= %.2f\n", ratios[ROUNDS / 2],
-                ratios.front(), ratios.back(), TARGET);
+    std::printf("%d crossings counted; best ns per step:\n", int(crossings));
+    print_ratio("Cut Plane / PhasePort", rounds, 1e9 / STEPS, TARGET);
     std::printf("heap allocations during the Go runs: %ld (target 0)\n", alloc_count);
     return 0;
 }

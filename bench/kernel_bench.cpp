@@ -1,13 +1,13 @@
 // Cost of the kernel's hot primitives as an orbit run calls them: gk_point
 // and gk_line_to on short orbit-like segments, with and without the Flash
-// cross-hair, against a bare framebuffer store. Prints the ratios at the end.
+// cross-hair, against a bare framebuffer store. On Google Benchmark's
+// interleaved repetitions; prints the ratios with their spread at the end.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <string>
 
+#include "bench/repetition_report.h"
 #include "graphics/kernel/gk.h"
 
 namespace {
@@ -80,33 +80,16 @@ BENCHMARK(BM_Point);
 BENCHMARK(BM_LineTo);
 BENCHMARK(BM_LineToWithCrosshair);
 
-// Keeps each benchmark's time per call for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns_per_call;
-    void ReportRuns(const std::vector<Run> &runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (!r.error_occurred) ns_per_call[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv) {
     make_path();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    initialize_repetitions(&argc, argv, 5);
+    RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    double raw = reporter.ns_per_call["BM_RawStore"];
-    if (raw <= 0) return 0;
-    std::printf("\nper call, as a multiple of one bare framebuffer store (%.2f ns):\n", raw);
-    for (const char *name : {"BM_Point", "BM_LineTo", "BM_LineToWithCrosshair"}) {
-        double ns = reporter.ns_per_call[name];
-        // n ns per call is n ms per million calls.
-        std::printf("  %-24s %7.2f ns  ratio %6.1f  (%.1f ms per million calls)\n", name, ns,
-                    ns / raw, ns);
-    }
+    std::printf("\nper call / one bare framebuffer store:\n");
+    for (const char *name : {"BM_Point", "BM_LineTo", "BM_LineToWithCrosshair"})
+        print_ratio(name, reporter.rounds(name, "BM_RawStore"), 1, 0);
     return 0;
 }

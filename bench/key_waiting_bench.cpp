@@ -1,12 +1,13 @@
 // Cost of the keyboard poll a computation makes once per step: kb_key_waiting
 // over the script back-end and, when a display is reachable, over the window
 // (with and without a frame changing every step), against a bare orbit step.
+// On Google Benchmark's interleaved repetitions; prints the ratios with
+// their spread at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 
+#include "bench/repetition_report.h"
 #include "graphics/kernel/platform/sdl_backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
@@ -137,29 +138,6 @@ BENCHMARK_CAPTURE(BM_StepPoll, window, &window);
 BENCHMARK(BM_StepPoint);
 BENCHMARK_CAPTURE(BM_StepPointPoll, window, &window);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ns_per_call;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (!r.error_occurred)
-                ns_per_call[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-};
-
-void print_ratio(RatioReporter &r, const char *with, const char *without)
-{
-    double a = r.ns_per_call[with], b = r.ns_per_call[without];
-    if (a <= 0 || b <= 0) {
-        std::printf("  %-28s (not measured)\n", with);
-        return;
-    }
-    std::printf("  %-28s %7.2f ns per step, poll adds %6.2f ns, ratio %.3f to %s\n", with, a,
-                a - b, a / b, without);
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -170,14 +148,14 @@ int main(int argc, char **argv)
     script = make_script_backend(script_path, nullptr);
     make_path();
     window = make_sdl_backend();
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    initialize_repetitions(&argc, argv, 5);
+    RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\nkb_key_waiting once per step, no key due:\n");
-    print_ratio(reporter, "BM_StepPoll/script", "BM_Step");
-    print_ratio(reporter, "BM_StepPoll/window", "BM_Step");
-    print_ratio(reporter, "BM_StepPointPoll/window", "BM_StepPoint");
+    std::printf("\nkb_key_waiting once per step, no key due, per step / without the poll:\n");
+    print_ratio("BM_StepPoll/script", reporter.rounds("BM_StepPoll/script", "BM_Step"), 1, 0);
+    print_ratio("BM_StepPoll/window", reporter.rounds("BM_StepPoll/window", "BM_Step"), 1, 0);
+    print_ratio("BM_StepPointPoll/window", reporter.rounds("BM_StepPointPoll/window", "BM_StepPoint"), 1, 0);
     current_backend = nullptr;
     delete script;
     delete window;

@@ -1,23 +1,21 @@
 // Typed equations against built-ins: the real run_go road (PhasePort and Set
 // up open, headless, Runge-Kutta) of the Lorenz system typed as formulas
 // against the built-in Lorenz, and of a typed 9-dimensional Lorenz-96
-// against the same system written here by hand, as a built-in is, in a plain
-// Runge-Kutta loop. The two of each pair alternate over several rounds; the
-// ratios are printed per pair with their median and spread, then the time to
-// compile a typed equation and the heap allocations made during the typed
-// runs.
-#pragma GCC optimize("O2")
+// against the baseline: the same system in a hand-written Runge-Kutta loop
+// (formula inlined, indices constant, state and parameter in locals,
+// fastest flags; bench/baseline_loops.h). The two of each pair alternate
+// over several rounds; the ratios are printed per pair with their spread,
+// then the time to compile a typed equation and the heap allocations made
+// during the typed runs.
 
-#include <algorithm>
 #include <cstddef>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
+#include "bench/baseline_loops.h"
+#include "bench/bench_report.h"
 #include "bench/bench_start.h"
 #include "equations/records/equation_table.h"
 #include "expr/compiler.h"
@@ -149,101 +147,51 @@ void run_setup(const Typed &t, const Run &r)
 double seconds_of_go(const Typed &t, const Run &r, bool count)
 {
     run_setup(t, r);
-    const auto t0 = std::chrono::steady_clock::now();
-    alloc_counting = count;
-    run_go();
-    alloc_counting = false;
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double s = seconds_of([count] {
+        alloc_counting = count;
+        run_go();
+        alloc_counting = false;
+    });
     return orbit_run.step_count >= r.steps ? s : -1.0;
 }
 
-// Lorenz-96 by hand, as a built-in is written: the parameter read once,
-// the formula inlined into a plain Runge-Kutta loop with the state in
-// locals.
-void plain_lorenz96(long steps)
+double seconds_of_baseline(long steps)
 {
-    constexpr int N = 9;
-    const double f = FORCING, h = STEP;
-    double x[N];
-    for (int i = 0; i < N; i++)
+    double x[9];
+    for (int i = 0; i < 9; i++)
         x[i] = 1.0 + 0.01 * i;
-    auto rhs = [f](const double *v, double *d) {
-        for (int i = 0; i < N; i++)
-            d[i] = (v[(i + 1) % N] - v[(i + N - 2) % N]) * v[(i + N - 1) % N] - v[i] + f;
-    };
-    for (long n = 0; n < steps; n++) {
-        double k1[N], k2[N], k3[N], k4[N], y[N];
-        rhs(x, k1);
-        for (int i = 0; i < N; i++)
-            y[i] = x[i] + 0.5 * h * k1[i];
-        rhs(y, k2);
-        for (int i = 0; i < N; i++)
-            y[i] = x[i] + 0.5 * h * k2[i];
-        rhs(y, k3);
-        for (int i = 0; i < N; i++)
-            y[i] = x[i] + h * k3[i];
-        rhs(y, k4);
-        for (int i = 0; i < N; i++)
-            x[i] += h / 6 * (k1[i] + 2 * (k2[i] + k3[i]) + k4[i]);
-    }
-    benchmark::DoNotOptimize(x);
+    const double t = seconds_of([&] { lorenz96_loop(x, FORCING, STEP, steps); });
+    keep_alive(x);
+    return t;
 }
-
-double seconds_of_plain(long steps)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    plain_lorenz96(steps);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-struct Ratio {
-    std::vector<double> values;
-    double typed_best = 1e30, other_best = 1e30;
-
-    void add(double typed, double other)
-    {
-        values.push_back(typed / other);
-        typed_best = std::min(typed_best, typed);
-        other_best = std::min(other_best, other);
-    }
-
-    void print(const char *what, long steps, double target)
-    {
-        std::sort(values.begin(), values.end());
-        const double per = 1e9 / double(steps);
-        std::printf("%-44s %6.2f ns / %6.2f ns  ratio median %.3f (%.3f..%.3f)  target <= %.1f\n",
-                    what, typed_best * per, other_best * per, values[values.size() / 2],
-                    values.front(), values.back(), target);
-    }
-};
 
 bool compare_lorenz(int jumps, long steps)
 {
     const Typed t = typed_lorenz();
-    Ratio ratio;
+    RatioRounds rounds;
     for (int round = 0; round < ROUNDS; round++) {
         const double typed = seconds_of_go(t, {USER, 3, jumps, steps}, true);
         const double builtin = seconds_of_go(t, {LORENZ, 3, jumps, steps}, false);
         if (typed < 0 || builtin < 0)
             return false;
-        ratio.add(typed, builtin);
+        rounds.add(typed, builtin);
     }
     const std::string what = "typed / built-in Lorenz Go, jumps " + std::to_string(jumps);
-    ratio.print(what.c_str(), steps, 1.3);
+    print_ratio(what.c_str(), rounds, 1e9 / double(steps), jumps == 1 ? 1.3 : 1.10);
     return true;
 }
 
 bool compare_lorenz96(long steps)
 {
     const Typed t = typed_lorenz96();
-    Ratio ratio;
+    RatioRounds rounds;
     for (int round = 0; round < ROUNDS; round++) {
         const double typed = seconds_of_go(t, {USER, 9, 1000, steps}, true);
         if (typed < 0)
             return false;
-        ratio.add(typed, seconds_of_plain(steps));
+        rounds.add(typed, seconds_of_baseline(steps));
     }
-    ratio.print("typed Lorenz-96 Go / hand-written loop", steps, 1.5);
+    print_ratio("typed Lorenz-96 Go / hand-written loop", rounds, 1e9 / double(steps), 1.30);
     return true;
 }
 
@@ -254,20 +202,18 @@ void compile_time(const Typed &t)
 {
     make_typed_current(t);
     std::vector<double> us;
-    for (int round = 0; round < 50; round++) {
-        const auto t0 = std::chrono::steady_clock::now();
-        note_postfix_rows(1);
-        prepare_native_step_blocks();
-        us.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-    }
+    for (int round = 0; round < 50; round++)
+        us.push_back(1e6 * seconds_of([] {
+            note_postfix_rows(1);
+            prepare_native_step_blocks();
+        }));
     if (!native_step_block(3)) {
         std::printf("%s: no machine code was made\n", t.name);
         return;
     }
-    std::sort(us.begin(), us.end());
-    std::printf("compile %-10s %7.1f us median (%.1f..%.1f)  target <= 5000 us\n", t.name,
-                us[us.size() / 2], us.front(), us.back());
+    const double median = median_of(us);
+    std::printf("compile %-10s %7.1f us median (%.1f..%.1f)  target <= 5000 us\n", t.name, median,
+                us.front(), us.back());
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // Runge-Kutta steps through evaluate_rhs's dispatch beside hand-written
 // steps of the same systems (formula inlined, coordinate loops written out);
-// prints the time ratio per system. Target: at most 1.5.
+// on Google Benchmark's interleaved repetitions; prints the time ratio per
+// system with its spread. Target: at most 1.5.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 
-#include "bench/bench_report.h"
+#include "bench/repetition_report.h"
 #include "equations/records/equation_table.h"
 #include "numerics/steppers.h"
 #include "shell/records/setup_state.h"
@@ -165,16 +166,13 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark((std::string("inline/") + SYSTEMS[k].name).c_str(),
                                      inline_step, k);
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    initialize_repetitions(&argc, argv, 5);
+    RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRunge-Kutta step, library / hand-written (target <= 1.5):\n");
+    std::printf("\nRunge-Kutta step, library / hand-written:\n");
     for (int k = 0; k < count; k++) {
-        std::string name = SYSTEMS[k].name;
-        const double lib = reporter.time_of("library/" + name);
-        const double hand = reporter.time_of("inline/" + name);
-        if (lib >= 0 && hand > 0)
-            std::printf("  %-14s %5.2f  (%.1f ns / %.1f ns)\n", name.c_str(), lib / hand, lib, hand);
+        const std::string name = SYSTEMS[k].name;
+        print_ratio(name.c_str(), reporter.rounds("library/" + name, "inline/" + name), 1, 1.5);
     }
     benchmark::Shutdown();
     return 0;

@@ -1,13 +1,14 @@
 // A Runge-Kutta step of the Lorenz system typed as a user equation (compiled
 // from its formulas, evaluated through user_rhs) beside the built-in Lorenz
-// (index 16); prints the time ratio. Target: at most 3.
+// (index 16), on Google Benchmark's interleaved repetitions; prints the
+// time ratio with its spread. Target: at most 3.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "bench/bench_report.h"
+#include "bench/repetition_report.h"
 #include "equations/records/equation_table.h"
 #include "expr/compiler.h"
 #include "expr/current_rows.h"
@@ -82,14 +83,11 @@ int main(int argc, char **argv)
 {
     benchmark::RegisterBenchmark("lorenz/builtin", lorenz_step, 16);
     benchmark::RegisterBenchmark("lorenz/user", lorenz_step, USER_LORENZ);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    initialize_repetitions(&argc, argv, 5);
+    RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double builtin = reporter.time_of("lorenz/builtin");
-    const double user = reporter.time_of("lorenz/user");
-    if (builtin > 0 && user > 0)
-        std::printf("\nRunge-Kutta step of Lorenz, user / built-in: %.2f (target <= 3)"
-                    "  (%.1f ns / %.1f ns)\n", user / builtin, user, builtin);
+    std::printf("\n");
+    print_ratio("Lorenz step, user / built-in", reporter.rounds("lorenz/user", "lorenz/builtin"), 1, 3);
     benchmark::Shutdown();
     return 0;
 }
