@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "equations/records/equation_table.h"
+#include "expr/dual.h"
 #include "equations/rhs.h"
 #include "shell/records/setup_state.h"
 
@@ -34,7 +35,22 @@ inline bool beyond_blowup_limit(double v)
     return !(std::fabs(v) <= BLOWUP_LIMIT);
 }
 
+template <int N>
+inline bool beyond_blowup_limit(const Dual<N> &v)
+{
+    return beyond_blowup_limit(v.v);
+}
+
+// The formulas are templates on the number type: double for the orbits,
+// Dual for their exact Jacobians. The functions of <cmath> are named
+// unqualified, so that a Dual finds its own.
 namespace builtin {
+
+using std::cos;
+using std::fabs;
+using std::floor;
+using std::sin;
+using std::sqrt;
 
 inline constexpr double TWO_PI = 6.28318530718;
 
@@ -47,274 +63,312 @@ inline double p(int k)
 
 // a / b, where a zero divisor gives an infinity of the dividend's sign and
 // 0 / 0 gives 0.
-inline double quotient(double a, double b)
+template <class A, class B>
+inline auto quotient(A a, B b) -> decltype(a / b)
 {
-    return (b == 0.0 && a == 0.0) ? 0.0 : a / b;
+    if (b == 0.0 && a == 0.0)
+        return 0.0;
+    return a / b;
 }
 
 // The square root, 0 for a negative argument.
-inline double root(double v)
+template <class T>
+inline T root(T v)
 {
-    return v > 0.0 ? std::sqrt(v) : 0.0;
+    if (v > 0.0)
+        return sqrt(v);
+    return 0.0;
 }
 
 // x3 brought into one forcing period of angular frequency omega. A zero
 // frequency has no period, so the time is left as it is.
-inline double reduce_phase(double t, double omega)
+template <class T>
+inline T reduce_phase(T t, double omega)
 {
     if (omega == 0.0)
         return t;
-    return t - std::floor(omega * t / TWO_PI) * (TWO_PI / omega);
+    return t - floor(omega * t / TWO_PI) * (TWO_PI / omega);
 }
 
 // ---- two-dimensional vector fields ---------------------------------------
 
-inline void rhs_0(double *x, double *r)
+template <class T>
+inline void rhs_0(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = p(1) * x1 + p(2) * x2;
     r[1] = p(3) * x1 + p(4) * x2;
 }
 
-inline void rhs_1(double *x, double *r)
+template <class T>
+inline void rhs_1(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = x2;
-    r[1] = (p(2) * std::sin(x1) + quotient(p(1), p(4)) * x2) * -quotient(1.0, p(3));
+    r[1] = (p(2) * sin(x1) + quotient(p(1), p(4)) * x2) * -quotient(1.0, p(3));
 }
 
-inline void rhs_2(double *x, double *r)
+template <class T>
+inline void rhs_2(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = x2 - (x1 * x1 * x1 - p(1) * x1);
     r[1] = -x1;
 }
 
-inline void rhs_3(double *x, double *r)
+template <class T>
+inline void rhs_3(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = (p(1) - p(2) * x2 - p(5) * x1) * x1;
     r[1] = (p(3) * x1 - p(4) - p(6) * x2) * x2;
 }
 
-inline void rhs_4(double *x, double *r)
+template <class T>
+inline void rhs_4(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = p(1) - x1 * x1;
     r[1] = -x2;
 }
 
-inline void rhs_5(double *x, double *r)
+template <class T>
+inline void rhs_5(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = p(1) * x1 - x1 * x1;
     r[1] = -x2;
 }
 
-inline void rhs_6(double *x, double *r)
+template <class T>
+inline void rhs_6(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = p(1) * x1 - x1 * x1 * x1;
     r[1] = -x2;
 }
 
-inline void rhs_7(double *x, double *r)
+template <class T>
+inline void rhs_7(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
-    const double s = x1 * x1 + x2 * x2;
+    const auto x1 = x[0], x2 = x[1];
+    const auto s = x1 * x1 + x2 * x2;
     r[0] = -x2 + (p(1) - s) * x1;
     r[1] = x1 + (p(1) - s) * x2;
 }
 
-inline void rhs_8(double *x, double *r)
+template <class T>
+inline void rhs_8(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = x2;
     r[1] = p(2) * x2 + p(1) + p(3) * x1 * x1 + p(4) * x1 * x2;
 }
 
-inline void rhs_9(double *x, double *r)
+template <class T>
+inline void rhs_9(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = x2;
     r[1] = p(3) * x1 * x1 + p(1) * x1 + p(2) * x2 + p(4) * x1 * x2;
 }
 
-inline void rhs_10(double *x, double *r)
+template <class T>
+inline void rhs_10(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = x2;
     r[1] = p(3) * x1 * x1 * x1 + p(1) * x1 + p(2) * x2 + p(4) * x1 * x1 * x2;
 }
 
-inline void rhs_11(double *x, double *r)
+template <class T>
+inline void rhs_11(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
-    const double cp = std::cos(p(1)), sp = std::sin(p(1));
-    const double a = (x1 - 1) * (x1 - 1), b = (x2 - 1) * (x2 - 1);
-    const double u = 169 * a - 16 * b - 153;
-    const double v = 144 * a - 9 * b - 135;
+    const auto x1 = x[0], x2 = x[1];
+    const auto cp = cos(p(1)), sp = sin(p(1));
+    const auto a = (x1 - 1) * (x1 - 1), b = (x2 - 1) * (x2 - 1);
+    const auto u = 169 * a - 16 * b - 153;
+    const auto v = 144 * a - 9 * b - 135;
     r[0] = u * cp - v * sp;
     r[1] = u * sp + v * cp;
 }
 
-inline void rhs_12(double *x, double *r)
+template <class T>
+inline void rhs_12(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = x1 * (p(1) - 10 * x1) + (x1 * (p(2) + 5) + x2 - 1) * x2;
     r[1] = (x1 + 1 + x2 * (8 * p(3) - 25 + 9 * p(2))) * x1;
 }
 
-inline void rhs_13(double *x, double *r)
+template <class T>
+inline void rhs_13(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
-    const double s = x1 * x1 + x2 * x2;
+    const auto x1 = x[0], x2 = x[1];
+    const auto s = x1 * x1 + x2 * x2;
     r[0] = x1 - p(1) * x2 - s * x1;
     r[1] = p(1) * x1 + x2 - s * x2 - p(2);
 }
 
-inline void rhs_14(double *x, double *r)
+template <class T>
+inline void rhs_14(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = x2 * x1 - p(1) - 2 * p(3) * x1;
     r[1] = 0.5 * (x1 * x1 - x2 * x2) - p(2) - 2 * p(3) * x2;
 }
 
 // ---- one-dimensional vector field ----------------------------------------
 
-inline void rhs_15(double *x, double *r)
+template <class T>
+inline void rhs_15(T *x, T *r)
 {
-    const double x1 = x[0];
+    const auto x1 = x[0];
     r[0] = ((p(4) * x1 + p(3)) * x1 + p(2)) * x1 + p(1);
 }
 
 // ---- three-dimensional vector fields (18..26 carry time in x3) ------------
 
-inline void rhs_16(double *x, double *r)
+template <class T>
+inline void rhs_16(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = p(1) * (x2 - x1);
     r[1] = p(2) * x1 - x3 * x1 - x2;
     r[2] = x2 * x1 - p(3) * x3;
 }
 
-inline void rhs_17(double *x, double *r)
+template <class T>
+inline void rhs_17(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = p(1) * x1 + p(2) * x2 + p(3) * x3;
     r[1] = p(4) * x1 + p(5) * x2 + p(6) * x3;
     r[2] = p(7) * x1 + p(8) * x2 + p(9) * x3;
 }
 
-inline void rhs_18(double *x, double *r)
+template <class T>
+inline void rhs_18(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
     r[1] = -quotient(p(2), p(5)) * x2 - quotient(p(4), p(5)) * x1
-           + quotient(p(3), p(5)) * std::cos(p(1) * x3);
+           + quotient(p(3), p(5)) * cos(p(1) * x3);
     r[2] = 1;
 }
 
-inline void rhs_19(double *x, double *r)
+template <class T>
+inline void rhs_19(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
-    const double w = quotient(1.0, x3);
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto w = quotient(1.0, x3);
     r[0] = x2;
     r[1] = -w * (x2 + x1 * w * (x3 * x3 - p(1) * p(1)));
     r[2] = 1;
 }
 
-inline void rhs_20(double *x, double *r)
+template <class T>
+inline void rhs_20(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
-    const double w = quotient(1.0, x3);
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto w = quotient(1.0, x3);
     r[0] = x2;
     r[1] = -w * (p(1) * x2 - x1 * w * p(2));
     r[2] = 1;
 }
 
-inline void rhs_21(double *x, double *r)
+template <class T>
+inline void rhs_21(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
     r[1] = -quotient(x2 * (1 - x3) + p(1) * x1, x3);
     r[2] = 1;
 }
 
-inline void rhs_22(double *x, double *r)
+template <class T>
+inline void rhs_22(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
-    const double w = quotient(1.0, 1 - x3 * x3);
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto w = quotient(1.0, 1 - x3 * x3);
     r[0] = x2;
     r[1] = 2 * w * x3 * x2 - w * p(1) * (p(1) + 1) * x1;
     r[2] = 1;
 }
 
-inline void rhs_23(double *x, double *r)
+template <class T>
+inline void rhs_23(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
-    r[1] = p(1) * (1 - x1 * x1) * x2 - x1 + p(2) * std::cos(p(3) * x3);
+    r[1] = p(1) * (1 - x1 * x1) * x2 - x1 + p(2) * cos(p(3) * x3);
     x[2] = reduce_phase(x3, p(3));
     r[2] = 1;
 }
 
-inline void rhs_24(double *x, double *r)
+template <class T>
+inline void rhs_24(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
-    r[1] = -(p(1) * p(1) + p(2) * std::cos(x3)) * std::sin(x1);
+    r[1] = -(p(1) * p(1) + p(2) * cos(x3)) * sin(x1);
     x[2] = reduce_phase(x3, 1.0);
     r[2] = 1;
 }
 
-inline void rhs_25(double *x, double *r)
+template <class T>
+inline void rhs_25(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
-    r[1] = -(p(1) * p(1) + p(2) * std::cos(x3)) * x1;
+    r[1] = -(p(1) * p(1) + p(2) * cos(x3)) * x1;
     x[2] = reduce_phase(x3, 1.0);
     r[2] = 1;
 }
 
-inline void rhs_26(double *x, double *r)
+template <class T>
+inline void rhs_26(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
-    r[1] = p(1) * x1 - x1 * x1 * x1 - p(2) * x2 + p(3) * std::cos(p(4) * x3);
+    r[1] = p(1) * x1 - x1 * x1 * x1 - p(2) * x2 + p(3) * cos(p(4) * x3);
     x[2] = reduce_phase(x3, p(4));
     r[2] = 1;
 }
 
-inline void rhs_27(double *x, double *r)
+template <class T>
+inline void rhs_27(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = -(x2 + x3);
     r[1] = x1 + 0.2 * x2;
     r[2] = (x1 - p(1)) * x3 + 0.2;
 }
 
-inline void rhs_28(double *x, double *r)
+template <class T>
+inline void rhs_28(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
-    const double z = x3 + p(4) * (1 - x3 * x3);
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto z = x3 + p(4) * (1 - x3 * x3);
     r[0] = (p(1) - p(2)) * x1 - p(3) * x2 + z * x1;
     r[1] = p(3) * x1 + (p(1) - p(2)) * x2 + z * x2;
     r[2] = p(1) * x3 - x1 * x1 - x3 * x3 + (p(5) * x2 * x3 - 1) * x2 * x2;
 }
 
-inline void rhs_29(double *x, double *r)
+template <class T>
+inline void rhs_29(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
-    const double g = x1 <= 0 ? p(3) * x1 : -p(2) * x1;
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto g = x1 <= 0 ? p(3) * x1 : -p(2) * x1;
     r[0] = x2;
     r[1] = x3;
     r[2] = -x2 - p(1) * x3 + 1 + g;
 }
 
-inline void rhs_30(double *x, double *r)
+template <class T>
+inline void rhs_30(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
     r[1] = x3;
     r[2] = -x2 - p(1) * x3 + (1 - (p(4) * x1 + p(3)) * x1) * p(2) * x1;
@@ -322,87 +376,95 @@ inline void rhs_30(double *x, double *r)
 
 // ---- four-dimensional vector fields --------------------------------------
 
-inline void rhs_31(double *x, double *r)
+template <class T>
+inline void rhs_31(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
     r[0] = p(1) * x3;
     r[1] = p(2) * x4;
     r[2] = -p(1) * x1;
     r[3] = -p(2) * x2;
 }
 
-inline void rhs_32(double *x, double *r)
+template <class T>
+inline void rhs_32(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
-    const double d = root(p(2) * x1 * x1 + x2 * x2);
-    const double k = quotient(-p(1), d * d * d);
+    const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    const auto d = root(p(2) * x1 * x1 + x2 * x2);
+    const auto k = quotient(-p(1), d * d * d);
     r[0] = x3;
     r[1] = x4;
     r[2] = k * p(2) * x1;
     r[3] = k * x2;
 }
 
-inline void rhs_33(double *x, double *r)
+template <class T>
+inline void rhs_33(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
-    const double a = x1 + p(1), b = x1 - 1 + p(1);
-    const double r1 = root(a * a + x2 * x2), r2 = root(b * b + x2 * x2);
-    const double g1 = quotient(1 - p(1), r1 * r1 * r1);
-    const double g2 = quotient(p(1), r2 * r2 * r2);
+    const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    const auto a = x1 + p(1), b = x1 - 1 + p(1);
+    const auto r1 = root(a * a + x2 * x2), r2 = root(b * b + x2 * x2);
+    const auto g1 = quotient(1 - p(1), r1 * r1 * r1);
+    const auto g2 = quotient(p(1), r2 * r2 * r2);
     r[0] = x3;
     r[1] = x4;
     r[2] = 2 * x4 + x1 - a * g1 - b * g2;
     r[3] = -2 * x3 + x2 - (g2 + g1) * x2;
 }
 
-inline void rhs_34(double *x, double *r)
+template <class T>
+inline void rhs_34(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
     r[0] = x3;
     r[1] = x4;
     r[2] = -p(1) * x1 - 2 * x1 * x2;
     r[3] = -p(2) * x2 - x1 * x1 - p(3) * x2 * x2;
 }
 
-inline void rhs_35(double *x, double *r)
+template <class T>
+inline void rhs_35(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
     r[0] = x2;
     r[1] = p(3) * (1 - x1 * x1) * x2 - x1 + p(1) * (x3 - x1);
     r[2] = x4;
     r[3] = p(3) * (1 - x3 * x3) * x4 - x3 + p(1) * (x1 - x3) - p(2) * x3;
 }
 
-inline void rhs_36(double *x, double *r)
+template <class T>
+inline void rhs_36(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
-    const double u = x1 * x1, v = x3 * x3;
-    const double g = 1 - u - p(1) * v - p(2) * v * u;
+    const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    const auto u = x1 * x1, v = x3 * x3;
+    const auto g = 1 - u - p(1) * v - p(2) * v * u;
     r[0] = x2;
     r[1] = p(4) * g * x2 - p(5) * p(5) * x1;
     r[2] = x4;
     r[3] = p(4) * (1 - p(3) * u - v) * x4 - p(6) * p(6) * x3;
 }
 
-inline void rhs_37(double *x, double *r)
+template <class T>
+inline void rhs_37(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
-    const double a = p(1) - x1 * x1 - x2 * x2;
-    const double b = p(1) - x3 * x3 - x4 * x4;
-    const double k = p(3) * (x3 - x1 + x4 - x2);
+    const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    const auto a = p(1) - x1 * x1 - x2 * x2;
+    const auto b = p(1) - x3 * x3 - x4 * x4;
+    const auto k = p(3) * (x3 - x1 + x4 - x2);
     r[0] = a * x1 + p(2) * x2 + k;
     r[1] = -p(2) * x1 + a * x2 + k;
     r[2] = b * x3 + p(2) * x4 - k;
     r[3] = -p(2) * x3 + b * x4 - k;
 }
 
-inline void rhs_38(double *x, double *r)
+template <class T>
+inline void rhs_38(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
-    const double s = x3 * x1 + x4 * x2;
-    const double d = x1 * x1 - x2 * x2;
-    const double e = p(2) * (x2 * x3 - x4 * x1);
-    const double f = p(1) * (x4 * x1 - x2 * x3);
+    const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
+    const auto s = x3 * x1 + x4 * x2;
+    const auto d = x1 * x1 - x2 * x2;
+    const auto e = p(2) * (x2 * x3 - x4 * x1);
+    const auto f = p(1) * (x4 * x1 - x2 * x3);
     r[0] = -p(5) * x2 + p(1) * s + e;
     r[1] = p(5) * x1 + f + p(2) * s;
     r[2] = -2 * x2 * (p(4) * x1 + p(5)) + p(3) * d;
@@ -411,169 +473,192 @@ inline void rhs_38(double *x, double *r)
 
 // ---- one-dimensional maps ------------------------------------------------
 
-inline void rhs_39(double *x, double *r)
+template <class T>
+inline void rhs_39(T *x, T *r)
 {
-    const double x1 = x[0];
+    const auto x1 = x[0];
     r[0] = p(1) * x1 * (1 - x1);
 }
 
-inline void rhs_40(double *x, double *r)
+template <class T>
+inline void rhs_40(T *x, T *r)
 {
-    const double x1 = x[0];
+    const auto x1 = x[0];
     r[0] = p(1) * x1 + p(2);
 }
 
-inline void rhs_41(double *x, double *r)
+template <class T>
+inline void rhs_41(T *x, T *r)
 {
-    const double x1 = x[0];
+    const auto x1 = x[0];
     r[0] = ((p(4) * x1 + p(3)) * x1 + p(2)) * x1 + p(1);
 }
 
-inline void rhs_42(double *x, double *r)
+template <class T>
+inline void rhs_42(T *x, T *r)
 {
-    const double x1 = x[0];
+    const auto x1 = x[0];
     r[0] = 0.5 * (x1 + quotient(p(1), x1));
 }
 
-inline void rhs_43(double *x, double *r)
+template <class T>
+inline void rhs_43(T *x, T *r)
 {
-    const double x1 = x[0];
+    const auto x1 = x[0];
     r[0] = x1 <= 0.5 ? p(1) * x1 : p(1) - p(1) * x1;
 }
 
-inline void rhs_44(double *x, double *r)
+template <class T>
+inline void rhs_44(T *x, T *r)
 {
-    const double x1 = x[0];
+    const auto x1 = x[0];
     r[0] = p(1) * x1 * (((28.75 - 13.3 * x1) * x1 - 23.31) * x1 + 7.86);
 }
 
-inline void rhs_45(double *x, double *r)
+template <class T>
+inline void rhs_45(T *x, T *r)
 {
-    const double y = p(1) * x[0] + p(2);
-    r[0] = y - p(3) * std::floor(quotient(y, p(3)));
+    const auto y = p(1) * x[0] + p(2);
+    r[0] = y - p(3) * floor(quotient(y, p(3)));
 }
 
-inline void rhs_46(double *x, double *r)
+template <class T>
+inline void rhs_46(T *x, T *r)
 {
-    const double x1 = x[0];
-    const double y = x1 + p(1) + p(2) * std::cos(TWO_PI * x1);
-    r[0] = y - std::floor(y);
+    const auto x1 = x[0];
+    const auto y = x1 + p(1) + p(2) * cos(TWO_PI * x1);
+    r[0] = y - floor(y);
 }
 
 // ---- two-dimensional maps ------------------------------------------------
 
-inline void rhs_47(double *x, double *r)
+template <class T>
+inline void rhs_47(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = p(1) * x1 + p(2) * x2;
     r[1] = p(3) * x1 + p(4) * x2;
 }
 
-inline void rhs_48(double *x, double *r)
+template <class T>
+inline void rhs_48(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = 0.5 * (x1 + x2);
     r[1] = root(x2 * x1);
 }
 
-inline void rhs_49(double *x, double *r)
+template <class T>
+inline void rhs_49(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = x2;
     r[1] = p(1) * x1 + p(2) - x2 * x2;
 }
 
-inline void rhs_50(double *x, double *r)
+template <class T>
+inline void rhs_50(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = x2;
     r[1] = p(1) * x2 + p(2) - x1 * x1;
 }
 
-inline void rhs_51(double *x, double *r)
+template <class T>
+inline void rhs_51(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = x2 + 1 - p(1) * x1 * x1;
     r[1] = p(2) * x1;
 }
 
-inline void rhs_52(double *x, double *r)
+template <class T>
+inline void rhs_52(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
-    r[0] = x2 + 1 - p(1) * std::fabs(x1);
+    const auto x1 = x[0], x2 = x[1];
+    r[0] = x2 + 1 - p(1) * fabs(x1);
     r[1] = p(2) * x1;
 }
 
-inline void rhs_53(double *x, double *r)
+template <class T>
+inline void rhs_53(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
+    const auto x1 = x[0], x2 = x[1];
     r[0] = x2 + p(2) * x1;
     r[1] = p(1) * x2 * (1 - x1);
 }
 
-inline void rhs_54(double *x, double *r)
+template <class T>
+inline void rhs_54(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
-    const double w = x1 * x2;
+    const auto x1 = x[0], x2 = x[1];
+    const auto w = x1 * x2;
     r[0] = p(1) * x1 * (1 - x1) - w;
     r[1] = quotient(w, p(2));
 }
 
-inline void rhs_55(double *x, double *r)
+template <class T>
+inline void rhs_55(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
-    const double s = x1 + x2;
-    r[0] = s - TWO_PI * std::floor(s / TWO_PI);
-    r[1] = p(1) * x2 - p(2) * std::cos(s);
+    const auto x1 = x[0], x2 = x[1];
+    const auto s = x1 + x2;
+    r[0] = s - TWO_PI * floor(s / TWO_PI);
+    r[1] = p(1) * x2 - p(2) * cos(s);
 }
 
-inline void rhs_56(double *x, double *r)
+template <class T>
+inline void rhs_56(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
-    const double u = p(1) * x1 + p(2) * x2;
-    const double v = p(3) * x1 + p(4) * x2;
-    r[0] = u - std::floor(u);
-    r[1] = v - std::floor(v);
+    const auto x1 = x[0], x2 = x[1];
+    const auto u = p(1) * x1 + p(2) * x2;
+    const auto v = p(3) * x1 + p(4) * x2;
+    r[0] = u - floor(u);
+    r[1] = v - floor(v);
 }
 
-inline void rhs_57(double *x, double *r)
+template <class T>
+inline void rhs_57(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
-    const double cp = std::cos(p(1)), sp = std::sin(p(1));
-    const double w = x2 - x1 * x1;
+    const auto x1 = x[0], x2 = x[1];
+    const auto cp = cos(p(1)), sp = sin(p(1));
+    const auto w = x2 - x1 * x1;
     r[0] = cp * x1 - sp * w;
     r[1] = sp * x1 + cp * w;
 }
 
-inline void rhs_58(double *x, double *r)
+template <class T>
+inline void rhs_58(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
-    const double cp = std::cos(p(1)), sp = std::sin(p(1));
-    const double u = cp * x1 + sp * x2;
+    const auto x1 = x[0], x2 = x[1];
+    const auto cp = cos(p(1)), sp = sin(p(1));
+    const auto u = cp * x1 + sp * x2;
     r[0] = u;
     r[1] = -sp * x1 + cp * x2 + u * u;
 }
 
-inline void rhs_59(double *x, double *r)
+template <class T>
+inline void rhs_59(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1];
-    r[0] = 1 - x2 + std::fabs(x1);
+    const auto x1 = x[0], x2 = x[1];
+    r[0] = 1 - x2 + fabs(x1);
     r[1] = x1;
 }
 
 // ---- three-dimensional maps ----------------------------------------------
 
-inline void rhs_60(double *x, double *r)
+template <class T>
+inline void rhs_60(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = p(1) * x1 + p(2) * x2 + p(3) * x3;
     r[1] = p(4) * x1 + p(5) * x2 + p(6) * x3;
     r[2] = p(7) * x1 + p(8) * x2 + p(9) * x3;
 }
 
-inline void rhs_61(double *x, double *r)
+template <class T>
+inline void rhs_61(T *x, T *r)
 {
-    const double x1 = x[0], x2 = x[1], x3 = x[2];
+    const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = p(1) * x1 - p(2) * (x2 - x3);
     r[1] = p(2) * x1 + p(1) * (x2 - x3);
     r[2] = (p(3) - p(4) * x1 * x1) * x1 + p(5) * x3;
@@ -610,3 +695,21 @@ inline constexpr BuiltinEquation BUILTINS[] = {
 static_assert(sizeof BUILTINS / sizeof BUILTINS[0] == FIXED_EQUATIONS,
               "one built-in per fixed-library record");
 
+// ORDER CATALOGUE: built-in k's formula on the number type T, for code that
+// evaluates the formulas on other numbers than doubles (their Jacobians).
+template <class T>
+inline constexpr void (*const BUILTIN_FORMULAS[])(T *x, T *r) = {
+    builtin::rhs_0, builtin::rhs_1, builtin::rhs_2, builtin::rhs_3, builtin::rhs_4,
+    builtin::rhs_5, builtin::rhs_6, builtin::rhs_7, builtin::rhs_8, builtin::rhs_9,
+    builtin::rhs_10, builtin::rhs_11, builtin::rhs_12, builtin::rhs_13, builtin::rhs_14,
+    builtin::rhs_15, builtin::rhs_16, builtin::rhs_17, builtin::rhs_18, builtin::rhs_19,
+    builtin::rhs_20, builtin::rhs_21, builtin::rhs_22, builtin::rhs_23, builtin::rhs_24,
+    builtin::rhs_25, builtin::rhs_26, builtin::rhs_27, builtin::rhs_28, builtin::rhs_29,
+    builtin::rhs_30, builtin::rhs_31, builtin::rhs_32, builtin::rhs_33, builtin::rhs_34,
+    builtin::rhs_35, builtin::rhs_36, builtin::rhs_37, builtin::rhs_38, builtin::rhs_39,
+    builtin::rhs_40, builtin::rhs_41, builtin::rhs_42, builtin::rhs_43, builtin::rhs_44,
+    builtin::rhs_45, builtin::rhs_46, builtin::rhs_47, builtin::rhs_48, builtin::rhs_49,
+    builtin::rhs_50, builtin::rhs_51, builtin::rhs_52, builtin::rhs_53, builtin::rhs_54,
+    builtin::rhs_55, builtin::rhs_56, builtin::rhs_57, builtin::rhs_58, builtin::rhs_59,
+    builtin::rhs_60, builtin::rhs_61,
+};

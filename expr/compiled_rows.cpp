@@ -173,6 +173,7 @@ struct RowTranslation {
         const Pending p = stack[--top];
         n->eval = unary_for(code, p.kind);
         n->a = p.input;
+        out.ops[n - out.nodes] = NodeOp{code, (int8_t)p.kind, FROM_STATE, 0};
         return push_node(n);
     }
 
@@ -188,6 +189,7 @@ struct RowTranslation {
         n->eval = binary_for(code, left.kind, right.kind);
         n->a = left.input;
         n->b = right.input;
+        out.ops[n - out.nodes] = NodeOp{code, (int8_t)left.kind, (int8_t)right.kind, 1};
         return push_node(n);
     }
 

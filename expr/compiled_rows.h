@@ -30,6 +30,16 @@ struct Node {
     NodeInput b = {nullptr};   // right operand
 };
 
+// What a node computes, for evaluations on other numbers than doubles
+// (dual numbers for Jacobians): its operator code ('+', '-', '*', '/', '^',
+// a unary code, or 0 for a row of one operand) and its operands' kinds.
+struct NodeOp {
+    char code = 0;
+    int8_t left = FROM_STATE;    // NodeOperand of a
+    int8_t right = FROM_STATE;   // NodeOperand of b (binary nodes)
+    int8_t binary = 0;           // 1 when b is in use
+};
+
 // Every operator makes one node, and a row adds at most one more (a row of
 // one operand), so a row of 79 characters needs at most 80.
 constexpr int MAX_NODES = 9 * (POSTFIX_LENGTH + 1);
@@ -39,6 +49,7 @@ constexpr int MAX_NODES = 9 * (POSTFIX_LENGTH + 1);
 // filled in place, never copied.
 struct CompiledRows {
     Node nodes[MAX_NODES];
+    NodeOp ops[MAX_NODES];   // ops[i] describes nodes[i]
     const Node *roots[9] = {};
     int rows = 0;        // results written
     int states = 0;      // coordinates read: x[0..states-1], at most 9

@@ -194,6 +194,15 @@ const NativeRowsSource *native_rows_source()
     return native_rows_in_use() ? &source : nullptr;
 }
 
+const CompiledRows *current_compiled_rows()
+{
+    if (!key_matches())
+        rebuild();
+    if (fault_pending)
+        tell_fault();
+    return usable ? &compiled : nullptr;
+}
+
 void evaluate_current_rows(const double *x, double *r)
 {
     if (!key_matches())

@@ -37,6 +37,12 @@ void forget_compiled_rows();
 // with a message once per change of the rows.
 void evaluate_current_rows(const double *x, double *r);
 
+// The current rows' compact form, compiled again if need be, for
+// evaluations on other numbers than doubles; nullptr when the rows cannot
+// be used. A fault is told as evaluate_current_rows tells it.
+struct CompiledRows;
+const CompiledRows *current_compiled_rows();
+
 // 1 (the start): the rows run as machine code where it can be made; 0: they
 // always run in their compact form. For tests and measurements that need
 // one of the two; the results are the same.
