@@ -72,6 +72,8 @@ static int load_user_rows()
         return 1;
     }
     show_message("ERROR - check postfix file!!!");
+    if (user_rows_held())
+        show_message("An equation edit is unfinished!");
     return 0;
 }
 

@@ -103,7 +103,7 @@ int library_editable()
     }
     const int k = postfix_short_record();
     if (k < 0)
-        return 1;
+        return library_in_step();
     show_message_f("files/postfix has no rows for %s (record %d of files/userdef)!",
                    equation_table[k].name, k - FIXED_EQUATIONS + 1);
     show_message("Mend it before adding or deleting equations.");

@@ -15,8 +15,11 @@
 #include <initializer_list>
 
 #include "dialogue/console/prompt_line.h"
+#include "equations/library_snapshot.h"
 #include "equations/records/library_reader.h"
 #include "equations/records/library_record.h"
+#include "expr/current_rows.h"
+#include "graphics/kernel/regular_file.h"
 #include "shell/records/setup_state.h"
 
 namespace {
@@ -37,16 +40,7 @@ const char *const SCRATCH_FILES[] = {TEMP, TEMP_POSTFIX, TEMP_DESCRIPTION, TEMP_
 constexpr int WORD_SIZE = 256;
 constexpr int JOURNAL_STEPS = 3;
 
-int file_steps = 0;   // file operations of the edit under way
 char edit_refusal[2][96];   // why the library may not be edited; "" when it may
-
-// Counts a file operation of an edit and hands it to the test seam.
-void file_step()
-{
-    ++file_steps;
-    if (before_library_file_step)
-        before_library_file_step(file_steps);
-}
 
 int exists(const char *path)
 {
@@ -68,7 +62,10 @@ int can_rewrite(const char *path)
 // A scratch file of the edit, opened for writing (a counted step).
 std::FILE *open_scratch(const char *path)
 {
-    file_step();
+    if (const int fault = library_file_step()) {
+        errno = fault;
+        return nullptr;
+    }
     return std::fopen(path, "w");
 }
 
@@ -76,23 +73,10 @@ std::FILE *open_scratch(const char *path)
 // renamed over them; 1 when every write reached it.
 int finish_writing(std::FILE *file)
 {
-    file_step();
+    const int fault = library_file_step();
     int fine = std::fflush(file) == 0 && !std::ferror(file);
     fine = fsync(fileno(file)) == 0 && fine;
-    return std::fclose(file) == 0 && fine;
-}
-
-// Copies count words (postfix lines) from in (may be null) to out, each as
-// "%s\n"; with skip, reads them without writing. Stops at the end of in.
-void copy_words(std::FILE *in, std::FILE *out, int count, int skip)
-{
-    char word[WORD_SIZE];
-    for (int i = 0; i < count && in; i++) {
-        if (read_word(in, word, sizeof word) < 0)
-            return;
-        if (!skip)
-            std::fprintf(out, "%s\n", word);
-    }
+    return std::fclose(file) == 0 && fine && !fault;
 }
 
 // Postfix lines the user records 62..end-1 own.
@@ -104,16 +88,11 @@ int postfix_lines_before(int end)
     return lines;
 }
 
-// Every byte of in (may be null) to out; the last byte copied, or '\n'
-// when there was none.
-int copy_bytes(std::FILE *in, std::FILE *out)
+// Rows first..first+count-1 of the old files/postfix to out, each as "%s\n".
+void copy_rows(const LibrarySnapshot &old, std::FILE *out, int first, int count)
 {
-    int last = '\n';
-    for (int c; in && (c = std::fgetc(in)) != EOF;) {
-        std::fputc(c, out);
-        last = c;
-    }
-    return last;
+    for (int i = first; i < first + count && i < (int)old.postfix.size(); i++)
+        std::fprintf(out, "%s\n", old.postfix[i].c_str());
 }
 
 // ---- adding a record --------------------------------------------------------
@@ -133,88 +112,59 @@ int write_description(const EquationRecord &record, const NewFormulas &formulas)
 // The new files/postfix in TEMP_POSTFIX: the lines of the records before
 // the new one, then its rows. Lines beyond those the records own (left by
 // an add cut short) are dropped, so the new rows land where they are read.
-int write_postfix_with(int index, const NewFormulas &formulas)
+int write_postfix_with(const LibrarySnapshot &old, int index, const NewFormulas &formulas)
 {
     std::FILE *out = open_scratch(TEMP_POSTFIX);
     if (!out)
         return 0;
-    std::FILE *in = std::fopen(POSTFIX, "r");
-    copy_words(in, out, postfix_lines_before(index), 0);
-    if (in)
-        std::fclose(in);
+    copy_rows(old, out, 0, postfix_lines_before(index));
     for (int i = 0; i < equation_table[index].dimension; i++)
         std::fprintf(out, "%s\n", formulas.postfix[i]);
     return finish_writing(out);
 }
 
 // The new files/userdef in TEMP: the old file as it is, then the record.
-int write_userdef_with(const EquationRecord &record)
+int write_userdef_with(const LibrarySnapshot &old, const EquationRecord &record)
 {
     std::FILE *out = open_scratch(TEMP);
     if (!out)
         return 0;
-    std::FILE *in = std::fopen(USERDEF, "r");
-    const int last = copy_bytes(in, out);
-    const int read_fine = !in || !std::ferror(in);
-    if (in)
-        std::fclose(in);
+    std::fwrite(old.userdef.data(), 1, old.userdef.size(), out);
     // A last word without its line end must not run into the new name.
+    const char last = old.userdef.empty() ? '\n' : old.userdef.back();
     if (last != '\n' && last != ' ' && last != '\t' && last != '\r')
         std::fputc('\n', out);
     write_library_record(out, record, ITEMS_ON_OWN_LINES);
-    return finish_writing(out) && read_fine;
+    return finish_writing(out);
 }
 
 // ---- deleting a record ------------------------------------------------------
 
-// The new files/userdef in TEMP: every record but the named one. 0 when
-// files/userdef is damaged (the records after the damage would be lost)
-// or TEMP cannot be written.
-int write_userdef_without(const char *name)
+// The new files/userdef in TEMP: every record of the old file but the
+// named one, with the values the file holds.
+int write_userdef_without(const LibrarySnapshot &old, const char *name)
 {
-    std::FILE *in = std::fopen(USERDEF, "r");
     std::FILE *out = open_scratch(TEMP);
-    if (!out) {
-        if (in)
-            std::fclose(in);
-        show_message_f("Cannot write %s!", TEMP);
+    if (!out)
         return 0;
-    }
-    RecordRead got = RECORD_NONE;
-    EquationRecord record;
-    const char *fault = nullptr;
-    while (in && (got = read_library_record(in, record, &fault)) == RECORD_READ)
+    for (const EquationRecord &record : old.records)
         if (std::strcmp(record.name, name) != 0)
             write_library_record(out, record, COUNTS_ON_ONE_LINE);
-    if (in)
-        std::fclose(in);
-    const int written = finish_writing(out);
-    if (got == RECORD_DAMAGED)
-        show_message_f("%s is damaged!", USERDEF);
-    else if (!written)
-        show_message_f("Cannot write %s!", TEMP);
-    return got != RECORD_DAMAGED && written;
+    return finish_writing(out);
 }
 
 // The new files/postfix in TEMP_POSTFIX: the lines of every user record
 // but the one at index.
-int write_postfix_without(int index)
+int write_postfix_without(const LibrarySnapshot &old, int index)
 {
     std::FILE *out = open_scratch(TEMP_POSTFIX);
-    if (!out) {
-        show_message_f("Cannot write %s!", TEMP_POSTFIX);
+    if (!out)
         return 0;
-    }
-    std::FILE *in = std::fopen(POSTFIX, "r");
-    for (int k = FIXED_EQUATIONS; k <= setup.last_equation && k < MAX_EQUATIONS; k++)
-        copy_words(in, out, equation_table[k].dimension, k == index);
-    if (in)
-        std::fclose(in);
-    if (!finish_writing(out)) {
-        show_message_f("Cannot write %s!", TEMP_POSTFIX);
-        return 0;
-    }
-    return 1;
+    const int before = postfix_lines_before(index);
+    const int skipped = equation_table[index].dimension;
+    copy_rows(old, out, 0, before);
+    copy_rows(old, out, before + skipped, postfix_lines_before(setup.last_equation + 1) - before - skipped);
+    return finish_writing(out);
 }
 
 // ---- the journal -------------------------------------------------------------
@@ -249,14 +199,13 @@ int is_description(const char *path)
 int carry_out(const JournalStep *steps, int count)
 {
     int fine = 1;
-    for (int i = 0; i < count; i++) {
-        file_step();
-        if (steps[i].from) {
-            if (exists(steps[i].from) && std::rename(steps[i].from, steps[i].to) != 0)
-                fine = 0;
-        } else if (std::remove(steps[i].to) != 0 && errno != ENOENT) {
+    for (int i = 0; i < count && fine; i++) {
+        if (library_file_step())
             fine = 0;
-        }
+        else if (steps[i].from)
+            fine = !exists(steps[i].from) || std::rename(steps[i].from, steps[i].to) == 0;
+        else
+            fine = std::remove(steps[i].to) == 0 || errno == ENOENT;
     }
     return fine;
 }
@@ -277,8 +226,7 @@ int write_journal(const JournalStep *steps, int count)
     std::fprintf(out, "end\n");
     if (!finish_writing(out))
         return 0;
-    file_step();
-    return std::rename(TEMP_JOURNAL, JOURNAL) == 0;
+    return !library_file_step() && std::rename(TEMP_JOURNAL, JOURNAL) == 0;
 }
 
 // The steps of JOURNAL, their paths held in paths. 0 when it is not a whole
@@ -286,7 +234,7 @@ int write_journal(const JournalStep *steps, int count)
 // files and description files, and only description files are removed.
 int read_journal(char (*paths)[2][DESCRIPTION_PATH_SIZE], JournalStep *steps, int *count)
 {
-    std::FILE *in = std::fopen(JOURNAL, "r");
+    std::FILE *in = open_regular_file(JOURNAL);
     if (!in)
         return 0;
     char word[DESCRIPTION_PATH_SIZE];
@@ -318,6 +266,14 @@ int read_journal(char (*paths)[2][DESCRIPTION_PATH_SIZE], JournalStep *steps, in
     return whole;
 }
 
+// A journal that could not be carried out: the library files may be half
+// renamed, so neither edits nor user equations' rows until it is.
+void hold_unfinished_edit(const char *second)
+{
+    refuse_library_edits("An equation edit is unfinished!", second);
+    hold_user_rows(1);
+}
+
 // Puts the scratch files of an edit in place through the journal: 1, or 0
 // with a message and nothing changed. A step that fails after the journal
 // is in place (not expected: files/ has just taken the scratch files) keeps
@@ -330,21 +286,47 @@ int commit_edit(const JournalStep *steps, int count)
         return 0;
     }
     if (!carry_out(steps, count)) {
-        refuse_library_edits("An equation edit is unfinished!", "It is finished at the next start.");
+        hold_unfinished_edit("It is finished at the next start.");
         show_message(edit_refusal[0]);
         return 1;
     }
-    file_step();
-    std::remove(JOURNAL);
+    sync_library_folder();
+    if (library_file_step() || (std::remove(JOURNAL) != 0 && errno != ENOENT)) {
+        // Every rename is done: the next start only removes the journal.
+        refuse_library_edits("An equation edit is unfinished!", "It is finished at the next start.");
+        show_message(edit_refusal[0]);
+    }
     return 1;
+}
+
+// Puts the new files in place under the edit lock, from old files read
+// whole and found to be what the table was loaded from.
+template <typename WriteScratch>
+int edit_library(int last, const JournalStep *steps, int count, WriteScratch write_scratch)
+{
+    if (!take_edit_lock())
+        return 0;
+    LibrarySnapshot old;
+    int done = read_library_snapshot(last, old);
+    if (done && !write_scratch(old)) {
+        discard_scratch_files();
+        done = 0;
+    }
+    done = done && commit_edit(steps, count);
+    release_edit_lock();
+    return done;
 }
 
 } // namespace
 
-void (*before_library_file_step)(int step) = nullptr;
-
 int finish_interrupted_edit()
 {
+    int left = exists(JOURNAL);
+    for (const char *path : SCRATCH_FILES)
+        left |= exists(path);
+    // An edit of another program under way is its own to finish.
+    if (!left || !take_start_up_lock())
+        return EDIT_NONE_LEFT;
     int result = EDIT_NONE_LEFT;
     if (exists(JOURNAL)) {
         char paths[JOURNAL_STEPS][2][DESCRIPTION_PATH_SIZE];
@@ -355,11 +337,12 @@ int finish_interrupted_edit()
             std::remove(JOURNAL);
             result = EDIT_UNDONE;
         } else if (carry_out(steps, count)) {
+            sync_library_folder();
             std::remove(JOURNAL);
             result = EDIT_FINISHED;
         } else {
-            refuse_library_edits("An equation edit is unfinished!",
-                                 "files/tempedit could not be carried out.");
+            hold_unfinished_edit("files/tempedit could not be carried out.");
+            release_edit_lock();
             return EDIT_STUCK;
         }
     }
@@ -370,6 +353,7 @@ int finish_interrupted_edit()
         if (result == EDIT_NONE_LEFT)
             result = EDIT_UNDONE;
     }
+    release_edit_lock();
     return result;
 }
 
@@ -391,7 +375,7 @@ void description_path(const char *name, char *path)
 
 int library_writable()
 {
-    file_steps = 0;   // the first file operation of an add or a delete
+    start_library_file_steps();   // the first file operation of an add or a delete
     for (const char *path : {USERDEF, POSTFIX}) {
         if (!can_rewrite(path)) {
             show_message_f("Cannot write %s!", path);
@@ -404,9 +388,15 @@ int library_writable()
         return 0;
     }
     std::fclose(probe);
-    file_step();
+    library_file_step();
     std::remove(TEMP);
     return 1;
+}
+
+int library_in_step()
+{
+    LibrarySnapshot now;
+    return read_library_snapshot(setup.last_equation, now);
 }
 
 int postfix_short_record()
@@ -449,21 +439,20 @@ int write_new_equation(int index, const NewFormulas &formulas)
     const EquationRecord &record = equation_table[index];
     char description[DESCRIPTION_PATH_SIZE];
     description_path(record.name, description);
-    const char *failed = nullptr;
-    if (!write_description(record, formulas))
-        failed = description;
-    else if (!write_postfix_with(index, formulas))
-        failed = POSTFIX;
-    else if (!write_userdef_with(record))
-        failed = USERDEF;
-    if (failed) {
-        discard_scratch_files();
-        show_message_f("Cannot write %s!", failed);
-        return 0;
-    }
     const JournalStep steps[] = {
         {TEMP_POSTFIX, POSTFIX}, {TEMP, USERDEF}, {TEMP_DESCRIPTION, description}};
-    return commit_edit(steps, 3);
+    return edit_library(index - 1, steps, 3, [&](const LibrarySnapshot &old) {
+        const char *failed = nullptr;
+        if (!write_description(record, formulas))
+            failed = description;
+        else if (!write_postfix_with(old, index, formulas))
+            failed = POSTFIX;
+        else if (!write_userdef_with(old, record))
+            failed = USERDEF;
+        if (failed)
+            show_message_f("Cannot write %s!", failed);
+        return !failed;
+    });
 }
 
 // Both library files without the named record and its description file,
@@ -472,12 +461,18 @@ int rewrite_library_without(const char *name)
 {
     if (!library_writable())
         return 0;
-    if (!write_userdef_without(name) || !write_postfix_without(user_equation_index(name))) {
-        discard_scratch_files();
-        return 0;
-    }
     char description[DESCRIPTION_PATH_SIZE];
     description_path(name, description);
     const JournalStep steps[] = {{TEMP_POSTFIX, POSTFIX}, {TEMP, USERDEF}, {nullptr, description}};
-    return commit_edit(steps, 3);
+    const int index = user_equation_index(name);
+    return edit_library(setup.last_equation, steps, 3, [&](const LibrarySnapshot &old) {
+        const char *failed = nullptr;
+        if (!write_userdef_without(old, name))
+            failed = TEMP;
+        else if (!write_postfix_without(old, index))
+            failed = TEMP_POSTFIX;
+        if (failed)
+            show_message_f("Cannot write %s!", failed);
+        return !failed;
+    });
 }

@@ -7,6 +7,7 @@
 // naming the file. Knows nothing of the editor's questions.
 #pragma once
 
+#include "equations/library_snapshot.h"
 #include "equations/records/equation_table.h"
 #include "shell/records/setup_state.h"
 
@@ -41,6 +42,9 @@ int library_writable();
 // holds the lines of every one: an edit of a shorter file would give the
 // records after the gap another equation's rows.
 int postfix_short_record();
+// 1 when files/userdef and files/postfix can be read whole and are what
+// the table was loaded from; 0 with a message naming the file.
+int library_in_step();
 // Index of the user-defined equation of that name, or -1.
 int user_equation_index(const char *name);
 
@@ -52,9 +56,3 @@ int write_new_equation(int index, const NewFormulas &formulas);
 int rewrite_library_without(const char *name);
 // Removes the scratch files of an edit.
 void discard_scratch_files();
-
-// Test seam: when set, called before every file operation of an add or a
-// delete (a scratch file opened or closed, the journal put in place, each
-// rename and removal), numbered from 1 in each edit. A test stops the
-// program there to see what a kill at that moment leaves.
-extern void (*before_library_file_step)(int step);

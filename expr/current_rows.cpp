@@ -13,6 +13,7 @@
 #include "equations/records/library_reader.h"
 #include "expr/compiled_rows.h"
 #include "expr/native_rows.h"
+#include "graphics/kernel/regular_file.h"
 #include "shell/records/setup_state.h"
 
 namespace {
@@ -25,7 +26,7 @@ struct RowsKey {
 };
 
 // Why the rows cannot be used, told at the first evaluation after a build.
-enum RowsFault { FAULT_NONE, FAULT_NOT_LOADED, FAULT_DAMAGED };
+enum RowsFault { FAULT_NONE, FAULT_NOT_LOADED, FAULT_DAMAGED, FAULT_HELD };
 
 CompiledRows compiled;
 NativeRows native = nullptr;   // the same rows as machine code, when made
@@ -37,6 +38,7 @@ RowsFault fault = FAULT_NONE;
 int fault_pending = 0;      // the fault is yet to be told
 unsigned generation = 1;    // moves on at every change told
 int rows_complete = 1;      // 0 after a load that could not read every row
+int rows_held = 0;          // 1 while an equation edit is unfinished
 
 int clamped_dimension()
 {
@@ -69,6 +71,10 @@ void rebuild()
     fault_pending = 1;
     release_native_rows(native);
     native = nullptr;
+    if (rows_held) {
+        fault = FAULT_HELD;
+        return;
+    }
     if (!rows_complete) {
         fault = FAULT_NOT_LOADED;
         return;
@@ -97,6 +103,8 @@ void tell_fault()
         show_message("ERROR detected!!!");
     if (fault != FAULT_NONE)
         show_message("ERROR - check postfix file!!!");
+    if (fault == FAULT_HELD)
+        show_message("An equation edit is unfinished!");
 }
 
 // The rows are compiled as soon as a user equation's rows are told, so that
@@ -115,15 +123,17 @@ int read_postfix_rows(int equation, int dimension, char rows[][POSTFIX_LENGTH + 
     // from elsewhere must not index past them.
     if (dimension < 1 || dimension > MAX_DIMENSION)
         return -1;
-    std::FILE *file = std::fopen("files/postfix", "r");
+    std::FILE *file = rows_held ? nullptr : open_regular_file("files/postfix");
     if (!file)
         return -1;
+    // A word that does not fit is damaged, among the skipped rows too: the
+    // rows after it would be read out of step.
     char word[POSTFIX_LENGTH + 1];
+    int fits = 1;
     for (int k = FIXED_EQUATIONS; k < equation && k < MAX_EQUATIONS; k++)
         for (int i = 0; i < equation_table[k].dimension; i++)
-            read_word(file, word, sizeof word);
+            fits &= read_word(file, word, sizeof word) <= POSTFIX_LENGTH;
     int rows_read = 0;
-    int fits = 1;
     for (; rows_read < dimension; rows_read++) {
         int length = read_word(file, rows[rows_read], POSTFIX_LENGTH + 1);
         if (length < 0)
@@ -131,6 +141,8 @@ int read_postfix_rows(int equation, int dimension, char rows[][POSTFIX_LENGTH + 
         if (length > POSTFIX_LENGTH)
             fits = 0;
     }
+    // A read that failed is not the end of the file.
+    fits = !std::ferror(file) && fits;
     std::fclose(file);
     return fits ? rows_read : -1;
 }
@@ -151,6 +163,18 @@ int load_current_postfix()
     return 1;
 }
 
+void hold_user_rows(int held)
+{
+    rows_held = held ? 1 : 0;
+    generation++;
+    rebuild_for_user_equation();
+}
+
+int user_rows_held()
+{
+    return rows_held;
+}
+
 void note_postfix_rows(int complete)
 {
     generation++;
@@ -166,6 +190,7 @@ void reset_current_rows()
     fault = FAULT_NONE;
     fault_pending = 0;
     rows_complete = 1;
+    rows_held = 0;
     native_allowed = 1;
     generation++;
 }

@@ -21,6 +21,13 @@ int load_current_postfix();
 // file is missing, a row is too long or the dimension is outside 1..9.
 int read_postfix_rows(int equation, int dimension, char rows[][POSTFIX_LENGTH + 1]);
 
+// 1 while the library files may be half renamed (an equation edit that
+// could not be finished): no user equation's rows are read or run until the
+// next start; load_current_postfix returns 0, every result is 0 and the
+// evaluator says why. 0 lets them run again.
+void hold_user_rows(int held);
+int user_rows_held();
+
 // Whoever loads or writes current_postfix says so here: complete is 1 when
 // rows 0..dimension-1 now hold the current equation's formulas, 0 when they
 // could not all be read (the rows then hold nothing of this equation, and

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -70,7 +74,12 @@ void write_folder(const std::string &dir, const Folder &files)
         std::ofstream(dir + "/" + entry.first, std::ios::binary) << entry.second;
 }
 
+constexpr int EDITED = 73;    // an injected fault fired, and the edit took effect
+constexpr int REFUSED = 74;   // an injected fault fired, and the edit was refused
+
 int stop_at = 0;
+int fail_at = 0;
+int fault_fired = 0;
 
 void stop_before(int step)
 {
@@ -78,9 +87,17 @@ void stop_before(int step)
         _exit(STOPPED);   // no clean-up, no buffers flushed: as a kill
 }
 
+int fail_one_step(int step)
+{
+    if (step != fail_at)
+        return 0;
+    fault_fired = 1;
+    return EIO;
+}
+
 // Runs the keys' edit in a child process, stopped before file operation
-// stop (0: never). Its status.
-int edit_in_child(const std::string &keys, int stop)
+// stop, or with operation fail failing with EIO (0: never). Its status.
+int edit_in_child(const std::string &keys, int stop, int fail = 0)
 {
     std::fflush(nullptr);
     const pid_t pid = fork();
@@ -90,13 +107,18 @@ int edit_in_child(const std::string &keys, int stop)
         setup.last_equation = -1;
         load_library_file("files/equation");
         load_library_file("files/userdef");
+        const int loaded = setup.last_equation;
         stop_at = stop;
+        fail_at = fail;
         before_library_file_step = stop_before;
+        library_file_fault = fail_one_step;
         try {
             while (true)
                 add_or_delete_equation();
         } catch (const KeysUsedUp &) {
         }
+        if (fault_fired)
+            _exit(setup.last_equation != loaded ? EDITED : REFUSED);
         _exit(FINISHED);
     }
     int status = 0;
@@ -205,6 +227,37 @@ protected:
         return step - 1;
     }
 
+    // Makes each file operation of the edit fail in turn (EIO); returns how
+    // many there were. A refused edit leaves files/ as it was, one that
+    // went on leaves it (after the next start) as the edit makes it.
+    int fail_at_every_step(const char *keys)
+    {
+        write_folder("files", before);
+        EXPECT_EQ(edit_in_child(keys, 0), FINISHED);
+        const Folder after = read_folder("files");
+        int refused = 0, step = 1;
+        for (;; step++) {
+            write_folder("files", before);
+            const int status = edit_in_child(keys, 0, step);
+            if (status == FINISHED)
+                break;
+            const std::string when = "failing step " + std::to_string(step);
+            start_library();
+            const Folder now = read_folder("files");
+            if (status == REFUSED)
+                EXPECT_EQ(now, before) << when;
+            else if (status == EDITED)
+                EXPECT_EQ(now, after) << when;
+            else
+                ADD_FAILURE() << when << ": status " << status;
+            refused += status == REFUSED;
+            expect_own_formulas(when);
+        }
+        EXPECT_GT(refused, 0);
+        RecordProperty("faults", step - 1);
+        return step - 1;
+    }
+
     std::string dir;
     char old_cwd[4096] = {};
     Folder before;
@@ -222,6 +275,113 @@ TEST_F(EditKill, DeleteIsAllOrNothingAtEveryFileOperation)
     // Probe, two scratch files and the journal (open and close each), its
     // rename, two renames and a removal, its removal.
     EXPECT_GE(stop_at_every_step(DELETE), 13);
+}
+
+// Every open, read, write, close, rename and removal of an edit failing in
+// turn: the reading of the old files included, where a failure once let an
+// edit write the library from nothing.
+TEST_F(EditKill, AddAndDeleteAreAllOrNothingWhenAnyFileOperationFails)
+{
+    EXPECT_GE(fail_at_every_step(ADD), 20);
+    EXPECT_GE(fail_at_every_step(DELETE), 20);
+}
+
+// The real program with too few file descriptors for the edit: each limit
+// leaves the library as it was or with the equation added.
+TEST_F(EditKill, FewFileDescriptorsNeverShortenTheLibrary)
+{
+    const std::string keys = test_temp_path("add-cube.keys");
+    std::ofstream(keys, std::ios::binary) << "U" << "A" << ADD << "NQy";
+    // The shell's own redirections come before the limit.
+    const auto run = [&](const std::string &limit) {
+        const std::string command = "cd '" + dir + "' && (" + limit + "exec '" + KALIVO_BINARY
+                                    + "' --keys '" + keys + "') >/dev/null 2>&1 </dev/null";
+        return std::system(command.c_str());
+    };
+    EXPECT_EQ(run(""), 0);
+    const Folder after = read_folder("files");
+    ASSERT_EQ(after.count("cube.e"), 1u);
+    for (int limit = 4; limit <= 9; limit++) {
+        write_folder("files", before);
+        run("ulimit -n " + std::to_string(limit) + " && ");
+        const Folder now = read_folder("files");
+        EXPECT_TRUE(now == before || now == after) << "ulimit -n " << limit;
+    }
+}
+
+// Program B loaded the library, then program A added an equation: B's
+// copy is stale, so its edits are refused and A's add stays whole.
+TEST_F(EditKill, StaleCopyOfAnotherProgramIsRefused)
+{
+    start_library();
+    ASSERT_EQ(edit_in_child(ADD, 0), FINISHED);
+    const Folder added = read_folder("files");
+    for (const char *keys : {"a\n", "d\nsq\n"}) {
+        feed_more_keys(keys);
+        add_or_delete_equation();
+        ASSERT_FALSE(messages().empty()) << keys;
+        EXPECT_EQ(messages()[0], "files/userdef changed since it was loaded") << keys;
+        EXPECT_EQ(read_folder("files"), added) << keys;
+    }
+}
+
+// While another program holds the edit lock, an edit changes nothing.
+TEST_F(EditKill, EditIsRefusedWhileAnotherProgramHoldsTheLock)
+{
+    start_library();
+    const int other = open("files/lock", O_RDWR | O_CREAT, 0644);
+    ASSERT_EQ(flock(other, LOCK_EX), 0);
+    feed_more_keys(ADD);
+    add_or_delete_equation();
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Another program is changing the equations!",
+                                                    "The equation was not added."}));
+    EXPECT_EQ(read_folder("files"), before);
+    close(other);
+    feed_more_keys(ADD);
+    add_or_delete_equation();
+    EXPECT_EQ(read_folder("files").count("cube.e"), 1u);
+}
+
+int fail_from = 0;
+int fail_steps_from(int step)
+{
+    return step >= fail_from ? EIO : 0;
+}
+
+// A delete whose journal cannot be carried out: until the next start no user
+// equation is computed (its rows could be another's), the built-ins are.
+TEST_F(EditKill, UnfinishedEditHoldsUserRowsUntilTheNextStart)
+{
+    std::vector<std::string> said;
+    for (fail_from = 1; fail_from < 40; fail_from++) {
+        write_folder("files", before);
+        start_library();
+        feed_more_keys(DELETE);
+        library_file_fault = fail_steps_from;
+        add_or_delete_equation();
+        library_file_fault = nullptr;
+        said = messages();
+        if (!said.empty() && said[0] == "An equation edit is unfinished!")
+            break;
+    }
+    ASSERT_FALSE(said.empty());
+    ASSERT_EQ(said[0], "An equation edit is unfinished!");
+    setup.current_equation = user_equation_index("sq");
+    setup.dimension = 1;
+    EXPECT_EQ(load_current_postfix(), 0);
+    feed_more_keys("");
+    double x[2] = {2.0, 5.0}, r[2] = {99.0, 99.0};
+    evaluate_rhs(x, r, 0);
+    EXPECT_EQ(r[0], 0.0);
+    EXPECT_EQ(messages(), (std::vector<std::string>{"ERROR - check postfix file!!!",
+                                                    "An equation edit is unfinished!"}));
+    setup.current_equation = 0;   // linear: x1' = a*x1 + b*x2
+    setup.dimension = 2;
+    evaluate_rhs(x, r, 0);
+    EXPECT_NE(r[0], 0.0);
+    start_library();
+    EXPECT_EQ(read_folder("files").count("neg.e"), 0u);
+    expect_own_formulas("after the next start");
 }
 
 // A journal that is not an edit's own (cut short, or naming other files)

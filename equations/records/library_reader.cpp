@@ -17,11 +17,15 @@ int read_word(std::FILE *file, char *word, int size)
             word[0] = '\0';
         return -1;
     }
+    // No word of a text file is this long: reading stops there, so that a
+    // device or a huge file of one word is not read on without end.
+    const int limit = size > WORD_READ_LIMIT ? size : WORD_READ_LIMIT;
     int length = 0;
     while (c != EOF && !std::isspace(c)) {
         if (length < size - 1)
             word[length] = (char)c;
-        length++;
+        if (++length >= limit)
+            break;
         c = std::fgetc(file);
     }
     if (size > 0)

@@ -8,6 +8,9 @@
 // Skips white space, then reads one word into word (room for size bytes,
 // NUL-terminated, cut to size - 1 characters). Returns the word's full
 // length, which exceeds size - 1 when it did not fit, or -1 at end of file.
+// A word of WORD_READ_LIMIT characters (or size, if larger) ends the read
+// there, the rest left unread: the caller takes the file as damaged.
+constexpr int WORD_READ_LIMIT = 4096;
 int read_word(std::FILE *file, char *word, int size);
 
 // A whole word as a decimal integer: optional sign, digits, nothing else,

@@ -75,9 +75,11 @@ int read_setting(char *line, DriverSettings &d, const char *&why) {
 } // namespace
 
 int next_settings_line(std::FILE *f, char *line, int size, const char **why) {
-    int length = 0, c;
+    int length = 0, c = 0;
     bool nul = false;
-    while ((c = std::getc(f)) != EOF && c != '\n') {
+    // Reading stops past size - 1 characters: the line is too long, and a
+    // device or a huge file must not be read on without end.
+    while (length < size && (c = std::getc(f)) != EOF && c != '\n') {
         if (c == '\0') nul = true;
         if (length < size - 1) line[length] = char(c);
         ++length;

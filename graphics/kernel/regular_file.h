@@ -1,0 +1,10 @@
+// Opening a file the program reads: only a regular file, opened without
+// waiting, so that a FIFO or a device given for it never blocks or streams
+// without end. Plain POSIX and stdio; every layer may use it.
+#pragma once
+
+#include <cstdio>
+
+// The regular file at path opened for reading, or nullptr with errno set
+// (EINVAL when it is a FIFO, a device or a folder).
+std::FILE *open_regular_file(const char *path);
