@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "dialogue/console/input.h"
 #include "dialogue/menu_panel.h"
@@ -23,15 +24,35 @@ struct Printer {
     int (*confirm)();
     const char *driver_file;
     const int16_t *words;
+    int word_count;
     const char *before, *after;
 };
 
 const Printer printers[] = {
-    {confirm_print_epson, "files/haloepsn.prn", EPSON_WORDS,
+    {confirm_print_epson, "files/haloepsn.prn", EPSON_WORDS, 25,
      "Sending Screen to EPSON/IBM printer ...", "Finished printing on EPSON/IBM."},
-    {confirm_print_laserjet, "files/haloljtp.prn", LASERJET_WORDS,
+    {confirm_print_laserjet, "files/haloljtp.prn", LASERJET_WORDS, 29,
      "Sending Screen to HP LaserJet+ printer ...", "Finished printing on HP LaserJet+."},
 };
+
+// Pages stay in the working folder: a driver's page file base is neither
+// an absolute path nor goes up through "..".
+int page_stays_in_folder(const char *driver_file)
+{
+    const char *base = gk_printer_output();
+    int inside = base[0] != '/';
+    for (const char *part = base; inside && *part;) {
+        const size_t length = std::strcspn(part, "/");
+        inside = !(length == 2 && part[0] == '.' && part[1] == '.');
+        part += length;
+        while (*part == '/')
+            part++;
+    }
+    if (!inside)
+        std::fprintf(stderr, "%s: output %s: pages go to the working folder only\n", driver_file,
+                     base);
+    return inside;
+}
 
 void select_prompt_frame(int frame_colour)
 {
@@ -40,15 +61,21 @@ void select_prompt_frame(int frame_colour)
 
 } // namespace
 
+const int16_t *printer_words(PrinterKind kind, int *count)
+{
+    *count = printers[kind].word_count;
+    return printers[kind].words;
+}
+
 void print_screen(PrinterKind kind, const char *const labels[], int label_count)
 {
     const Printer &p = printers[kind];
     if (!p.confirm())
         return;
     show_message(p.before);
-    const int loaded = gk_load_printer_driver(p.driver_file);
-    if (loaded)
-        gk_set_printer_params(p.words);
+    const int loaded = gk_load_printer_driver(p.driver_file)
+                       && gk_set_printer_params(p.words, p.word_count)
+                       && page_stays_in_folder(p.driver_file);
 
     // Only the views go on paper.
     gk_set_viewport(0.0f, 0.001f, 0.12f, 0.936f, 0, 0);

@@ -727,7 +727,7 @@ TEST_F(Kernel, PrintWritesNumberedPdfPages)
     ASSERT_EQ(gk_load_printer_driver(drv.c_str()), 1);
     int16_t words[25] = {-1, 1, -1, -1, -1, -1, -1, -1, -1, 0};
     for (int i = 10; i < 25; ++i) words[i] = 1;
-    gk_set_printer_params(words);
+    EXPECT_EQ(gk_set_printer_params(words, 25), 1);
     gk_set_colour(4);
     gk_bar(100, 100, 200, 200);
     EXPECT_EQ(gk_print_screen(), 1);

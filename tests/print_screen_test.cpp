@@ -180,4 +180,56 @@ TEST_F(Printing, DriverFileThatCannotBeLoadedIsNamed)
     EXPECT_TRUE(screen("after.png") == screen("before.png"));
 }
 
+// Drivers that ask for more words than the printer's block holds, or that
+// send pages out of the working folder, are refused, and nothing is written.
+TEST_F(Printing, HostileDriversAreRefusedAndWriteNothing)
+{
+    struct Case {
+        const char *file, *keys;
+        std::string settings;
+    };
+    const std::string absolute = dir + "/absolute";
+    const Case cases[] = {
+        {"haloepsn.prn", "UEy", "params 26\noutput kalivo-epson\n"},
+        {"haloljtp.prn", "UHy", "params 32\noutput kalivo-laserjet\n"},
+        {"haloepsn.prn", "UEy", "params 25\noutput ../outside\n"},
+        {"haloljtp.prn", "UHy", "params 29\noutput pages/../../outside\n"},
+        {"haloepsn.prn", "UEy", "params 25\noutput " + absolute + "\n"},
+    };
+    const std::string outside = dir + "/../outside-1.pdf";
+    for (const Case &c : cases) {
+        const std::string path = dir + "/files/" + c.file;
+        const std::string shipped = read_text_file(path);
+        std::ofstream(path) << "name PRINTER\npage 612 792\n" << c.settings;
+        const Lines t = run(c.keys);
+        std::ofstream(path) << shipped;
+        const Lines said = after(t, "message: Sending Screen", 2);
+        ASSERT_EQ(said.size(), 2u) << c.settings;
+        EXPECT_EQ(said[1], std::string("message: Unable to load printer driver files/") + c.file + "!")
+            << c.settings;
+        for (const std::string &page : {dir + "/kalivo-epson-1.pdf", dir + "/kalivo-laserjet-1.pdf",
+                                        outside, absolute + "-1.pdf"})
+            EXPECT_FALSE(exists(page)) << c.settings << ": " << page;
+        std::remove(outside.c_str());
+    }
+}
+
+// On a full disk the page is reported as not written, and no cut-off page
+// file is left.
+TEST_F(Printing, PageOnAFullDiskIsReportedAndRemoved)
+{
+    std::ofstream(dir + "/files/haloepsn.prn") << "name EPSON/IBM\nparams 25\npage 612 792\noutput full/page\n";
+    const std::string transcript = dir + "/transcript.txt";
+    std::string left;
+    const KalivoResult r =
+        run_kalivo_on_full_disk("GUEy", {"--transcript", transcript}, dir, "full", &left);
+    if (r.status == -2)
+        GTEST_SKIP() << "no mount namespace for a full disk here";
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(after(read_lines(transcript), "message: Sending Screen", 2),
+              (Lines{"message: Sending Screen to EPSON/IBM printer ...",
+                     "message: Unable to write page file full/page-1.pdf!"}));
+    EXPECT_EQ(left, "filler\n");
+}
+
 } // namespace

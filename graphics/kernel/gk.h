@@ -98,8 +98,12 @@ void gk_set_text_cursor(int height, int width, int colour);
 // printer driver (format in graphics/kernel/printer.cpp). Failures are one
 // line on stderr and a result of 0.
 int gk_load_printer_driver(const char *file_name);
-// Reads as many words as the loaded printer driver takes.
-void gk_set_printer_params(const int16_t *words);
+// Reads as many words as the loaded printer driver takes from the count
+// words of the printer's block: 1, or 0 (a line on stderr, nothing read)
+// when the driver takes more words than the block has.
+int gk_set_printer_params(const int16_t *words, int count);
+// The page file base of the loaded printer driver; "" when none is loaded.
+const char *gk_printer_output();
 // 1 when the page file was written.
 int gk_print_screen();
 // The page file the last gk_print_screen wrote or tried to write; "" when it

@@ -120,11 +120,19 @@ int gk_load_printer_driver(const char *file_name) {
     return 1;
 }
 
-// Reads as many words as the loaded printer takes.
-void gk_set_printer_params(const int16_t *words) {
-    if (!printer.loaded || !words) return;
+// Reads as many words as the loaded printer takes, never past the block.
+int gk_set_printer_params(const int16_t *words, int count) {
+    if (!printer.loaded || !words) return 0;
+    if (printer.param_count > count) {
+        std::fprintf(stderr, "%s: the driver takes %d parameter words, the printer has %d\n",
+                     printer.name, printer.param_count, count);
+        return 0;
+    }
     std::memcpy(printer.params, words, sizeof(int16_t) * size_t(printer.param_count));
+    return 1;
 }
+
+const char *gk_printer_output() { return printer.loaded ? printer.output : ""; }
 
 int gk_print_screen() {
     page_file[0] = '\0';

@@ -109,6 +109,35 @@ KalivoResult run_kalivo(const std::string &keys, const std::vector<std::string> 
     return r;
 }
 
+KalivoResult run_kalivo_on_full_disk(const std::string &keys, const std::vector<std::string> &args,
+                                     const std::string &cwd, const std::string &folder,
+                                     std::string *left)
+{
+    static int serial = 0;
+    const std::string base = test_temp_path("full" + std::to_string(++serial));
+    std::ofstream(base + ".keys", std::ios::binary) << keys;
+    std::filesystem::create_directories(cwd + "/" + folder);
+    std::string run = quote(KALIVO_BINARY) + " --keys " + quote(base + ".keys");
+    for (const std::string &a : args)
+        run += " " + quote(a);
+    const std::string inside = "mount -t tmpfs -o size=4k tmpfs " + quote(folder)
+                               + " || exit 99; cat /dev/zero >" + quote(folder + "/filler")
+                               + " 2>/dev/null; " + run + " >" + quote(base + ".out") + " 2>"
+                               + quote(base + ".err") + " </dev/null; status=$?; ls -A "
+                               + quote(folder) + " >" + quote(base + ".left") + "; exit $status";
+    const std::string cmd = "cd " + quote(cwd) + " && unshare -m sh -c " + quote(inside)
+                            + " 2>/dev/null";
+    KalivoResult r;
+    const int rc = std::system(cmd.c_str());
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    if (r.status == 99 || (r.status != 0 && !std::ifstream(base + ".left")))
+        r.status = -2;
+    r.out = read_text_file(base + ".out");
+    r.err = read_text_file(base + ".err");
+    *left = read_text_file(base + ".left");
+    return r;
+}
+
 std::string read_text_file(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

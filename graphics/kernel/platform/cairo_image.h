@@ -8,3 +8,6 @@
 // A new 640 x 350 RGB24 image of 0xRRGGBB pixels; the caller destroys it.
 // nullptr when cairo cannot make one.
 cairo_surface_t *cairo_image_of(const uint32_t *rgb);
+// A cairo write function onto the FILE * given as its closure: the writers
+// open and close the file themselves, so that the close is checked.
+cairo_status_t cairo_write_to_file(void *file, const unsigned char *data, unsigned int length);

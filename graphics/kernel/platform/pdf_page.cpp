@@ -5,16 +5,27 @@
 #include "graphics/kernel/platform/cairo_image.h"
 #include "graphics/kernel/image_files.h"
 
+#include <cstdio>
+
 int write_pdf_page(const char *path, const uint32_t *rgb, double page_w, double page_h,
                    double margin) {
     cairo_surface_t *img = cairo_image_of(rgb);
     if (!img) return 0;
-    cairo_surface_t *pdf = cairo_pdf_surface_create(path, page_w, page_h);
-    // A file that cannot be made ends here: cairo's calls on a context in
+    // The file is ours, so that its close is checked too: on a full disk
+    // the last bytes are lost only there.
+    std::FILE *file = std::fopen(path, "wb");
+    if (!file) {
+        cairo_surface_destroy(img);
+        return 0;
+    }
+    cairo_surface_t *pdf = cairo_pdf_surface_create_for_stream(cairo_write_to_file, file, page_w, page_h);
+    // A surface that cannot be made ends here: cairo's calls on a context in
     // error would each make an error object that is never freed.
     if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pdf);
         cairo_surface_destroy(img);
+        std::fclose(file);
+        std::remove(path);
         return 0;
     }
     cairo_t *cr = cairo_create(pdf);
@@ -35,5 +46,10 @@ int write_pdf_page(const char *path, const uint32_t *rgb, double page_w, double 
     if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(pdf);
     cairo_surface_destroy(pdf);
     cairo_surface_destroy(img);
-    return status == CAIRO_STATUS_SUCCESS;
+    const int flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int written = std::fclose(file) == 0 && flushed && status == CAIRO_STATUS_SUCCESS;
+    // No cut-off page is left behind.
+    if (!written)
+        std::remove(path);
+    return written;
 }

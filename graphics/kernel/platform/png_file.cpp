@@ -1,5 +1,6 @@
 // The PNG writer of the platform, with cairo. Part of kalivo_png, not of the
 // core: includes nothing of the program but the image header.
+#include <cstdio>
 #include <cstring>
 
 #include "graphics/kernel/platform/cairo_image.h"
@@ -7,6 +8,12 @@
 
 namespace {
 constexpr int WIDTH = 640, HEIGHT = 350;
+}
+
+cairo_status_t cairo_write_to_file(void *file, const unsigned char *data, unsigned int length) {
+    return std::fwrite(data, 1, length, static_cast<std::FILE *>(file)) == length
+               ? CAIRO_STATUS_SUCCESS
+               : CAIRO_STATUS_WRITE_ERROR;
 }
 
 cairo_surface_t *cairo_image_of(const uint32_t *rgb) {
@@ -24,10 +31,21 @@ cairo_surface_t *cairo_image_of(const uint32_t *rgb) {
     return img;
 }
 
+// The file is ours, so that its close is checked too, and a file that was
+// not written whole is removed rather than left cut off.
 int write_png_file(const char *path, const uint32_t *rgb) {
     cairo_surface_t *img = cairo_image_of(rgb);
     if (!img) return 0;
-    cairo_status_t status = cairo_surface_write_to_png(img, path);
+    std::FILE *file = std::fopen(path, "wb");
+    if (!file) {
+        cairo_surface_destroy(img);
+        return 0;
+    }
+    cairo_status_t status = cairo_surface_write_to_png_stream(img, cairo_write_to_file, file);
     cairo_surface_destroy(img);
-    return status == CAIRO_STATUS_SUCCESS;
+    const int flushed = std::fflush(file) == 0 && !std::ferror(file);
+    const int written = std::fclose(file) == 0 && flushed && status == CAIRO_STATUS_SUCCESS;
+    if (!written)
+        std::remove(path);
+    return written;
 }
