@@ -1,7 +1,8 @@
 // The 1d Stairs: the graph of f^n in red, the hidden transient and the
 // cobweb in cyan, with their own bounds test (the evaluations belong to no
-// initial-condition set) and the abort check between evaluations and after
-// each message of a polled evaluation.
+// initial-condition set) and the abort check between evaluations (in the
+// transient between blocks of them) and after each message of a polled
+// evaluation.
 #include "numerics/stairs.h"
 
 #include <cmath>
@@ -72,19 +73,36 @@ static int draw_graph()
     return 1;
 }
 
-// The iterations before t_start, not drawn and not polled; 0 when the
-// values left the bounds.
+// Evaluations of the transient between two key polls: far below a
+// millisecond, as between the polls of an orbit run.
+static const int TRANSIENT_POLL = 1024;
+
+// The iterations before t_start, not drawn; 0 when the values left the
+// bounds or the user aborted. The keyboard is polled after every
+// TRANSIENT_POLL evaluations or so (after each iteration of a large power).
 static int run_transient()
 {
     stairs_x = setup.ic_table[0][0];
     const long last = (long)std::fabs(setup.t_start);
-    for (long k = (long)setup.ic_time; k < last; k++) {
+    long since_poll = 0;
+    int result = 1;
+    watch_run_messages(0);
+    for (long k = (long)setup.ic_time; k < last && result; k++) {
         double y = stairs_x;
-        if (iterate(y, false, true) != ITERATED)
-            return 0;
+        if (iterate(y, false, true) != ITERATED) {
+            result = 0;
+            break;
+        }
         stairs_x = y;
+        since_poll += setup.stairs_power > 0 ? setup.stairs_power : 1;
+        if (since_poll < TRANSIENT_POLL)
+            continue;
+        since_poll = 0;
+        if (aborted_at_message() || (kb_key_waiting() && ask_abort(0)))
+            result = 0;
     }
-    return 1;
+    watch_run_messages(-1);
+    return result;
 }
 
 void draw_stairs()

@@ -176,6 +176,28 @@ TEST_F(Stairs, EscEnterGoesOnEscEscStopsYetXtendIsAllowed)
     EXPECT_EQ(exchanges().back(), "notice:  ");
 }
 
+// The hidden transient hears Escape too: with a million hidden iterations
+// the key of the 400th poll (the graph makes about 321) arrives during it.
+TEST_F(Stairs, EscapeIsHeardDuringTheTransient)
+{
+    const int hidden = 1000000;
+    start("<Busy 400><Esc>\n");
+    setup.t_start = hidden;
+    setup.t_end = hidden + 5;
+    draw_stairs();
+    EXPECT_EQ(count_exchange("notice: Computing 1d Stairs ..."), 2) << "Enter goes on";
+    EXPECT_EQ(stairs_x, iterated(hidden + 5));
+
+    start("<Busy 400><Esc><Esc>");
+    setup.t_start = hidden;
+    setup.t_end = hidden + 5;
+    draw_stairs();
+    EXPECT_NE(stairs_x, iterated(hidden)) << "stopped inside the transient";
+    EXPECT_EQ(count_colour(TOP_PLOT, 3), 0) << "no cobweb";
+    EXPECT_EQ(setup.extend_allowed, 1);
+    EXPECT_EQ(exchanges().back(), "notice:  ");
+}
+
 // A user map that divides by zero shows two messages per evaluation; a key
 // pressed during them is taken after the message, before the next one.
 TEST_F(Stairs, EscapeIsHeardDuringTheMessagesOfAnEvaluation)
