@@ -47,11 +47,17 @@ void run_flow(int n)
     plot_grid_dots(n, dx, dy);
 }
 
-// The segment at (x, y), len long, in the direction of the field.
+// The segment at (x, y), len long, in the direction of the field. For a
+// difference equation the field is where the map takes the point, F(x) - x:
+// the segment points where the orbit goes, a fixed point has none.
 static void draw_field_segment(double x, double y, double len)
 {
     double at[MAX_DIMENSION] = {x, y}, field[MAX_DIMENSION] = {};
     evaluate_rhs(at, field, 0);
+    if (setup.algorithm == 0) {
+        field[0] -= x;
+        field[1] -= y;
+    }
     const double p = field[0], q = field[1];
     const double m = std::sqrt(p * p + q * q);
     if (!(m > ZERO_FIELD))

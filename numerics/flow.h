@@ -13,6 +13,7 @@ void grid_spacing(int n, double *dx, double *dy);
 // by the first initial-condition set (ic_count 1, x1 and x2 of set 0 left at
 // the last grid point run). Stops at the first aborted orbit.
 void run_flow(int n);
-// A short segment along the field at every grid point, 0.42 of the smaller
-// spacing long; nothing where the field vanishes. Any key stops it.
+// A short segment along the field at every grid point (for a map along
+// F(x) - x, where the map moves the point), 0.42 of the smaller spacing
+// long; nothing where the field vanishes. Any key stops it.
 void run_direction_field(int n);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,60 @@ TEST_F(Fields, DirectionFieldSegmentsFollowTheField)
     }
     EXPECT_EQ(exchanges(), (std::vector<std::string>{"notice: Computing Direction Field... Press <ESC> to abort.",
                                                      "notice:  "}));
+}
+
+// A segment is as long as it should be: its end lit, the pixel one step
+// past it along the segment dark.
+TEST_F(Fields, DirectionFieldSegmentsEndAtTheirLength)
+{
+    run_direction_field(2);
+    const Linear f = linear();
+    const double len = 0.42 * (20.0 / 3);
+    for (const auto &p : GRID_2) {
+        double r[2];
+        f.field(p, r);
+        const double m = std::hypot(r[0], r[1]);
+        const int x0 = pixel_x(TOP_PLOT, p[0]), y0 = pixel_y(TOP_PLOT, p[1]);
+        const int x1 = pixel_x(TOP_PLOT, p[0] + len * r[0] / m), y1 = pixel_y(TOP_PLOT, p[1] + len * r[1] / m);
+        // One pixel further, a step along the longer of its screen directions.
+        const int dx = x1 - x0, dy = y1 - y0;
+        const int steps = std::max(std::abs(dx), std::abs(dy));
+        ASSERT_GT(steps, 2);
+        EXPECT_EQ(gk_framebuffer[y1][x1], 7) << p[0] << ", " << p[1];
+        const int past_x = x1 + (int)std::lround((double)dx / steps);
+        const int past_y = y1 + (int)std::lround((double)dy / steps);
+        EXPECT_NE(gk_framebuffer[past_y][past_x], 7) << p[0] << ", " << p[1];
+    }
+}
+
+// For a map the segment shows where the map moves the point, F(x) - x: the
+// orbits of linmap2d spiral in, and so do its segments.
+TEST_F(Fields, MapSegmentsShowTheDisplacement)
+{
+    const int LINMAP2D = 47;
+    setup.current_equation = LINMAP2D;
+    setup.algorithm = 0;
+    const ParameterSlot *k = equation_table[LINMAP2D].parameters;
+    run_direction_field(2);
+    const double len = 0.42 * (20.0 / 3);
+    for (const auto &p : GRID_2) {
+        const double fx = k[0].value * p[0] + k[1].value * p[1], fy = k[2].value * p[0] + k[3].value * p[1];
+        const double u = fx - p[0], v = fy - p[1], m = std::hypot(u, v);
+        EXPECT_TRUE(lit(p[0] + len * u / m, p[1] + len * v / m, 7)) << p[0] << ", " << p[1];
+        const double mf = std::hypot(fx, fy);
+        EXPECT_FALSE(lit(p[0] + len * fx / mf, p[1] + len * fy / mf, 7)) << "not towards F(x)";
+        // Towards the fixed point at the origin: the distance shrinks.
+        EXPECT_LT(std::hypot(p[0] + len * u / m, p[1] + len * v / m), std::hypot(p[0], p[1]));
+    }
+
+    // The fixed point at the middle of a 3 x 3 grid shows only its dot.
+    start("");
+    setup.current_equation = LINMAP2D;
+    setup.algorithm = 0;
+    run_direction_field(3);
+    const int cx = pixel_x(TOP_PLOT, 0), cy = pixel_y(TOP_PLOT, 0);
+    EXPECT_EQ(count_colour({cx - 12, cy - 12, cx + 12, cy + 12}, 7), 0);
+    EXPECT_GT(count_colour(TOP_PLOT, 7), 0);
 }
 
 TEST_F(Fields, AnEquilibriumShowsOnlyItsDot)
