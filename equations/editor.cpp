@@ -29,29 +29,32 @@ bool is_letter_or_digit(char c)
     return is_letter(c) || (c >= '0' && c <= '9');
 }
 
-// Asked again until answered: once a name is accepted there is no way out.
-int ask_int_until_answered(const char *prompt, int lo, int hi)
+// Asked again until answered; 0 when the user left the add with Escape.
+int ask_int_until_answered(const char *prompt, int lo, int hi, int *value)
 {
-    int value = 0;
-    while (!ask_int(prompt, &value, lo, hi)) {
-    }
-    return value;
+    while (!ask_int(prompt, value, lo, hi))
+        if (prompt_escaped())
+            return 0;
+    return 1;
 }
 
-double ask_double_until_answered(const char *prompt, double lo, double hi)
+int ask_double_until_answered(const char *prompt, double lo, double hi, double *value)
 {
-    double value = 0.0;
-    while (!ask_double(prompt, &value, lo, hi)) {
-    }
-    return value;
+    while (!ask_double(prompt, value, lo, hi))
+        if (prompt_escaped())
+            return 0;
+    return 1;
 }
 
+// The letter of parameter i; 0 after Escape.
 int ask_parameter_letter(int i, const EquationRecord &record)
 {
     char prompt[64], answer[3];
     std::snprintf(prompt, sizeof prompt, "Enter name of param %d (1 letter): ", i);
     for (;;) {
         read_prompt(prompt, answer, 2);
+        if (prompt_escaped())
+            return 0;
         if (!is_letter(answer[0]) || answer[1] != '\0') {
             show_message("Parameter name should be a single letter!");
             continue;
@@ -65,30 +68,45 @@ int ask_parameter_letter(int i, const EquationRecord &record)
     }
 }
 
-// Kind, dimension, parameters and constants of a new record, as answered.
-void ask_record_items(EquationRecord &record)
+// The parameters of a new record, as answered; 0 after Escape.
+int ask_parameters(EquationRecord &record)
 {
     char prompt[64];
-    record.kind = ask_int_until_answered("0=Difference, 1=Differential (0/1): ", 0, 1);
-    std::snprintf(prompt, sizeof prompt, "Enter dimension (1 - %d): ", MAX_DIMENSION);
-    record.dimension = ask_int_until_answered(prompt, 1, MAX_DIMENSION);
     std::snprintf(prompt, sizeof prompt, "Enter number of parameters (0 - %d): ", MAX_PARAMETERS);
-    const int n = ask_int_until_answered(prompt, 0, MAX_PARAMETERS);
+    int n = 0;
+    if (!ask_int_until_answered(prompt, 0, MAX_PARAMETERS, &n))
+        return 0;
     for (int i = 1; i <= n; i++) {
         ParameterSlot &slot = record.parameters[i - 1];
         slot.letter = (char)ask_parameter_letter(i, record);
         std::snprintf(prompt, sizeof prompt, "Enter value of %c: ", slot.letter);
-        slot.value = ask_double_until_answered(prompt, -100000.0, 100000.0);
+        if (!slot.letter || !ask_double_until_answered(prompt, -100000.0, 100000.0, &slot.value))
+            return 0;
     }
     record.parameters[n].letter = 0;
+    return 1;
+}
+
+// Kind, dimension, parameters and constants of a new record, as answered;
+// 0 when the user left with Escape.
+int ask_record_items(EquationRecord &record)
+{
+    char prompt[64];
+    std::snprintf(prompt, sizeof prompt, "Enter dimension (1 - %d): ", MAX_DIMENSION);
+    if (!ask_int_until_answered("0=Difference, 1=Differential (0/1): ", 0, 1, &record.kind)
+        || !ask_int_until_answered(prompt, 1, MAX_DIMENSION, &record.dimension) || !ask_parameters(record))
+        return 0;
     std::strcpy(record.text_file, record.name);   // 8 characters at most
     std::strcat(record.text_file, ".e");
     std::snprintf(prompt, sizeof prompt, "Number of constants (0 - %d): ", MAX_CONSTANTS);
-    record.constant_count = ask_int_until_answered(prompt, 0, MAX_CONSTANTS);
+    if (!ask_int_until_answered(prompt, 0, MAX_CONSTANTS, &record.constant_count))
+        return 0;
     for (int k = 1; k <= record.constant_count; k++) {
         std::snprintf(prompt, sizeof prompt, "Enter value of c%d: ", k);
-        record.constants[k - 1] = ask_double_until_answered(prompt, -1000000.0, 1000000.0);
+        if (!ask_double_until_answered(prompt, -1000000.0, 1000000.0, &record.constants[k - 1]))
+            return 0;
     }
+    return 1;
 }
 
 // 1 when the user library was loaded whole and in step with files/postfix:
@@ -131,11 +149,15 @@ int add_or_delete_equation()
     char answer[3];
     if (!read_prompt("Want to add or delete eqn? (a/d): ", answer, 2))
         return 0;
+    // Escape at any question of the add or the delete leaves it.
+    escape_ends_prompts(1);
+    int deleted_current = 0;
     if (answer[0] == 'a' || answer[0] == 'A')
         add_equation();
     else if (answer[0] == 'd' || answer[0] == 'D')
-        return delete_equation();
-    return 0;
+        deleted_current = delete_equation();
+    escape_ends_prompts(0);
+    return deleted_current;
 }
 
 int ask_new_equation_name(char *name)
@@ -213,8 +235,9 @@ int enter_formulas()
         char prompt[16], typed[POSTFIX_LENGTH + 1];
         std::snprintf(prompt, sizeof prompt, "x%d'=", i);
         do {
-            while (!read_prompt(prompt, typed, POSTFIX_LENGTH)) {
-            }
+            while (!read_prompt(prompt, typed, POSTFIX_LENGTH))
+                if (prompt_escaped())
+                    return 0;
         } while (!compile_expression(typed, formulas.postfix[i - 1]));
         formula_display_line(typed, formulas.display[i - 1], DISPLAY_LINE, i);
     }
@@ -236,14 +259,16 @@ void add_equation()
         return;
     }
     char name[NAME_TYPED + 1];
-    if (!ask_new_equation_name(name))
+    if (!ask_new_equation_name(name)) {
+        if (prompt_escaped())
+            show_message("The equation was not added.");
         return;
+    }
     const int index = ++setup.last_equation;
     EquationRecord &record = equation_table[index];
     record = EquationRecord();
     std::strcpy(record.name, name);
-    ask_record_items(record);
-    if (enter_formulas()) {
+    if (ask_record_items(record) && enter_formulas()) {
         forget_compiled_rows();
     } else {
         show_message("The equation was not added.");
@@ -276,8 +301,11 @@ int delete_equation()
         return 0;
     }
     char name[NAME_TYPED + 1];
-    if (!ask_equation_to_delete(name))
+    if (!ask_equation_to_delete(name)) {
+        if (prompt_escaped())
+            show_message("Nothing was deleted.");
         return 0;
+    }
     char notice[64];
     std::snprintf(notice, sizeof notice, "Deleting %s from equations...", name);
     show_notice(notice);

@@ -11,12 +11,14 @@ int add_or_delete_equation();
 
 // The two flows. Every file is rewritten whole through a temporary file
 // and put in place only once complete; a file that cannot be written
-// leaves the table and every file as it was, with a message.
+// leaves the table and every file as it was, with a message. Called by
+// add_or_delete_equation, Escape at any of their questions leaves them in
+// the same way: nothing written, one message.
 void add_equation();
 int delete_equation();   // returns as add_or_delete_equation
 
 // name holds at least 10 bytes. 1 with a new name of 1..8 letters and
-// digits, 0 when the user gave no input.
+// digits, 0 when the user gave no input (or left with Escape).
 int ask_new_equation_name(char *name);
 // name holds at least 10 bytes. 1 with the name of a user-defined
 // equation, 0 when the user gave no input.
@@ -24,7 +26,8 @@ int ask_equation_to_delete(char *name);
 
 // Asks and compiles the formulas of the record at last_equation, then
 // writes its library record, postfix lines and description file. 1 when
-// all three are written; 0 (message shown) when none is.
+// all three are written; 0 when none is (a message shown, or the user
+// left with Escape).
 int enter_formulas();
 
 // The description line of formula for component i: "x%d' = " and the

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/console/prompt_line.h"
 #include "equations/records/equation_table.h"
 #include "equations/rhs.h"
 #include "expr/current_rows.h"
@@ -461,6 +463,60 @@ TEST_F(Editor, AddCutShortWritesNothing)
     EXPECT_EQ(read_text_file("files/postfix"), OSC_POSTFIX);
     EXPECT_FALSE(exists("files/half.e"));
     expect_no_scratch_files();
+}
+
+// Escape at any question of an add or a delete leaves it: nothing written,
+// the table as before, one message. The next add is asked as usual.
+TEST_F(Editor, EscapeLeavesAnAddOrADelete)
+{
+    // The answers of an add of "duo2": one parameter, one constant, two rows.
+    const std::vector<std::string> answers = {"duo2", "1", "2", "1", "k", "2", "1", "3", "x2", "-k*x1"};
+    const struct {
+        const char *name;
+        size_t answered;    // answers given before the question left
+        const char *typed;  // typed there before the Escape
+    } cases[] = {
+        {"the name", 0, "du"},           {"the kind", 1, ""},
+        {"the dimension", 2, "2"},       {"the number of parameters", 3, ""},
+        {"a parameter's letter", 4, ""}, {"a parameter's value", 5, "2.5"},
+        {"the number of constants", 6, ""}, {"a constant", 7, ""},
+        {"the first formula", 8, "x"},   {"the last formula", 9, "-k*"},
+        {"a question asked again", 1, "7\n"},
+    };
+    for (const auto &c : cases) {
+        write_text("files/userdef", OSC_USERDEF);
+        write_text("files/postfix", OSC_POSTFIX);
+        std::string keys = "a\n";
+        for (size_t i = 0; i < c.answered; i++)
+            keys += answers[i] + "\n";
+        start(keys + c.typed + "<Esc>");
+        const Snapshot before = snapshot();
+        add_or_delete_equation();
+        const Lines said = messages();
+        ASSERT_FALSE(said.empty()) << c.name;
+        EXPECT_EQ(said.back(), "The equation was not added.") << c.name;
+        EXPECT_EQ(std::count(said.begin(), said.end(), "The equation was not added."), 1) << c.name;
+        expect_unchanged(before);
+        EXPECT_FALSE(exists("files/duo2.e")) << c.name;
+        expect_no_scratch_files();
+    }
+
+    start("d\nos<Esc>");
+    const Snapshot before = snapshot();
+    add_or_delete_equation();
+    EXPECT_EQ(messages(), Lines{"Nothing was deleted."});
+    expect_unchanged(before);
+    EXPECT_STREQ(equation_table[USER].name, "osc");
+
+    more_keys(DUO_KEYS);
+    add_or_delete_equation();
+    EXPECT_EQ(read_text_file("files/userdef"), OSC_USERDEF + DUO_USERDEF);
+    // After the command Escape is typed like any other key.
+    more_keys("x<Esc>\n");
+    char answer[6];
+    EXPECT_EQ(read_prompt("? ", answer, 5), 1);
+    EXPECT_STREQ(answer, "x\x1b");
+    EXPECT_EQ(prompt_escaped(), 0);
 }
 
 // A damaged record in files/userdef: deleting would lose the records after

@@ -71,6 +71,34 @@ TEST(LineEditor, BackspaceReportsTheErasedCharacter)
     EXPECT_EQ(ed.count, 1);
 }
 
+// Where Escape ends the input, it does so at once, whatever was typed and
+// however full the answer; the scan code 27 of an extended key is no Escape.
+TEST(LineEditor, EscapeEndsTheInputWhenAsked)
+{
+    const struct {
+        std::vector<int> keys;
+        int max_len;
+        int escaped;
+        size_t keys_used;
+    } cases[] = {
+        {{27, 'x'}, 80, 1, 1}, {{'a', 'b', 27, 13}, 80, 1, 3}, {{'a', 'b', 27, 13}, 2, 1, 3},
+        {{27}, 1, 1, 1},       {{0, 27, 13}, 80, 0, 3},
+    };
+    for (const auto &c : cases) {
+        LineEditor ed;
+        line_editor_start(ed, c.max_len);
+        ed.escape_ends = 1;
+        size_t used = 0;
+        char removed = 0;
+        while (!ed.done && used < c.keys.size())
+            line_editor_key(ed, c.keys[used++], &removed);
+        EXPECT_TRUE(ed.done) << used;
+        EXPECT_EQ(ed.escaped, c.escaped) << used;
+        EXPECT_EQ(ed.non_empty, 0) << used;
+        EXPECT_EQ(used, c.keys_used);
+    }
+}
+
 TEST(LineEditor, NeverWritesPastEightyCharacters)
 {
     LineEditor ed;

@@ -26,6 +26,12 @@ EditAction line_editor_key(LineEditor &ed, int key, char *removed)
         }
         return EDIT_NOTHING;
     }
+    if (key == KEY_ESC && ed.escape_ends) {
+        ed.escaped = 1;
+        ed.non_empty = 0;
+        ed.done = 1;
+        return EDIT_NOTHING;
+    }
     if (!ed.started) {
         ed.started = 1;
         if (key == KEY_ENTER || key == 0 || key == KEY_BACKSPACE)

@@ -38,6 +38,20 @@ static void draw_line_text(const char *text, int colour)
     gk_text(text);
 }
 
+// Whether Escape ends a prompt, and whether the last one ended so.
+static int escape_ends = 0;
+static int last_escaped = 0;
+
+void escape_ends_prompts(int on)
+{
+    escape_ends = on ? 1 : 0;
+}
+
+int prompt_escaped()
+{
+    return last_escaped;
+}
+
 // A key read ahead by show_notice_until_key, owed to the next prompt; -1 none.
 static int held_key = -1;
 
@@ -61,6 +75,7 @@ static int edit_on_prompt_line(const char *prompt, char *answer, int max_len, in
     LineEditor ed;
     line_editor_start(ed, max_len);
     ed.take_extended = extended != nullptr;
+    ed.escape_ends = escape_ends;
     gk_set_text_colours(3, 0);
     while (!ed.done) {
         char removed = 0;
@@ -91,10 +106,13 @@ static int edit_on_prompt_line(const char *prompt, char *answer, int max_len, in
     gk_text(answer);
 
     char line[256];
-    std::snprintf(line, sizeof line, "%s%s", prompt, answer);
+    std::snprintf(line, sizeof line, "%s%s%s", prompt, answer, ed.escaped ? "\x1b" : "");
     transcript_line("prompt", line);
     if (extended)
         *extended = ed.extended;
+    last_escaped = ed.escaped;
+    if (ed.escaped)
+        answer[0] = '\0';
     return ed.non_empty;
 }
 
@@ -225,4 +243,6 @@ void reset_prompt_line()
     watched_run = -1;
     run_aborted = 0;
     held_key = -1;
+    escape_ends = 0;
+    last_escaped = 0;
 }

@@ -9,6 +9,11 @@ int read_prompt(const char *prompt, char *answer, int max_len);
 // (function keys, mouse clicks): one ends the input with its scan code in
 // *extended and an empty answer; *extended is 0 after any other key.
 int read_choice(const char *prompt, char *answer, int *extended);
+// While on (1), Escape ends a prompt at once with an empty answer, so that
+// a dialogue can be left at any of its questions; off (0, the start) it is
+// typed like any other key. prompt_escaped: 1 when the last prompt ended so.
+void escape_ends_prompts(int on);
+int prompt_escaped();
 // Yellow text for two pauses, then erased.
 void show_message(const char *text);
 // printf-style convenience around show_message.
@@ -37,5 +42,5 @@ void watch_run_messages(int kind);
 int aborted_at_message();
 
 // Back to program start: no computation watched, no key held for the next
-// prompt. For reset_program_state.
+// prompt, Escape typed as a key. For reset_program_state.
 void reset_prompt_line();
