@@ -213,6 +213,11 @@ void window_dialog()
     setup.x_min = x0, setup.x_max = x1;
     setup.y_min = y0, setup.y_max = y1;
     setup.z_min = z0, setup.z_max = z1;
+    show_window_labels();
+}
+
+void show_window_labels()
+{
     draw_window_labels(VIEW_PHASE_PORT);
     draw_window_labels(VIEW_CUT_PLANE);
     draw_window_labels(VIEW_MAP_POINCARE);

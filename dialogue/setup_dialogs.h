@@ -13,6 +13,8 @@ void initconds_dialog();
 void algorithm_dialog();
 void jumps_dialog();
 void window_dialog();
+// The views' min/max labels and the 1d Stairs axes after the window changed.
+void show_window_labels();
 void projection_dialog();
 void xi_dialog();
 void stairs_dialog();

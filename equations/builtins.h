@@ -54,12 +54,15 @@ using std::sqrt;
 
 inline constexpr double TWO_PI = 6.28318530718;
 
-// pk of the current equation: parameter_value(k - 1), kept inline because
-// every stage of every step reads it.
-inline double p(int k)
-{
-    return equation_table[setup.current_equation].parameters[k - 1].value;
-}
+// Where a formula reads its parameters. TableParameters: pk of the current
+// equation, kept inline because every stage of every step reads it. Another
+// source (the orbit diagram's swept values) instantiates the formulas anew.
+struct TableParameters {
+    static double p(int k)
+    {
+        return equation_table[setup.current_equation].parameters[k - 1].value;
+    }
+};
 
 // a / b, where a zero divisor gives an infinity of the dividend's sign and
 // 0 / 0 gives 0.
@@ -92,100 +95,100 @@ inline T reduce_phase(T t, double omega)
 
 // ---- two-dimensional vector fields ---------------------------------------
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_0(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    r[0] = p(1) * x1 + p(2) * x2;
-    r[1] = p(3) * x1 + p(4) * x2;
+    r[0] = P::p(1) * x1 + P::p(2) * x2;
+    r[1] = P::p(3) * x1 + P::p(4) * x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_1(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
     r[0] = x2;
-    r[1] = (p(2) * sin(x1) + quotient(p(1), p(4)) * x2) * -quotient(1.0, p(3));
+    r[1] = (P::p(2) * sin(x1) + quotient(P::p(1), P::p(4)) * x2) * -quotient(1.0, P::p(3));
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_2(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    r[0] = x2 - (x1 * x1 * x1 - p(1) * x1);
+    r[0] = x2 - (x1 * x1 * x1 - P::p(1) * x1);
     r[1] = -x1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_3(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    r[0] = (p(1) - p(2) * x2 - p(5) * x1) * x1;
-    r[1] = (p(3) * x1 - p(4) - p(6) * x2) * x2;
+    r[0] = (P::p(1) - P::p(2) * x2 - P::p(5) * x1) * x1;
+    r[1] = (P::p(3) * x1 - P::p(4) - P::p(6) * x2) * x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_4(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    r[0] = p(1) - x1 * x1;
+    r[0] = P::p(1) - x1 * x1;
     r[1] = -x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_5(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    r[0] = p(1) * x1 - x1 * x1;
+    r[0] = P::p(1) * x1 - x1 * x1;
     r[1] = -x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_6(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    r[0] = p(1) * x1 - x1 * x1 * x1;
+    r[0] = P::p(1) * x1 - x1 * x1 * x1;
     r[1] = -x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_7(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
     const auto s = x1 * x1 + x2 * x2;
-    r[0] = -x2 + (p(1) - s) * x1;
-    r[1] = x1 + (p(1) - s) * x2;
+    r[0] = -x2 + (P::p(1) - s) * x1;
+    r[1] = x1 + (P::p(1) - s) * x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_8(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
     r[0] = x2;
-    r[1] = p(2) * x2 + p(1) + p(3) * x1 * x1 + p(4) * x1 * x2;
+    r[1] = P::p(2) * x2 + P::p(1) + P::p(3) * x1 * x1 + P::p(4) * x1 * x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_9(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
     r[0] = x2;
-    r[1] = p(3) * x1 * x1 + p(1) * x1 + p(2) * x2 + p(4) * x1 * x2;
+    r[1] = P::p(3) * x1 * x1 + P::p(1) * x1 + P::p(2) * x2 + P::p(4) * x1 * x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_10(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
     r[0] = x2;
-    r[1] = p(3) * x1 * x1 * x1 + p(1) * x1 + p(2) * x2 + p(4) * x1 * x1 * x2;
+    r[1] = P::p(3) * x1 * x1 * x1 + P::p(1) * x1 + P::p(2) * x2 + P::p(4) * x1 * x1 * x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_11(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    const auto cp = cos(p(1)), sp = sin(p(1));
+    const auto cp = cos(P::p(1)), sp = sin(P::p(1));
     const auto a = (x1 - 1) * (x1 - 1), b = (x2 - 1) * (x2 - 1);
     const auto u = 169 * a - 16 * b - 153;
     const auto v = 144 * a - 9 * b - 135;
@@ -193,354 +196,354 @@ inline void rhs_11(T *x, T *r)
     r[1] = u * sp + v * cp;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_12(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    r[0] = x1 * (p(1) - 10 * x1) + (x1 * (p(2) + 5) + x2 - 1) * x2;
-    r[1] = (x1 + 1 + x2 * (8 * p(3) - 25 + 9 * p(2))) * x1;
+    r[0] = x1 * (P::p(1) - 10 * x1) + (x1 * (P::p(2) + 5) + x2 - 1) * x2;
+    r[1] = (x1 + 1 + x2 * (8 * P::p(3) - 25 + 9 * P::p(2))) * x1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_13(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
     const auto s = x1 * x1 + x2 * x2;
-    r[0] = x1 - p(1) * x2 - s * x1;
-    r[1] = p(1) * x1 + x2 - s * x2 - p(2);
+    r[0] = x1 - P::p(1) * x2 - s * x1;
+    r[1] = P::p(1) * x1 + x2 - s * x2 - P::p(2);
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_14(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    r[0] = x2 * x1 - p(1) - 2 * p(3) * x1;
-    r[1] = 0.5 * (x1 * x1 - x2 * x2) - p(2) - 2 * p(3) * x2;
+    r[0] = x2 * x1 - P::p(1) - 2 * P::p(3) * x1;
+    r[1] = 0.5 * (x1 * x1 - x2 * x2) - P::p(2) - 2 * P::p(3) * x2;
 }
 
 // ---- one-dimensional vector field ----------------------------------------
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_15(T *x, T *r)
 {
     const auto x1 = x[0];
-    r[0] = ((p(4) * x1 + p(3)) * x1 + p(2)) * x1 + p(1);
+    r[0] = ((P::p(4) * x1 + P::p(3)) * x1 + P::p(2)) * x1 + P::p(1);
 }
 
 // ---- three-dimensional vector fields (18..26 carry time in x3) ------------
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_16(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
-    r[0] = p(1) * (x2 - x1);
-    r[1] = p(2) * x1 - x3 * x1 - x2;
-    r[2] = x2 * x1 - p(3) * x3;
+    r[0] = P::p(1) * (x2 - x1);
+    r[1] = P::p(2) * x1 - x3 * x1 - x2;
+    r[2] = x2 * x1 - P::p(3) * x3;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_17(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
-    r[0] = p(1) * x1 + p(2) * x2 + p(3) * x3;
-    r[1] = p(4) * x1 + p(5) * x2 + p(6) * x3;
-    r[2] = p(7) * x1 + p(8) * x2 + p(9) * x3;
+    r[0] = P::p(1) * x1 + P::p(2) * x2 + P::p(3) * x3;
+    r[1] = P::p(4) * x1 + P::p(5) * x2 + P::p(6) * x3;
+    r[2] = P::p(7) * x1 + P::p(8) * x2 + P::p(9) * x3;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_18(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
-    r[1] = -quotient(p(2), p(5)) * x2 - quotient(p(4), p(5)) * x1
-           + quotient(p(3), p(5)) * cos(p(1) * x3);
+    r[1] = -quotient(P::p(2), P::p(5)) * x2 - quotient(P::p(4), P::p(5)) * x1
+           + quotient(P::p(3), P::p(5)) * cos(P::p(1) * x3);
     r[2] = 1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_19(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
     const auto w = quotient(1.0, x3);
     r[0] = x2;
-    r[1] = -w * (x2 + x1 * w * (x3 * x3 - p(1) * p(1)));
+    r[1] = -w * (x2 + x1 * w * (x3 * x3 - P::p(1) * P::p(1)));
     r[2] = 1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_20(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
     const auto w = quotient(1.0, x3);
     r[0] = x2;
-    r[1] = -w * (p(1) * x2 - x1 * w * p(2));
+    r[1] = -w * (P::p(1) * x2 - x1 * w * P::p(2));
     r[2] = 1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_21(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
-    r[1] = -quotient(x2 * (1 - x3) + p(1) * x1, x3);
+    r[1] = -quotient(x2 * (1 - x3) + P::p(1) * x1, x3);
     r[2] = 1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_22(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
     const auto w = quotient(1.0, 1 - x3 * x3);
     r[0] = x2;
-    r[1] = 2 * w * x3 * x2 - w * p(1) * (p(1) + 1) * x1;
+    r[1] = 2 * w * x3 * x2 - w * P::p(1) * (P::p(1) + 1) * x1;
     r[2] = 1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_23(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
-    r[1] = p(1) * (1 - x1 * x1) * x2 - x1 + p(2) * cos(p(3) * x3);
-    x[2] = reduce_phase(x3, p(3));
+    r[1] = P::p(1) * (1 - x1 * x1) * x2 - x1 + P::p(2) * cos(P::p(3) * x3);
+    x[2] = reduce_phase(x3, P::p(3));
     r[2] = 1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_24(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
-    r[1] = -(p(1) * p(1) + p(2) * cos(x3)) * sin(x1);
+    r[1] = -(P::p(1) * P::p(1) + P::p(2) * cos(x3)) * sin(x1);
     x[2] = reduce_phase(x3, 1.0);
     r[2] = 1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_25(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
-    r[1] = -(p(1) * p(1) + p(2) * cos(x3)) * x1;
+    r[1] = -(P::p(1) * P::p(1) + P::p(2) * cos(x3)) * x1;
     x[2] = reduce_phase(x3, 1.0);
     r[2] = 1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_26(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
-    r[1] = p(1) * x1 - x1 * x1 * x1 - p(2) * x2 + p(3) * cos(p(4) * x3);
-    x[2] = reduce_phase(x3, p(4));
+    r[1] = P::p(1) * x1 - x1 * x1 * x1 - P::p(2) * x2 + P::p(3) * cos(P::p(4) * x3);
+    x[2] = reduce_phase(x3, P::p(4));
     r[2] = 1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_27(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = -(x2 + x3);
     r[1] = x1 + 0.2 * x2;
-    r[2] = (x1 - p(1)) * x3 + 0.2;
+    r[2] = (x1 - P::p(1)) * x3 + 0.2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_28(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
-    const auto z = x3 + p(4) * (1 - x3 * x3);
-    r[0] = (p(1) - p(2)) * x1 - p(3) * x2 + z * x1;
-    r[1] = p(3) * x1 + (p(1) - p(2)) * x2 + z * x2;
-    r[2] = p(1) * x3 - x1 * x1 - x3 * x3 + (p(5) * x2 * x3 - 1) * x2 * x2;
+    const auto z = x3 + P::p(4) * (1 - x3 * x3);
+    r[0] = (P::p(1) - P::p(2)) * x1 - P::p(3) * x2 + z * x1;
+    r[1] = P::p(3) * x1 + (P::p(1) - P::p(2)) * x2 + z * x2;
+    r[2] = P::p(1) * x3 - x1 * x1 - x3 * x3 + (P::p(5) * x2 * x3 - 1) * x2 * x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_29(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
-    const auto g = x1 <= 0 ? p(3) * x1 : -p(2) * x1;
+    const auto g = x1 <= 0 ? P::p(3) * x1 : -P::p(2) * x1;
     r[0] = x2;
     r[1] = x3;
-    r[2] = -x2 - p(1) * x3 + 1 + g;
+    r[2] = -x2 - P::p(1) * x3 + 1 + g;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_30(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
     r[1] = x3;
-    r[2] = -x2 - p(1) * x3 + (1 - (p(4) * x1 + p(3)) * x1) * p(2) * x1;
+    r[2] = -x2 - P::p(1) * x3 + (1 - (P::p(4) * x1 + P::p(3)) * x1) * P::p(2) * x1;
 }
 
 // ---- four-dimensional vector fields --------------------------------------
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_31(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
-    r[0] = p(1) * x3;
-    r[1] = p(2) * x4;
-    r[2] = -p(1) * x1;
-    r[3] = -p(2) * x2;
+    r[0] = P::p(1) * x3;
+    r[1] = P::p(2) * x4;
+    r[2] = -P::p(1) * x1;
+    r[3] = -P::p(2) * x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_32(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
-    const auto d = root(p(2) * x1 * x1 + x2 * x2);
-    const auto k = quotient(-p(1), d * d * d);
+    const auto d = root(P::p(2) * x1 * x1 + x2 * x2);
+    const auto k = quotient(-P::p(1), d * d * d);
     r[0] = x3;
     r[1] = x4;
-    r[2] = k * p(2) * x1;
+    r[2] = k * P::p(2) * x1;
     r[3] = k * x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_33(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
-    const auto a = x1 + p(1), b = x1 - 1 + p(1);
+    const auto a = x1 + P::p(1), b = x1 - 1 + P::p(1);
     const auto r1 = root(a * a + x2 * x2), r2 = root(b * b + x2 * x2);
-    const auto g1 = quotient(1 - p(1), r1 * r1 * r1);
-    const auto g2 = quotient(p(1), r2 * r2 * r2);
+    const auto g1 = quotient(1 - P::p(1), r1 * r1 * r1);
+    const auto g2 = quotient(P::p(1), r2 * r2 * r2);
     r[0] = x3;
     r[1] = x4;
     r[2] = 2 * x4 + x1 - a * g1 - b * g2;
     r[3] = -2 * x3 + x2 - (g2 + g1) * x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_34(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
     r[0] = x3;
     r[1] = x4;
-    r[2] = -p(1) * x1 - 2 * x1 * x2;
-    r[3] = -p(2) * x2 - x1 * x1 - p(3) * x2 * x2;
+    r[2] = -P::p(1) * x1 - 2 * x1 * x2;
+    r[3] = -P::p(2) * x2 - x1 * x1 - P::p(3) * x2 * x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_35(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
     r[0] = x2;
-    r[1] = p(3) * (1 - x1 * x1) * x2 - x1 + p(1) * (x3 - x1);
+    r[1] = P::p(3) * (1 - x1 * x1) * x2 - x1 + P::p(1) * (x3 - x1);
     r[2] = x4;
-    r[3] = p(3) * (1 - x3 * x3) * x4 - x3 + p(1) * (x1 - x3) - p(2) * x3;
+    r[3] = P::p(3) * (1 - x3 * x3) * x4 - x3 + P::p(1) * (x1 - x3) - P::p(2) * x3;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_36(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
     const auto u = x1 * x1, v = x3 * x3;
-    const auto g = 1 - u - p(1) * v - p(2) * v * u;
+    const auto g = 1 - u - P::p(1) * v - P::p(2) * v * u;
     r[0] = x2;
-    r[1] = p(4) * g * x2 - p(5) * p(5) * x1;
+    r[1] = P::p(4) * g * x2 - P::p(5) * P::p(5) * x1;
     r[2] = x4;
-    r[3] = p(4) * (1 - p(3) * u - v) * x4 - p(6) * p(6) * x3;
+    r[3] = P::p(4) * (1 - P::p(3) * u - v) * x4 - P::p(6) * P::p(6) * x3;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_37(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
-    const auto a = p(1) - x1 * x1 - x2 * x2;
-    const auto b = p(1) - x3 * x3 - x4 * x4;
-    const auto k = p(3) * (x3 - x1 + x4 - x2);
-    r[0] = a * x1 + p(2) * x2 + k;
-    r[1] = -p(2) * x1 + a * x2 + k;
-    r[2] = b * x3 + p(2) * x4 - k;
-    r[3] = -p(2) * x3 + b * x4 - k;
+    const auto a = P::p(1) - x1 * x1 - x2 * x2;
+    const auto b = P::p(1) - x3 * x3 - x4 * x4;
+    const auto k = P::p(3) * (x3 - x1 + x4 - x2);
+    r[0] = a * x1 + P::p(2) * x2 + k;
+    r[1] = -P::p(2) * x1 + a * x2 + k;
+    r[2] = b * x3 + P::p(2) * x4 - k;
+    r[3] = -P::p(2) * x3 + b * x4 - k;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_38(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2], x4 = x[3];
     const auto s = x3 * x1 + x4 * x2;
     const auto d = x1 * x1 - x2 * x2;
-    const auto e = p(2) * (x2 * x3 - x4 * x1);
-    const auto f = p(1) * (x4 * x1 - x2 * x3);
-    r[0] = -p(5) * x2 + p(1) * s + e;
-    r[1] = p(5) * x1 + f + p(2) * s;
-    r[2] = -2 * x2 * (p(4) * x1 + p(5)) + p(3) * d;
-    r[3] = 2 * (p(5) * x1 + p(3) * x1 * x2) - p(4) * d;
+    const auto e = P::p(2) * (x2 * x3 - x4 * x1);
+    const auto f = P::p(1) * (x4 * x1 - x2 * x3);
+    r[0] = -P::p(5) * x2 + P::p(1) * s + e;
+    r[1] = P::p(5) * x1 + f + P::p(2) * s;
+    r[2] = -2 * x2 * (P::p(4) * x1 + P::p(5)) + P::p(3) * d;
+    r[3] = 2 * (P::p(5) * x1 + P::p(3) * x1 * x2) - P::p(4) * d;
 }
 
 // ---- one-dimensional maps ------------------------------------------------
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_39(T *x, T *r)
 {
     const auto x1 = x[0];
-    r[0] = p(1) * x1 * (1 - x1);
+    r[0] = P::p(1) * x1 * (1 - x1);
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_40(T *x, T *r)
 {
     const auto x1 = x[0];
-    r[0] = p(1) * x1 + p(2);
+    r[0] = P::p(1) * x1 + P::p(2);
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_41(T *x, T *r)
 {
     const auto x1 = x[0];
-    r[0] = ((p(4) * x1 + p(3)) * x1 + p(2)) * x1 + p(1);
+    r[0] = ((P::p(4) * x1 + P::p(3)) * x1 + P::p(2)) * x1 + P::p(1);
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_42(T *x, T *r)
 {
     const auto x1 = x[0];
-    r[0] = 0.5 * (x1 + quotient(p(1), x1));
+    r[0] = 0.5 * (x1 + quotient(P::p(1), x1));
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_43(T *x, T *r)
 {
     const auto x1 = x[0];
-    r[0] = x1 <= 0.5 ? p(1) * x1 : p(1) - p(1) * x1;
+    r[0] = x1 <= 0.5 ? P::p(1) * x1 : P::p(1) - P::p(1) * x1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_44(T *x, T *r)
 {
     const auto x1 = x[0];
-    r[0] = p(1) * x1 * (((28.75 - 13.3 * x1) * x1 - 23.31) * x1 + 7.86);
+    r[0] = P::p(1) * x1 * (((28.75 - 13.3 * x1) * x1 - 23.31) * x1 + 7.86);
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_45(T *x, T *r)
 {
-    const auto y = p(1) * x[0] + p(2);
-    r[0] = y - p(3) * floor(quotient(y, p(3)));
+    const auto y = P::p(1) * x[0] + P::p(2);
+    r[0] = y - P::p(3) * floor(quotient(y, P::p(3)));
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_46(T *x, T *r)
 {
     const auto x1 = x[0];
-    const auto y = x1 + p(1) + p(2) * cos(TWO_PI * x1);
+    const auto y = x1 + P::p(1) + P::p(2) * cos(TWO_PI * x1);
     r[0] = y - floor(y);
 }
 
 // ---- two-dimensional maps ------------------------------------------------
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_47(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    r[0] = p(1) * x1 + p(2) * x2;
-    r[1] = p(3) * x1 + p(4) * x2;
+    r[0] = P::p(1) * x1 + P::p(2) * x2;
+    r[1] = P::p(3) * x1 + P::p(4) * x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_48(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
@@ -548,95 +551,95 @@ inline void rhs_48(T *x, T *r)
     r[1] = root(x2 * x1);
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_49(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
     r[0] = x2;
-    r[1] = p(1) * x1 + p(2) - x2 * x2;
+    r[1] = P::p(1) * x1 + P::p(2) - x2 * x2;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_50(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
     r[0] = x2;
-    r[1] = p(1) * x2 + p(2) - x1 * x1;
+    r[1] = P::p(1) * x2 + P::p(2) - x1 * x1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_51(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    r[0] = x2 + 1 - p(1) * x1 * x1;
-    r[1] = p(2) * x1;
+    r[0] = x2 + 1 - P::p(1) * x1 * x1;
+    r[1] = P::p(2) * x1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_52(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    r[0] = x2 + 1 - p(1) * fabs(x1);
-    r[1] = p(2) * x1;
+    r[0] = x2 + 1 - P::p(1) * fabs(x1);
+    r[1] = P::p(2) * x1;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_53(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    r[0] = x2 + p(2) * x1;
-    r[1] = p(1) * x2 * (1 - x1);
+    r[0] = x2 + P::p(2) * x1;
+    r[1] = P::p(1) * x2 * (1 - x1);
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_54(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
     const auto w = x1 * x2;
-    r[0] = p(1) * x1 * (1 - x1) - w;
-    r[1] = quotient(w, p(2));
+    r[0] = P::p(1) * x1 * (1 - x1) - w;
+    r[1] = quotient(w, P::p(2));
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_55(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
     const auto s = x1 + x2;
     r[0] = s - TWO_PI * floor(s / TWO_PI);
-    r[1] = p(1) * x2 - p(2) * cos(s);
+    r[1] = P::p(1) * x2 - P::p(2) * cos(s);
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_56(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    const auto u = p(1) * x1 + p(2) * x2;
-    const auto v = p(3) * x1 + p(4) * x2;
+    const auto u = P::p(1) * x1 + P::p(2) * x2;
+    const auto v = P::p(3) * x1 + P::p(4) * x2;
     r[0] = u - floor(u);
     r[1] = v - floor(v);
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_57(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    const auto cp = cos(p(1)), sp = sin(p(1));
+    const auto cp = cos(P::p(1)), sp = sin(P::p(1));
     const auto w = x2 - x1 * x1;
     r[0] = cp * x1 - sp * w;
     r[1] = sp * x1 + cp * w;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_58(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
-    const auto cp = cos(p(1)), sp = sin(p(1));
+    const auto cp = cos(P::p(1)), sp = sin(P::p(1));
     const auto u = cp * x1 + sp * x2;
     r[0] = u;
     r[1] = -sp * x1 + cp * x2 + u * u;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_59(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1];
@@ -646,22 +649,22 @@ inline void rhs_59(T *x, T *r)
 
 // ---- three-dimensional maps ----------------------------------------------
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_60(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
-    r[0] = p(1) * x1 + p(2) * x2 + p(3) * x3;
-    r[1] = p(4) * x1 + p(5) * x2 + p(6) * x3;
-    r[2] = p(7) * x1 + p(8) * x2 + p(9) * x3;
+    r[0] = P::p(1) * x1 + P::p(2) * x2 + P::p(3) * x3;
+    r[1] = P::p(4) * x1 + P::p(5) * x2 + P::p(6) * x3;
+    r[2] = P::p(7) * x1 + P::p(8) * x2 + P::p(9) * x3;
 }
 
-template <class T>
+template <class T, class P = TableParameters>
 inline void rhs_61(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
-    r[0] = p(1) * x1 - p(2) * (x2 - x3);
-    r[1] = p(2) * x1 + p(1) * (x2 - x3);
-    r[2] = (p(3) - p(4) * x1 * x1) * x1 + p(5) * x3;
+    r[0] = P::p(1) * x1 - P::p(2) * (x2 - x3);
+    r[1] = P::p(2) * x1 + P::p(1) * (x2 - x3);
+    r[2] = (P::p(3) - P::p(4) * x1 * x1) * x1 + P::p(5) * x3;
 }
 
 } // namespace builtin
@@ -694,6 +697,36 @@ inline constexpr BuiltinEquation BUILTINS[] = {
 };
 static_assert(sizeof BUILTINS / sizeof BUILTINS[0] == FIXED_EQUATIONS,
               "one built-in per fixed-library record");
+
+// The same formulas reading their parameters from P, for loops that give
+// each orbit its own parameter values. ORDER CATALOGUE
+template <class P>
+inline constexpr RhsFunction BUILTIN_FORMULAS[] = {
+    builtin::rhs_0<double, P>, builtin::rhs_1<double, P>, builtin::rhs_2<double, P>,
+    builtin::rhs_3<double, P>, builtin::rhs_4<double, P>, builtin::rhs_5<double, P>,
+    builtin::rhs_6<double, P>, builtin::rhs_7<double, P>, builtin::rhs_8<double, P>,
+    builtin::rhs_9<double, P>, builtin::rhs_10<double, P>, builtin::rhs_11<double, P>,
+    builtin::rhs_12<double, P>, builtin::rhs_13<double, P>, builtin::rhs_14<double, P>,
+    builtin::rhs_15<double, P>, builtin::rhs_16<double, P>, builtin::rhs_17<double, P>,
+    builtin::rhs_18<double, P>, builtin::rhs_19<double, P>, builtin::rhs_20<double, P>,
+    builtin::rhs_21<double, P>, builtin::rhs_22<double, P>, builtin::rhs_23<double, P>,
+    builtin::rhs_24<double, P>, builtin::rhs_25<double, P>, builtin::rhs_26<double, P>,
+    builtin::rhs_27<double, P>, builtin::rhs_28<double, P>, builtin::rhs_29<double, P>,
+    builtin::rhs_30<double, P>, builtin::rhs_31<double, P>, builtin::rhs_32<double, P>,
+    builtin::rhs_33<double, P>, builtin::rhs_34<double, P>, builtin::rhs_35<double, P>,
+    builtin::rhs_36<double, P>, builtin::rhs_37<double, P>, builtin::rhs_38<double, P>,
+    builtin::rhs_39<double, P>, builtin::rhs_40<double, P>, builtin::rhs_41<double, P>,
+    builtin::rhs_42<double, P>, builtin::rhs_43<double, P>, builtin::rhs_44<double, P>,
+    builtin::rhs_45<double, P>, builtin::rhs_46<double, P>, builtin::rhs_47<double, P>,
+    builtin::rhs_48<double, P>, builtin::rhs_49<double, P>, builtin::rhs_50<double, P>,
+    builtin::rhs_51<double, P>, builtin::rhs_52<double, P>, builtin::rhs_53<double, P>,
+    builtin::rhs_54<double, P>, builtin::rhs_55<double, P>, builtin::rhs_56<double, P>,
+    builtin::rhs_57<double, P>, builtin::rhs_58<double, P>, builtin::rhs_59<double, P>,
+    builtin::rhs_60<double, P>, builtin::rhs_61<double, P>,
+};
+static_assert(sizeof BUILTIN_FORMULAS<builtin::TableParameters> / sizeof(RhsFunction) ==
+                  FIXED_EQUATIONS,
+              "one formula per built-in");
 
 // ORDER CATALOGUE: built-in k's formula on the number type T, for code that
 // evaluates the formulas on other numbers than doubles (their Jacobians).

@@ -111,7 +111,9 @@ const char *const OTHER_EQUATIONS_NOTE[] = {
 };
 const char *const CLOSING_NOTES[] = {
     "Mouse in PhasePort or Cut Plane: left click runs an orbit from",
-    "there, right click finds the nearest equilibrium.",
+    "there, right click finds the nearest equilibrium, a left drag",
+    "sets the window to its rectangle and runs Go.",
+    "F3 orbit diagram: sweeps a parameter, drag in it to zoom.",
     "Any key returns to the menu.",
 };
 constexpr int CLOSING_LINES = 1 + (int)(sizeof CLOSING_NOTES / sizeof CLOSING_NOTES[0]);

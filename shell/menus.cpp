@@ -19,6 +19,7 @@
 #include "output/save_restore.h"
 #include "shell/commands.h"
 #include "shell/export_commands.h"
+#include "shell/diagram_command.h"
 #include "shell/menu_help.h"
 #include "shell/mouse_commands.h"
 #include "shell/picture_commands.h"
@@ -222,6 +223,12 @@ static void extended_key(int menu, int code)
         click_orbit(x, y);
     else if (code == SCAN_RIGHT_CLICK)
         click_equilibrium(x, y);
+    else if (code == SCAN_DRAG) {
+        int x2, y2;
+        kb_drag_end(&x2, &y2);
+        drag_window(x, y, x2, y2);
+    } else if (code == SCAN_F3)
+        orbit_diagram_command();
     else if (code == SCAN_F1) {
         HelpCommand commands[MAX_MENU_ROWS];
         show_menu_help(menu, commands, menu_commands(menu, commands, MAX_MENU_ROWS));

@@ -5,9 +5,11 @@
 #include "shell/mouse_commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "dialogue/console/prompt_line.h"
+#include "dialogue/setup_dialogs.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr int MARK_COLOUR = 14;            // yellow
 constexpr double IC_LIMIT = 1e6;           // the InitConds range
 constexpr int NOTICE_SIZE = 1024;          // nine coordinates and eigenvalues fit
+constexpr int MIN_DRAG_PIXELS = 2;         // a smaller rectangle sets no window
 
 // The view whose plot area holds the pixel, with the window point there;
 // 0 when none does, or when the picture is not the plain window (rotated
@@ -72,6 +75,35 @@ void click_orbit(int px, int py)
         run_go();
     else
         run_orbit();
+}
+
+void drag_window(int px1, int py1, int px2, int py2)
+{
+    double x1, y1, x2, y2;
+    const int kind = clicked_view(px1, py1, &x1, &y1);
+    if (!kind || std::abs(px2 - px1) < MIN_DRAG_PIXELS || std::abs(py2 - py1) < MIN_DRAG_PIXELS)
+        return;
+    // The end comes back inside the plot area, a pixel at a time.
+    while (!phase_point_at_pixel(kind, px2, py2, &x2, &y2)) {
+        px2 += px2 < px1 ? 1 : px2 > px1 ? -1 : 0;
+        py2 += py2 < py1 ? 1 : py2 > py1 ? -1 : 0;
+        if (px2 == px1 && py2 == py1)
+            return;
+    }
+    if (std::abs(px2 - px1) < MIN_DRAG_PIXELS || std::abs(py2 - py1) < MIN_DRAG_PIXELS)
+        return;
+    const double lo_x = x1 < x2 ? x1 : x2, hi_x = x1 < x2 ? x2 : x1;
+    const double lo_y = y1 < y2 ? y1 : y2, hi_y = y1 < y2 ? y2 : y1;
+    // The window's own range, as WindoSize asks it.
+    if (!(lo_x >= -IC_LIMIT && hi_x <= IC_LIMIT && lo_y >= -IC_LIMIT && hi_y <= IC_LIMIT) ||
+        !(hi_x > lo_x && hi_y > lo_y))
+        return;
+    setup.x_min = lo_x, setup.x_max = hi_x;
+    setup.y_min = lo_y, setup.y_max = hi_y;
+    show_window_labels();
+    clear_views();
+    setup.extend_allowed = 0;
+    run_go();
 }
 
 void click_equilibrium(int px, int py)

@@ -8,6 +8,7 @@
 #include "graphics/kernel/gk.h"
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
+#include "numerics/orbit_diagram.h"
 #include "numerics/poincare.h"
 #include "numerics/run_data.h"
 #include "numerics/stairs.h"
@@ -24,6 +25,7 @@ void reset_program_state()
     reset_text_panels();
     reset_poincare_run();
     reset_run_data();
+    reset_orbit_diagram();
     reset_stairs();
     reset_prompt_line();
     gk_reset();

@@ -98,7 +98,7 @@ protected:
     }
     // A mouse button pressed at logical picture pixel (x, y) of the 640 x 480
     // picture, placed in the window as SDL letterboxes it.
-    static void mouse_down(Uint8 button, int x, int y)
+    static void mouse_event(Uint32 type, Uint8 button, int x, int y)
     {
         SDL_Window *w = kalivo_window();
         ASSERT_NE(w, nullptr);
@@ -106,13 +106,25 @@ protected:
         SDL_GetWindowSize(w, &width, &height);
         double scale = std::min(width / 640.0, height / 480.0);
         SDL_Event e = {};
-        e.type = SDL_MOUSEBUTTONDOWN;
+        e.type = type;
         e.button.windowID = SDL_GetWindowID(w);
         e.button.button = button;
-        e.button.state = SDL_PRESSED;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
         e.button.x = (int)((width - 640 * scale) / 2 + (x + 0.5) * scale);
         e.button.y = (int)((height - 480 * scale) / 2 + (y + 0.5) * scale);
         SDL_PushEvent(&e);
+    }
+
+    // A button pressed at (x, y) and let go at (to_x, to_y) of the shown picture.
+    static void mouse_press(Uint8 button, int x, int y, int to_x, int to_y)
+    {
+        mouse_event(SDL_MOUSEBUTTONDOWN, button, x, y);
+        mouse_event(SDL_MOUSEBUTTONUP, button, to_x, to_y);
+    }
+
+    static void mouse_down(Uint8 button, int x, int y)
+    {
+        mouse_press(button, x, y, x, y);
     }
     // The newest window titled KALIVO.
     static SDL_Window *kalivo_window()
@@ -197,6 +209,36 @@ TEST_F(OpenWindow, ClicksArriveAtTheirScreenPixel)
     EXPECT_EQ(window->click_y, 349);
     EXPECT_EQ(window->read_key(), 241);
     EXPECT_EQ(window->read_key(), 27) << "the middle button is no key";
+}
+
+// A left press let go elsewhere is a drag (0, 242) from the press to the
+// release; one let go within two pixels stays a click at the press.
+TEST_F(OpenWindow, LeftDragsArriveWithBothEnds)
+{
+    struct Case {
+        int x, y, to_x, to_y;
+        int code, end_x, end_y;   // end: screen pixel of the release
+    };
+    const Case cases[] = {
+        {100, 240, 300, 400, 242, 300, 291},
+        {300, 400, 100, 240, 242, 100, 175},
+        {100, 240, 102, 241, 240, -1, -1},
+        {10, 10, 700, 500, 242, 639, 349},   // let go off the picture: its edge
+    };
+    for (const Case &c : cases) {
+        mouse_press(SDL_BUTTON_LEFT, c.x, c.y, c.to_x, c.to_y);
+        key_down(SDLK_ESCAPE);
+        EXPECT_EQ(window->read_key(), 0);
+        EXPECT_EQ(window->click_x, c.x);
+        EXPECT_EQ(window->click_y, c.y * 350 / 480);
+        const int code = window->read_key();
+        EXPECT_EQ(code, c.code) << c.to_x << " " << c.to_y;
+        if (code == 242) {
+            EXPECT_EQ(window->drag_x, c.end_x);
+            EXPECT_EQ(window->drag_y, c.end_y);
+        }
+        EXPECT_EQ(window->read_key(), 27);
+    }
 }
 
 TEST_F(OpenWindow, UnshowableTextIsDropped)

@@ -29,6 +29,9 @@ struct Backend {
     // out: a back-end sets it when it returns the 0 that starts the click's
     // pair (0, SCAN_CLICK or SCAN_RIGHT_CLICK).
     int click_x = 0, click_y = 0;
+    // Where the button was let go, for a drag (0, SCAN_DRAG): set with the
+    // click position on the 0 that starts the pair.
+    int drag_x = 0, drag_y = 0;
 };
 
 // The back-end in use; the program sets it once before start-up.

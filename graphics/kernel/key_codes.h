@@ -11,6 +11,7 @@ constexpr int KEY_ESC = 27;
 
 // Scan codes, delivered as 0 then the code.
 constexpr int SCAN_F1 = 59;   // F1..F10 are 59..68
+constexpr int SCAN_F3 = 61;
 constexpr int SCAN_HOME = 71;
 constexpr int SCAN_UP = 72;
 constexpr int SCAN_PGUP = 73;
@@ -25,3 +26,6 @@ constexpr int SCAN_DEL = 83;
 // back-end keeps where the click was (kb_click_position).
 constexpr int SCAN_CLICK = 240;
 constexpr int SCAN_RIGHT_CLICK = 241;
+// A drag with the left button: pressed at the click position, let go at the
+// drag end (kb_drag_end). A press let go where it started is a click.
+constexpr int SCAN_DRAG = 242;

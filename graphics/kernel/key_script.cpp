@@ -71,26 +71,28 @@ int busy_polls(const std::string &token)
 }
 
 // <Click X Y> and <RightClick X Y>: a click at screen pixel (X, Y), delivered
-// as 0 then the button's code, the position riding on the 0.
+// as 0 then the button's code, the position riding on the 0. <Drag X1 Y1 X2
+// Y2>: the left button pressed at (X1, Y1) and let go at (X2, Y2), both
+// positions riding on the 0.
 struct ClickName {
     const char *name;
     int code;
+    int numbers;   // pixel numbers that follow the name: two per position
 };
 
 // The screen that click positions address, in pixels.
 constexpr long SCREEN_WIDTH = 640, SCREEN_HEIGHT = 350;
 
-// Two decimal integers separated and surrounded by blanks, nothing else.
-int read_pixel_numbers(const char *s, long *x, long *y)
+// count decimal integers separated and surrounded by blanks, nothing else.
+int read_pixel_numbers(const char *s, long *out, int count)
 {
-    long *out[2] = {x, y};
-    for (long *v : out) {
+    for (int k = 0; k < count; k++) {
         while (*s == ' ' || *s == '\t')
             s++;
         if (*s < '0' || *s > '9')
             return 0;
         char *end = nullptr;
-        *v = std::strtol(s, &end, 10);
+        out[k] = std::strtol(s, &end, 10);
         s = end;
     }
     while (*s == ' ' || *s == '\t')
@@ -98,9 +100,24 @@ int read_pixel_numbers(const char *s, long *x, long *y)
     return *s == '\0';
 }
 
-const ClickName CLICK_NAMES[] = {{"Click", SCAN_CLICK}, {"RightClick", SCAN_RIGHT_CLICK}};
+const ClickName CLICK_NAMES[] = {
+    {"Click", SCAN_CLICK, 2}, {"RightClick", SCAN_RIGHT_CLICK, 2}, {"Drag", SCAN_DRAG, 4}};
 
-// 1 when the token names a click (then *error_text is set if it is malformed).
+// The error of a click's or drag's numbers; nullptr when they are right.
+const char *pixel_numbers_error(const ClickName &c, const char *s, long *v)
+{
+    if (!read_pixel_numbers(s, v, c.numbers))
+        return c.numbers == 2 ? "a click needs two pixel numbers"
+                              : "a drag needs four pixel numbers";
+    for (int k = 0; k < c.numbers; k += 2)
+        if (v[k] < 0 || v[k] >= SCREEN_WIDTH || v[k + 1] < 0 || v[k + 1] >= SCREEN_HEIGHT)
+            return c.numbers == 2 ? "a click must lie on the screen (0..639, 0..349)"
+                                  : "a drag must lie on the screen (0..639, 0..349)";
+    return nullptr;
+}
+
+// 1 when the token names a click or a drag (then *error_text is set if it
+// is malformed).
 int take_click(Parser &p, const std::string &token, std::string *error_text)
 {
     for (const ClickName &c : CLICK_NAMES) {
@@ -108,19 +125,20 @@ int take_click(Parser &p, const std::string &token, std::string *error_text)
         if (strncasecmp(token.c_str(), c.name, n) != 0 ||
             (token.size() > n && token[n] != ' ' && token[n] != '\t'))
             continue;
-        long x = -1, y = -1;
-        if (!read_pixel_numbers(token.c_str() + n, &x, &y)) {
-            *error_text = "a click needs two pixel numbers";
-            return 1;
-        }
-        if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= SCREEN_HEIGHT) {
-            *error_text = "a click must lie on the screen (0..639, 0..349)";
+        long v[4] = {-1, -1, -1, -1};
+        if (const char *error = pixel_numbers_error(c, token.c_str() + n, v)) {
+            *error_text = error;
             return 1;
         }
         // Busy as for an extended key: both codes reach a computation's polls.
         add_key(p, 0);
-        p.items.back().click_x = (int)x;
-        p.items.back().click_y = (int)y;
+        ScriptItem &start = p.items.back();
+        start.click_x = (int)v[0];
+        start.click_y = (int)v[1];
+        if (c.numbers == 4) {
+            start.drag_x = (int)v[2];
+            start.drag_y = (int)v[3];
+        }
         if (p.busy)
             p.busy = 1;
         add_key(p, c.code);

@@ -1,5 +1,5 @@
-// The key-script notation: text in, a list of key codes (mouse clicks among
-// them) and screenshot points out. Pure parsing; knows nothing of back-ends,
+// The key-script notation: text in, a list of key codes (mouse clicks and
+// drags among them) and screenshot points out. Pure parsing; knows nothing of back-ends,
 // the framebuffer or files.
 #pragma once
 
@@ -13,6 +13,8 @@ struct ScriptItem {
     std::string snap;   // non-empty: write the screen to this file here
     int click_x = -1;   // on the 0 that starts a click: its screen pixel
     int click_y = -1;
+    int drag_x = -1;    // on the 0 that starts a drag: where it ends
+    int drag_y = -1;
 };
 
 // Appends key code (1..255, not an extended key's scan code) to out in the

@@ -31,6 +31,12 @@ void kb_click_position(int *x, int *y)
     *y = current_backend ? current_backend->click_y : 0;
 }
 
+void kb_drag_end(int *x, int *y)
+{
+    *x = current_backend ? current_backend->drag_x : 0;
+    *y = current_backend ? current_backend->drag_y : 0;
+}
+
 void kb_set_end_handler(void (*handler)())
 {
     end_handler = handler ? handler : exit_quietly;

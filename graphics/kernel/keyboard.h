@@ -13,7 +13,10 @@ inline int kb_key_waiting()
 {
     return current_backend ? current_backend->key_waiting() : 0;
 }
-// Screen pixel of the last click read (after 0, SCAN_CLICK or SCAN_RIGHT_CLICK).
+// Screen pixel of the last click read (after 0, SCAN_CLICK or SCAN_RIGHT_CLICK),
+// and where a drag started.
 void kb_click_position(int *x, int *y);
+// Screen pixel where the last drag read (0, SCAN_DRAG) ended.
+void kb_drag_end(int *x, int *y);
 // Runs when read_key finds no more keys (must not return; default: exit(0)).
 void kb_set_end_handler(void (*handler)());

@@ -36,6 +36,8 @@ public:
         if (item.click_x >= 0) {
             click_x = item.click_x;
             click_y = item.click_y;
+            drag_x = item.drag_x;
+            drag_y = item.drag_y;
         }
         return item.code;
     }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,8 @@ constexpr long POLL_MS = 4;    // at most one window-system poll this often
 constexpr long FRAME_MS = 16;  // about 60 frames a second
 constexpr long BUSY_SHARE = 10; // a computation spends at most 1/10 of its time on frames
 constexpr long IDLE_WAIT_MS = 500;
+// A left press let go this many pixels or more away (either way) is a drag.
+constexpr int DRAG_PIXELS = 3;
 constexpr int QUEUE_SIZE = 128;  // type-ahead; keys beyond it are dropped
 
 struct KeyMapping {
@@ -196,6 +199,9 @@ private:
         case SDL_MOUSEBUTTONDOWN:
             mouse_down(e.button);
             break;
+        case SDL_MOUSEBUTTONUP:
+            mouse_up(e.button);
+            break;
         default:
             break;
         }
@@ -218,19 +224,39 @@ private:
         }
     }
 
-    // A left or right click on the picture, at its screen pixel. Mouse
-    // positions arrive in the 640 x 480 logical picture (SDL undoes the
-    // window's scaling); clicks on the letterbox bars are dropped.
+    // A right click on the picture, at its screen pixel, when pressed; the
+    // left button when let go: a click where it was pressed, a drag from
+    // there when it moved. Mouse positions arrive in the 640 x 480 logical
+    // picture (SDL undoes the window's scaling); presses on the letterbox
+    // bars are dropped, and a drag's end is kept on the picture.
     void mouse_down(const SDL_MouseButtonEvent &b)
     {
-        int code = b.button == SDL_BUTTON_LEFT ? SCAN_CLICK
-                   : b.button == SDL_BUTTON_RIGHT ? SCAN_RIGHT_CLICK : 0;
-        if (code == 0 || b.x < 0 || b.x >= GK_WIDTH || b.y < 0 || b.y >= SHOWN_HEIGHT)
+        if (b.x < 0 || b.x >= GK_WIDTH || b.y < 0 || b.y >= SHOWN_HEIGHT)
             return;
+        const int y = b.y * GK_HEIGHT / SHOWN_HEIGHT;
+        if (b.button == SDL_BUTTON_LEFT) {
+            pressed_ = 1;
+            press_x_ = b.x;
+            press_y_ = y;
+        } else if (b.button == SDL_BUTTON_RIGHT && queued_ + 2 <= QUEUE_SIZE) {
+            push_key(0, b.x, y);
+            push_key(SCAN_RIGHT_CLICK);
+        }
+    }
+
+    void mouse_up(const SDL_MouseButtonEvent &b)
+    {
+        if (b.button != SDL_BUTTON_LEFT || !pressed_)
+            return;
+        pressed_ = 0;
+        const int x = b.x < 0 ? 0 : b.x >= GK_WIDTH ? GK_WIDTH - 1 : b.x;
+        const int shown_y = b.y < 0 ? 0 : b.y >= SHOWN_HEIGHT ? SHOWN_HEIGHT - 1 : b.y;
+        const int y = shown_y * GK_HEIGHT / SHOWN_HEIGHT;
         if (queued_ + 2 > QUEUE_SIZE)
             return;
-        push_key(0, b.x, b.y * GK_HEIGHT / SHOWN_HEIGHT);
-        push_key(code);
+        const bool moved = std::abs(x - press_x_) >= DRAG_PIXELS || std::abs(y - press_y_) >= DRAG_PIXELS;
+        push_key(0, press_x_, press_y_, moved ? x : -1, y);
+        push_key(moved ? SCAN_DRAG : SCAN_CLICK);
     }
 
     // UTF-8 text: the printable Latin-1 characters the font can show.
@@ -251,13 +277,16 @@ private:
         }
     }
 
-    // x, y: the screen pixel of a click, on the 0 that starts its pair.
-    void push_key(int code, int x = -1, int y = -1)
+    // x, y: the screen pixel of a click, on the 0 that starts its pair;
+    // end_x, end_y: where a drag ended.
+    void push_key(int code, int x = -1, int y = -1, int end_x = -1, int end_y = -1)
     {
         QueuedKey &k = queue_[(head_ + queued_) % QUEUE_SIZE];
         k.code = code;
         k.x = x;
         k.y = y;
+        k.end_x = end_x;
+        k.end_y = end_y;
         queued_++;
     }
 
@@ -267,6 +296,8 @@ private:
         if (k.x >= 0) {
             click_x = k.x;
             click_y = k.y;
+            drag_x = k.end_x;
+            drag_y = k.end_y;
         }
         head_ = (head_ + 1) % QUEUE_SIZE;
         queued_--;
@@ -310,7 +341,10 @@ private:
     struct QueuedKey {
         int code;
         int x, y;   // a click's screen pixel, else -1
+        int end_x, end_y;   // a drag's end
     };
+    int pressed_ = 0;   // the left button is down, pressed at:
+    int press_x_ = 0, press_y_ = 0;
     QueuedKey queue_[QUEUE_SIZE] = {};
     int head_ = 0;
     int queued_ = 0;

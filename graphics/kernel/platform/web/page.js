@@ -58,18 +58,38 @@
     pushKeys(codes);
   });
 
-  // A left or right click on the canvas, at its screen pixel: 0 (carrying
-  // the pixel as CLICK_AT + y * 640 + x, ORDER CLICK CODE in web_backend.cpp)
-  // then the click's code, as the window sends it.
-  var CLICK_AT = 0x10000, SCAN_CLICK = 240, SCAN_RIGHT_CLICK = 241;
-  canvas.addEventListener('mousedown', function (event) {
-    if (!pushKeys || (event.button !== 0 && event.button !== 2)) return;
+  // A right click on the canvas, at its screen pixel, when pressed; the left
+  // button when let go: a click where it was pressed, or a drag from there
+  // when it moved 3 pixels or more. The 0 that starts the pair carries the
+  // pixel as CLICK_AT + y * 640 + x, a drag's end coming first as
+  // DRAG_TO + y * 640 + x (ORDER CLICK CODE in web_backend.cpp).
+  var CLICK_AT = 0x10000, DRAG_TO = 0x20000;
+  var SCAN_CLICK = 240, SCAN_RIGHT_CLICK = 241, SCAN_DRAG = 242;
+  var pressed = null;
+  function screenPixel(event, clamp) {
     var box = canvas.getBoundingClientRect();
     var x = Math.floor((event.clientX - box.left) * WIDTH / box.width);
     var y = Math.floor((event.clientY - box.top) * HEIGHT / box.height);
-    if (x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT) return;
+    if (clamp) return [Math.min(Math.max(x, 0), WIDTH - 1), Math.min(Math.max(y, 0), HEIGHT - 1)];
+    return x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT ? null : [x, y];
+  }
+  canvas.addEventListener('mousedown', function (event) {
+    if (!pushKeys || (event.button !== 0 && event.button !== 2)) return;
+    var at = screenPixel(event, false);
+    if (!at) return;
     event.preventDefault();
-    pushKeys([CLICK_AT + y * WIDTH + x, event.button === 0 ? SCAN_CLICK : SCAN_RIGHT_CLICK]);
+    if (event.button === 0) pressed = at;
+    else pushKeys([CLICK_AT + at[1] * WIDTH + at[0], SCAN_RIGHT_CLICK]);
+  });
+  window.addEventListener('mouseup', function (event) {
+    if (event.button !== 0 || !pressed || !pushKeys) return;
+    var from = pressed, to = screenPixel(event, true);
+    pressed = null;
+    var start = CLICK_AT + from[1] * WIDTH + from[0];
+    if (Math.abs(to[0] - from[0]) >= 3 || Math.abs(to[1] - from[1]) >= 3)
+      pushKeys([DRAG_TO + to[1] * WIDTH + to[0], start, SCAN_DRAG]);
+    else
+      pushKeys([start, SCAN_CLICK]);
   });
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
 

@@ -27,8 +27,10 @@ void kalivo_web_pause(int ms);
 namespace {
 
 // A click arrives as CLICK_AT + its screen pixel (y * 640 + x) in place of
-// the 0 that starts its pair (ORDER CLICK CODE, page.js).
+// the 0 that starts its pair, a drag's end before it as DRAG_TO + its pixel
+// (ORDER CLICK CODE, page.js).
 constexpr int CLICK_AT = 0x10000;
+constexpr int DRAG_TO = 0x20000;
 constexpr double POLL_MS = 4;    // at most one poll of the page this often
 constexpr double FRAME_MS = 16;  // about 60 frames a second
 
@@ -40,6 +42,11 @@ public:
         present();
         waiting_ = 0;
         int key = kalivo_web_read_key();
+        if (key >= DRAG_TO) {
+            drag_x = (key - DRAG_TO) % GK_WIDTH;
+            drag_y = (key - DRAG_TO) / GK_WIDTH;
+            key = kalivo_web_read_key();
+        }
         if (key < CLICK_AT)
             return key;
         click_x = (key - CLICK_AT) % GK_WIDTH;

@@ -1,0 +1,154 @@
+// The orbit diagram command: the questions, the picture drawn column by
+// column as the workers finish them with the progress bar and the abort
+// check of a Go, and the drags that zoom into it.
+#include "shell/diagram_command.h"
+
+#include <cstdio>
+
+#include "dialogue/diagram_dialog.h"
+#include "dialogue/console/prompt_line.h"
+#include "equations/records/equation_table.h"
+#include "graphics/diagram_view.h"
+#include "graphics/kernel/gk.h"
+#include "graphics/kernel/keyboard.h"
+#include "numerics/orbit_diagram.h"
+#include "shell/records/setup_state.h"
+
+namespace {
+
+constexpr int FRAME_MS = 16;          // the picture and the keys looked at this often
+constexpr int PROGRESS_COLOUR = 2;
+constexpr int MIN_ZOOM_PIXELS = 2;    // a smaller rectangle zooms nothing
+
+DiagramAxes axes_of(const OrbitDiagram &d)
+{
+    DiagramAxes a = {};
+    a.first = d.first, a.last = d.last;
+    a.low = d.low, a.high = d.high;
+    const EquationRecord &e = equation_table[setup.current_equation];
+    std::snprintf(a.x_name, sizeof a.x_name, "%c", e.parameters[d.parameter].letter);
+    std::snprintf(a.y_name, sizeof a.y_name, "x%d", d.coordinate);
+    std::snprintf(a.title, sizeof a.title, "Orbit diagram of %s: x%d against %c%s", e.name,
+                  d.coordinate, e.parameters[d.parameter].letter,
+                  setup.algorithm == 0 ? "" : " at the cut plane");
+    a.strip = false;
+    return a;
+}
+
+// Draws the columns done since the last call; drawn[c] marks those drawn.
+int draw_done_columns(const PixelRect &plot, bool *drawn, int points)
+{
+    int count = 0;
+    for (int c = 0; c < diagram_picture.columns; c++) {
+        if (!drawn[c] && diagram_column_done(c)) {
+            draw_diagram_column(plot, c, diagram_picture.hits + c * diagram_picture.rows, points);
+            drawn[c] = true;
+        }
+        count += drawn[c];
+    }
+    return count;
+}
+
+void show_progress(int done, int from, int columns)
+{
+    const double unit = 1000.0 / columns;
+    for (int k = from + 1; k <= done; k++)
+        advance_progress(k * setup.step_size, unit, PROGRESS_COLOUR);
+}
+
+// Computes and draws the diagram of orbit_diagram; Escape asks, as in a Go,
+// whether to stop, and what is drawn stays.
+void compute_and_draw()
+{
+    const DiagramAxes axes = axes_of(orbit_diagram);
+    draw_diagram_frame(axes);
+    const PixelRect plot = diagram_plot_rect(axes.strip);
+    static bool drawn[DIAGRAM_MAX_COLUMNS];
+    for (bool &d : drawn)
+        d = false;
+    show_computing(1);
+    start_diagram(orbit_diagram, plot.width(), plot.height());
+    int shown = 0;
+    for (;;) {
+        const bool all = wait_diagram(FRAME_MS);
+        const int done = draw_done_columns(plot, drawn, orbit_diagram.points);
+        show_progress(done, shown, diagram_picture.columns);
+        shown = done;
+        if (all)
+            break;
+        if (kb_key_waiting()) {
+            if (ask_abort(1)) {
+                stop_diagram();
+                draw_done_columns(plot, drawn, orbit_diagram.points);
+                break;
+            }
+            shown = 0;   // going on shows the bar anew
+        }
+    }
+    show_computing(0);
+}
+
+// The settings zoomed to the rectangle between two screen pixels; 0 when it
+// does not start on the plot or is too small.
+int zoom_to(int x1, int y1, int x2, int y2)
+{
+    const DiagramAxes axes = axes_of(orbit_diagram);
+    const PixelRect plot = diagram_plot_rect(axes.strip);
+    auto clamp = [](int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; };
+    x2 = clamp(x2, plot.x1, plot.x2);
+    y2 = clamp(y2, plot.y1, plot.y2);
+    double p1, v1, p2, v2;
+    if (!diagram_value_at_pixel(axes, x1, y1, &p1, &v1) ||
+        !diagram_value_at_pixel(axes, x2, y2, &p2, &v2))
+        return 0;
+    if ((x2 > x1 ? x2 - x1 : x1 - x2) < MIN_ZOOM_PIXELS ||
+        (y2 > y1 ? y2 - y1 : y1 - y2) < MIN_ZOOM_PIXELS)
+        return 0;
+    // The left pixel's value stays first, so a reversed sweep stays reversed.
+    orbit_diagram.first = x1 < x2 ? p1 : p2;
+    orbit_diagram.last = x1 < x2 ? p2 : p1;
+    orbit_diagram.low = v1 < v2 ? v1 : v2;
+    orbit_diagram.high = v1 < v2 ? v2 : v1;
+    return 1;
+}
+
+// Keys on the shown diagram: a drag zooms, a click does nothing, any other
+// key ends it.
+void diagram_keys()
+{
+    for (;;) {
+        show_notice("Orbit diagram: drag a rectangle to zoom, any key returns");
+        if (kb_read_key() != 0)
+            return;
+        const int code = kb_read_key();
+        if (code == SCAN_CLICK || code == SCAN_RIGHT_CLICK)
+            continue;
+        if (code != SCAN_DRAG)
+            return;
+        int x1, y1, x2, y2;
+        kb_click_position(&x1, &y1);
+        kb_drag_end(&x2, &y2);
+        show_computing(0);
+        if (zoom_to(x1, y1, x2, y2))
+            compute_and_draw();
+    }
+}
+
+}  // namespace
+
+void orbit_diagram_command()
+{
+    if (!equation_table[setup.current_equation].parameters[0].letter) {
+        show_message("This equation has no parameter to sweep!");
+        return;
+    }
+    if (setup.algorithm != 0 && setup.dimension < 2) {
+        show_message("The orbit diagram of a flow needs dimension 2 or more!");
+        return;
+    }
+    diagram_dialog(orbit_diagram);
+    gk_save_screen();
+    compute_and_draw();
+    diagram_keys();
+    gk_restore_screen();
+}
