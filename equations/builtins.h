@@ -701,7 +701,7 @@ static_assert(sizeof BUILTINS / sizeof BUILTINS[0] == FIXED_EQUATIONS,
 // The same formulas reading their parameters from P, for loops that give
 // each orbit its own parameter values. ORDER CATALOGUE
 template <class P>
-inline constexpr RhsFunction BUILTIN_FORMULAS[] = {
+inline constexpr RhsFunction SWEPT_FORMULAS[] = {
     builtin::rhs_0<double, P>, builtin::rhs_1<double, P>, builtin::rhs_2<double, P>,
     builtin::rhs_3<double, P>, builtin::rhs_4<double, P>, builtin::rhs_5<double, P>,
     builtin::rhs_6<double, P>, builtin::rhs_7<double, P>, builtin::rhs_8<double, P>,
@@ -724,7 +724,7 @@ inline constexpr RhsFunction BUILTIN_FORMULAS[] = {
     builtin::rhs_57<double, P>, builtin::rhs_58<double, P>, builtin::rhs_59<double, P>,
     builtin::rhs_60<double, P>, builtin::rhs_61<double, P>,
 };
-static_assert(sizeof BUILTIN_FORMULAS<builtin::TableParameters> / sizeof(RhsFunction) ==
+static_assert(sizeof SWEPT_FORMULAS<builtin::TableParameters> / sizeof(RhsFunction) ==
                   FIXED_EQUATIONS,
               "one formula per built-in");
 

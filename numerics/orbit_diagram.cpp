@@ -49,7 +49,7 @@ struct SweptParameters {
 
 template <int K>
 struct SweptBuiltin {
-    void operator()(double *x, double *r) const { BUILTIN_FORMULAS<SweptParameters>[K](x, r); }
+    void operator()(double *x, double *r) const { SWEPT_FORMULAS<SweptParameters>[K](x, r); }
 };
 
 void set_swept(int c)

@@ -80,6 +80,9 @@ const NotationCase NOTATION_CASES[] = {
     {"<Click 10 20>", {{0, 0}, {240, 0}}},
     {"<rightclick  639 349 >x", {{0, 0}, {241, 0}, {'x', 0}}},
     {"<Busy><Click 0 0>y", {{0, 1}, {240, 1}, {'y', 0}}},
+    // A drag too: 0, then 242.
+    {"<Drag 1 2 300 200>", {{0, 0}, {242, 0}}},
+    {"<Busy 3><drag 639 349 0 0>", {{0, 3}, {242, 1}}},
 };
 
 TEST(KeyScriptNotation, TurnsTextIntoKeyCodes)
@@ -167,6 +170,11 @@ const BadCase BAD_CASES[] = {
     {"<Click 1 2 3>", "keys:1: a click needs two pixel numbers: <Click 1 2 3>"},
     {"<Click 1x 2>", "keys:1: a click needs two pixel numbers: <Click 1x 2>"},
     {"<Clicks 1 2>", "keys:1: unknown key <Clicks 1 2>"},
+    {"<Drag 1 2 3>", "keys:1: a drag needs four pixel numbers: <Drag 1 2 3>"},
+    {"<Drag 1 2 3 4 5>", "keys:1: a drag needs four pixel numbers: <Drag 1 2 3 4 5>"},
+    {"<Drag 1 2 640 4>", "keys:1: a drag must lie on the screen (0..639, 0..349): <Drag 1 2 640 4>"},
+    {"<Drag 1 350 3 4>", "keys:1: a drag must lie on the screen (0..639, 0..349): <Drag 1 350 3 4>"},
+    {"<Dragged 1 2 3 4>", "keys:1: unknown key <Dragged 1 2 3 4>"},
 };
 
 TEST(KeyScriptNotation, RefusesWhatNamesNoKey)
@@ -240,6 +248,21 @@ TEST_F(ScriptBackendTest, ClicksSetTheirPositionWhenTheirFirstCodeIsRead)
     current_backend = nullptr;
     EXPECT_EQ(x, 639);
     EXPECT_EQ(y, 349);
+}
+
+// A drag's start is the click position, its end the drag end, both on its 0.
+TEST_F(ScriptBackendTest, DragsSetBothEndsWhenTheirFirstCodeIsRead)
+{
+    ASSERT_NE(load("<Drag 10 20 630 340>x"), nullptr);
+    EXPECT_EQ(backend->read_key(), 0);
+    current_backend = backend;
+    int x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+    kb_click_position(&x1, &y1);
+    kb_drag_end(&x2, &y2);
+    current_backend = nullptr;
+    EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({10, 20, 630, 340}));
+    EXPECT_EQ(backend->read_key(), 242);
+    EXPECT_EQ(backend->read_key(), 'x');
 }
 
 TEST_F(ScriptBackendTest, EmptyFileHasNoKeys)
