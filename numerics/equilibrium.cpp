@@ -25,8 +25,19 @@ constexpr double STEP_TOLERANCE = 1e-10;
 constexpr double RESIDUAL_TOLERANCE = 1e-7;
 // Central differences: step relative to the coordinate's size.
 constexpr double DIFFERENCE_STEP = 1e-6;
-// Eigenvalues within this (relative to the largest) of the neutral line.
-constexpr double NEUTRAL_TOLERANCE = 1e-6;
+// Eigenvalues within this (relative to the largest) of the neutral line:
+// what central differences with DIFFERENCE_STEP leave of the Jacobian's
+// entries (rounding about 1e-16 / 1e-6, truncation about 1e-12).
+constexpr double NEUTRAL_TOLERANCE = 1e-8;
+// Below half a millionth the notice prints a value as 0.000000; the neutral
+// band stays inside that, so that a part printed as non-zero is never
+// counted neutral.
+constexpr double PRINTED_ZERO = 5e-7;
+
+double neutral_tolerance(double largest)
+{
+    return std::min(NEUTRAL_TOLERANCE * largest, 0.8 * PRINTED_ZERO);
+}
 
 bool all_finite(const Vector &v)
 {
@@ -128,7 +139,7 @@ bool stability(const Vector &x, int is_map, Equilibrium &out)
     double largest = 1;
     for (int i = 0; i < n; i++)
         largest = std::max(largest, std::abs(values[i]));
-    const double tol = NEUTRAL_TOLERANCE * largest;
+    const double tol = neutral_tolerance(largest);
     out.stable = out.unstable = 0;
     for (int i = 0; i < n; i++) {
         std::complex<double> v = sorted[i];
@@ -146,7 +157,7 @@ bool stability(const Vector &x, int is_map, Equilibrium &out)
 // Values that %f would print as -0.000000 print as 0.000000.
 double shown(double v)
 {
-    return std::fabs(v) < 5e-7 ? 0.0 : v;
+    return std::fabs(v) < PRINTED_ZERO ? 0.0 : v;
 }
 
 // Appends printf-style text to out while it has room.
@@ -180,7 +191,7 @@ void equilibrium_kind(const Equilibrium &e, int is_map, char *out, int size)
     const int n = e.dimension;
     const char *name = nullptr;
     if (!is_map && n == 2) {
-        double tol = NEUTRAL_TOLERANCE * std::max(1.0, std::hypot(e.re[0], e.im[0]));
+        double tol = neutral_tolerance(std::max(1.0, std::hypot(e.re[0], e.im[0])));
         bool complex = std::fabs(e.im[0]) > tol;
         if (complex && e.stable == 0 && e.unstable == 0)
             name = "centre";

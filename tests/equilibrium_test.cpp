@@ -32,6 +32,13 @@ const FoundCase FOUND_CASES[] = {
     {"pendulum at rest", 1, {0.5, 9.81, 1, 1}, 0, {0.4, -0.3}, {0, 0}, "stable focus"},
     {"pendulum upright", 1, {0.5, 9.81, 1, 1}, 0, {2.8, 0.5}, {PI, 0}, "saddle"},
     {"pendulum one turn on", 1, {0.5, 9.81, 1, 1}, 0, {6.0, 0.1}, {2 * PI, 0}, "stable focus"},
+    // Damping so light that the real part, -0.000002, is nearly neutral.
+    {"pendulum barely damped", 1, {0.000004, 9.81, 1, 1}, 0, {0.4, -0.3}, {0, 0}, "stable focus"},
+    {"pendulum undamped", 1, {0, 9.81, 1, 1}, 0, {0.4, -0.3}, {0, 0}, "centre"},
+    // Rossler's outer equilibrium, eigenvalues 0.192983 and -0.000005 +- 5.428026i:
+    // x = (c + sqrt(c^2 - 0.16)) / 2, y = -5 x, z = 5 x.
+    {"Rossler outer", 27, {5.7}, 0, {5.5, -28, 28}, {5.6929737952, -28.4648689758, 28.4648689758},
+     "saddle (1 unstable)"},
     {"Lorenz origin", 16, {10, 28, 8.0 / 3.0}, 0, {0.7, -0.4, 1}, {0, 0, 0}, "saddle (1 unstable)"},
     {"Lorenz C+", 16, {10, 28, 8.0 / 3.0}, 0, {8, 8, 25}, {LORENZ_C, LORENZ_C, 27},
      "saddle (2 unstable)"},
@@ -132,6 +139,10 @@ TEST_F(EquilibriumSearch, NamesTheKindsOfPlanarFlows)
         {{1, 0, 0, 2}, "unstable node"},      {{-0.1, 1.5, -1, -0.1}, "stable focus"},
         {{0.1, 1, -1, 0.1}, "unstable focus"}, {{0, 1, -1, 0}, "centre"},
         {{-1, 1, 0, -1}, "stable node"},
+        // A real part the notice prints as non-zero (-0.000001) is never
+        // neutral, however large the eigenvalue; one it prints as 0 may be.
+        {{-6e-7, 100, -100, -6e-7}, "stable focus"}, {{6e-7, 1000, -1000, 6e-7}, "unstable focus"},
+        {{0, 100, -100, 0}, "centre"},                {{1e-9, 1, -1, 1e-9}, "centre"},
     };
     for (const KindCase &c : cases) {
         make_current(0, c.linear);
