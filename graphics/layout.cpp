@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "dialogue/console/prompt_line.h"
+#include "graphics/figure_record.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/plot_views.h"
 #include "graphics/projection.h"
@@ -60,6 +61,7 @@ void frame_view(int kind, int frame_colour, int clear_colour)
 {
     ViewSlot slot = view_slot(kind);
     if (slot == SLOT_NONE) return;
+    if (clear_colour >= 0) figure_clear(kind);
     const ScreenRect &r = slot_rect(slot);
     gk_set_viewport(r.x1, r.y1, r.x2, r.y2, frame_colour, clear_colour);
 }

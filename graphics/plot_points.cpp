@@ -1,6 +1,7 @@
 // The pens and the points the numerical engine hands to the plot views:
 // PhasePort, Cut Plane, MapPoinca, Xi vs. T, 1d Stairs and the flow grid.
 // Nothing is stored but each pen's last point; a closed view drops points.
+#include "graphics/figure_record.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
@@ -26,9 +27,17 @@ void follow(float x, float y)
     if (setup.flash_on) gk_crosshair_at(x, y);
 }
 
+// What the figure record keeps of a point: its view, role and set.
+struct FigureTarget {
+    int kind;
+    FigureRole role;
+    int set;
+};
+
 // A dot for the first point after a reset, else a line from the last one.
-void draw_with_pen(Pen &pen, float x, float y)
+void draw_with_pen(Pen &pen, float x, float y, const FigureTarget &f)
 {
+    figure_line_to(f.kind, f.role, f.set, x, y, pen.first == 1);
     if (pen.first == 1) {
         gk_point(x, y);
         pen.first = 0;
@@ -41,13 +50,14 @@ void draw_with_pen(Pen &pen, float x, float y)
 }
 
 // Maps (algorithm 0) show dots only and leave the pen alone.
-void draw_orbit_point(Pen &pen, float x, float y)
+void draw_orbit_point(Pen &pen, float x, float y, const FigureTarget &f)
 {
     if (setup.algorithm == 0) {
         gk_point(x, y);
+        figure_add_point(f.kind, f.role, f.set, x, y);
         follow(x, y);
     } else {
-        draw_with_pen(pen, x, y);
+        draw_with_pen(pen, x, y, f);
     }
 }
 
@@ -114,7 +124,8 @@ void plot_phase_point(int k, double x, double y)
 {
     if (!valid_orbit(k) || !begin_phase_plot(VIEW_PHASE_PORT)) return;
     gk_set_colour(setup.algorithm == 0 ? orbit_colour_bright[k] : orbit_colour_dim[k]);
-    draw_orbit_point(plot_pens.phase[k], float(x), float(shown_y(VIEW_PHASE_PORT, y)));
+    draw_orbit_point(plot_pens.phase[k], float(x), float(shown_y(VIEW_PHASE_PORT, y)),
+                     {VIEW_PHASE_PORT, FIGURE_ORBIT, k});
 }
 
 int phase_point_at_pixel(int kind, int px, int py, double *x, double *y)
@@ -131,6 +142,7 @@ void mark_phase_point(int kind, double x, double y, int colour)
     // Pixels, so that the cross has one size whatever the window; the plot
     // area's viewport clips it.
     gk_device_coords();
+    figure_add_point(kind, FIGURE_MARK, 0, x, shown_y(kind, y));
     gk_set_colour(colour);
     gk_move_to(float(px - MARK_HALF), float(py));
     gk_line_to(float(px + MARK_HALF), float(py));
@@ -142,14 +154,19 @@ void plot_cut_point(int k, double x, double y)
 {
     if (!valid_orbit(k) || !begin_phase_plot(VIEW_CUT_PLANE)) return;
     gk_set_colour(plot_pens.cut_colour[k]);
-    draw_orbit_point(plot_pens.cut[k], float(x), float(y));
+    const FigureRole side = plot_pens.cut_colour[k] == 3 ? FIGURE_CUT_POSITIVE : FIGURE_CUT_NEGATIVE;
+    draw_orbit_point(plot_pens.cut[k], float(x), float(y), {VIEW_CUT_PLANE, side, k});
 }
 
 void plot_map_point(int k, double x, double y)
 {
-    if (!valid_orbit(k) || !begin_phase_plot(VIEW_MAP_POINCARE)) return;
+    if (!valid_orbit(k)) return;
+    if (figure_slot_kind(VIEW_MAP_POINCARE) != VIEW_MAP_POINCARE)
+        figure_add_point(VIEW_MAP_POINCARE, FIGURE_ORBIT, k, float(x), float(y));
+    if (!begin_phase_plot(VIEW_MAP_POINCARE)) return;
     gk_set_colour(orbit_colour_bright[k]);
     gk_point(float(x), float(y));
+    figure_add_point(VIEW_MAP_POINCARE, FIGURE_ORBIT, k, float(x), float(y));
 }
 
 void plot_xi_point(int k, double xi, double t)
@@ -158,14 +175,15 @@ void plot_xi_point(int k, double xi, double t)
     select_xi_plot_area(-1);
     if (!set_plot_window(setup.xi_time_origin, setup.xi_min, setup.t_end, setup.xi_max)) return;
     gk_set_colour(orbit_colour_dim[k]);
-    draw_with_pen(plot_pens.xi[k], float(t), float(xi));
+    draw_with_pen(plot_pens.xi[k], float(t), float(xi), {VIEW_XI_VS_T, FIGURE_ORBIT, k});
 }
 
 void plot_stairs_point(double x, double y, int curve)
 {
     if (!begin_phase_plot(VIEW_STAIRS)) return;
     gk_set_colour(curve == 2 ? 4 : 3);
-    draw_with_pen(plot_pens.stairs, float(x), float(y));
+    draw_with_pen(plot_pens.stairs, float(x), float(y),
+                  {VIEW_STAIRS, curve == 2 ? FIGURE_STAIRS_GRAPH : FIGURE_COBWEB, 0});
 }
 
 void plot_grid_dots(int n, double dx, double dy)
@@ -179,6 +197,7 @@ void plot_grid_dots(int n, double dx, double dy)
         for (int j = 1; j <= n; ++j) {
             x += dx;
             gk_point(float(x), float(y));
+            figure_add_point(VIEW_PHASE_PORT, FIGURE_GRID, 0, float(x), float(y));
         }
     }
 }

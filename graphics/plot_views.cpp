@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "graphics/figure_record.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/plot_window.h"
@@ -147,6 +148,7 @@ void select_plot_area(int kind, int clear_colour)
 {
     ViewSlot slot = view_slot(kind);
     if (slot == SLOT_NONE) return;
+    if (clear_colour >= 0) figure_clear(kind);
     set_area(PLOT_AREA[slot - 1], clear_colour);
 }
 
@@ -154,7 +156,31 @@ void select_xi_plot_area(int clear_colour)
 {
     ViewSlot slot = view_slot(VIEW_XI_VS_T);
     if (slot == SLOT_NONE) return;
+    if (clear_colour >= 0) figure_clear(VIEW_XI_VS_T);
     set_area(XI_PLOT_AREA[slot - 1], clear_colour);
+}
+
+int figure_slot_kind(int kind)
+{
+    if (kind == VIEW_MAP_POINCARE && !view_is_open(kind) && view_is_open(VIEW_VALUES_POINCARE) &&
+        setup.dimension >= 3 && setup.algorithm != 0)
+        return VIEW_VALUES_POINCARE;
+    return kind;
+}
+
+int figure_view_window(int kind, double window[4], double *pixels_w, double *pixels_h)
+{
+    ViewSlot slot = view_slot(figure_slot_kind(kind));
+    const bool xi = kind == VIEW_XI_VS_T;
+    if (slot == SLOT_NONE || (!xi && !plot_title(kind))) return 0;
+    const ScreenRect &r = xi ? XI_PLOT_AREA[slot - 1] : PLOT_AREA[slot - 1];
+    *pixels_w = double(r.x2 - r.x1) * 640;
+    *pixels_h = double(r.y2 - r.y1) * 350;
+    const double w[4] = {xi ? setup.xi_time_origin : setup.x_min, xi ? setup.xi_min : setup.y_min,
+                         xi ? setup.t_end : setup.x_max, xi ? setup.xi_max : setup.y_max};
+    if (!(std::isfinite(w[2] - w[0]) && std::isfinite(w[3] - w[1]) && w[2] != w[0] && w[3] != w[1])) return 0;
+    for (int i = 0; i < 4; ++i) window[i] = w[i];
+    return 1;
 }
 
 // ---- whole views -----------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "dialogue/console/prompt_line.h"
 #include "equations/rhs.h"
+#include "graphics/figure_record.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/key_codes.h"
 #include "graphics/kernel/keyboard.h"
@@ -62,8 +63,10 @@ static void draw_field_segment(double x, double y, double len)
     const double m = std::sqrt(p * p + q * q);
     if (!(m > ZERO_FIELD))
         return;
+    const float x2 = float(x + len * p / m), y2 = float(y + len * q / m);
     gk_move_to(float(x), float(y));
-    gk_line_to(float(x + len * p / m), float(y + len * q / m));
+    gk_line_to(x2, y2);
+    figure_segment(VIEW_PHASE_PORT, FIGURE_FIELD, float(x), float(y), x2, y2);
 }
 
 // 1 when a key was waiting: it is read and the field stops.

@@ -17,12 +17,12 @@ bool exists(const char *path)
 
 } // namespace
 
-int next_free_names(const char *const *bases, int count, const char *ext, char (*paths)[64])
+int next_free_names(const char *const *patterns, int count, char (*paths)[64])
 {
     for (int n = 1; n <= MAX_NUMBER; ++n) {
         bool free = true;
         for (int i = 0; i < count; ++i) {
-            std::snprintf(paths[i], 64, "%s-%d.%s", bases[i], n, ext);
+            std::snprintf(paths[i], 64, patterns[i], n);
             free = free && !exists(paths[i]);
         }
         if (free) return n;

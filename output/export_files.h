@@ -6,10 +6,10 @@
 #include <cstddef>
 #include <vector>
 
-// The first N from 1 for which every "BASE-N.EXT" of the bases is free,
-// written into paths[i]; N, or 0 when all up to 9999
-// are taken.
-int next_free_names(const char *const *bases, int count, const char *ext, char (*paths)[64]);
+// The first N from 1 for which every name made by the patterns ("printf"
+// formats with one %d, such as "kalivo-orbit-%d.csv") is free, the names
+// written into paths; N, or 0 when all up to 9999 are taken.
+int next_free_names(const char *const *patterns, int count, char (*paths)[64]);
 
 // Writes a header "t,set,x1,...,xn" and the rows (each t, set, x1..xn) of a
 // run's list; 1 when the whole file was written.

@@ -8,6 +8,7 @@
 #include "graphics/kernel/gk.h"
 #include "numerics/run_data.h"
 #include "output/export_files.h"
+#include "output/figure.h"
 
 namespace {
 
@@ -28,10 +29,10 @@ void run_data_command()
         show_message("No run to write yet: Go first!");
         return;
     }
-    const char *const bases[2] = {"kalivo-orbit", "kalivo-crossings"};
+    const char *const names[2] = {"kalivo-orbit-%d.csv", "kalivo-crossings-%d.csv"};
     char paths[2][64];
     const int files = run_data.cut ? 2 : 1;
-    if (!next_free_names(bases, files, "csv", paths)) {
+    if (!next_free_names(names, files, paths)) {
         show_message("Unable to write the data: every file number is taken!");
         return;
     }
@@ -53,9 +54,9 @@ void run_data_command()
 
 void screen_png_command()
 {
-    const char *const bases[1] = {"kalivo-screen"};
+    const char *const names[1] = {"kalivo-screen-%d.png"};
     char path[1][64];
-    if (!next_free_names(bases, 1, "png", path)) {
+    if (!next_free_names(names, 1, path)) {
         show_message("Unable to write the screen: every file number is taken!");
         return;
     }
@@ -65,5 +66,31 @@ void screen_png_command()
     }
     char text[100];
     std::snprintf(text, sizeof text, "Screen written to %s", path[0]);
+    show_notice_until_key(text);
+}
+
+void figure_command()
+{
+    static FigureScene scene;   // kept: a figure of many points reuses its memory
+    if (!build_figure(scene)) {
+        show_message("No plot view is open for a figure: TwoViews or Big View first!");
+        return;
+    }
+    const char *const names[2] = {"kalivo-figure-%d.svg", "kalivo-figure-%d.pdf"};
+    char paths[2][64];
+    if (!next_free_names(names, 2, paths)) {
+        show_message("Unable to write the figure: every file number is taken!");
+        return;
+    }
+    if (!write_figure_svg(paths[0], scene)) {
+        show_message_f("Unable to write figure file %s!", paths[0]);
+        return;
+    }
+    if (!write_figure_pdf(paths[1], scene)) {
+        show_message_f("Unable to write figure file %s!", paths[1]);
+        return;
+    }
+    char text[200];
+    std::snprintf(text, sizeof text, "Figure written to %s and %s", paths[0], paths[1]);
     show_notice_until_key(text);
 }

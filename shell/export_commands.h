@@ -3,5 +3,6 @@
 // built-in's suggested settings (F7). Each ends with one notice or message.
 #pragma once
 
+void figure_command();
 void run_data_command();
 void screen_png_command();

@@ -232,6 +232,8 @@ static void extended_key(int menu, int code)
     else if (code == SCAN_F1) {
         HelpCommand commands[MAX_MENU_ROWS];
         show_menu_help(menu, commands, menu_commands(menu, commands, MAX_MENU_ROWS));
+    } else if (code == SCAN_F1 + 4) {
+        figure_command();
     } else if (code == SCAN_F1 + 5) {
         run_data_command();
     } else if (code == SCAN_F1 + 7) {

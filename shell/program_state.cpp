@@ -6,6 +6,7 @@
 #include "equations/library_files.h"
 #include "expr/current_rows.h"
 #include "graphics/kernel/gk.h"
+#include "graphics/figure_record.h"
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
 #include "numerics/orbit_diagram.h"
@@ -21,6 +22,7 @@ void reset_program_state()
     refuse_library_edits("", "");   // edits allowed until a start-up says otherwise
     reset_current_rows();
     reset_plot_pens();
+    reset_figure_record();
     keep_point_selection(false);
     reset_text_panels();
     reset_poincare_run();
