@@ -8,7 +8,8 @@
 # What the program needs (make run), then what the tests and benchmarks add.
 PACKAGES := cmake g++ make pkg-config gzip libsdl2-dev libcairo2-dev \
             console-setup-linux libeigen3-dev
-TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev
+TEST_PACKAGES := libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev \
+                 libexpat1-dev poppler-utils
 # The JIT of typed formulas, where Debian builds it (elsewhere they run compiled).
 ifeq ($(shell dpkg --print-architecture 2>/dev/null),amd64)
 PACKAGES += libasmjit-dev
