@@ -140,6 +140,39 @@ TEST_F(MenuHelpLines, ManyEquationsLeaveRoomForTheNotes)
     EXPECT_TRUE(mentions(texts, " more"));
 }
 
+// At the boundary: the most equations that fit are all named, filling the
+// help exactly, with no "... and N more"; one more turns the last line of
+// names into "... and 7 more" (its six and the new one).
+TEST_F(MenuHelpLines, AListThatExactlyFitsNamesThemAll)
+{
+    HelpCommand commands[MAX_MENU_ROWS];
+    const int n = menu_commands(MENU_NUMERICS, commands, MAX_MENU_ROWS);
+    const auto help_with = [&](int listed) {
+        for (int k = 0; k < MAX_EQUATIONS; k++) {
+            std::snprintf(equation_table[k].name, sizeof equation_table[k].name, "eq%d", k);
+            equation_table[k].dimension = k < listed ? 2 : 3;
+            equation_table[k].kind = 1;
+        }
+        HelpLine lines[HELP_MAX_LINES];
+        const int count = menu_help_lines(MENU_NUMERICS, commands, n, lines);
+        std::vector<std::string> texts;
+        for (int i = 0; i < count; i++)
+            texts.push_back(lines[i].text);
+        return texts;
+    };
+    int most = 0;
+    while (most < MAX_EQUATIONS && !mentions(help_with(most + 1), "... and "))
+        most++;
+    ASSERT_LT(most, MAX_EQUATIONS);
+    ASSERT_EQ(most % 6, 0) << "the last line of names is full";
+    const std::vector<std::string> fits = help_with(most);
+    EXPECT_EQ(fits.size(), (size_t)HELP_MAX_LINES);
+    EXPECT_FALSE(mentions(fits, " more"));
+    for (int k = 0; k < most; k++)
+        EXPECT_TRUE(mentions(fits, "eq" + std::to_string(k) + " ")) << k;
+    EXPECT_TRUE(has_line(help_with(most + 1), "... and 7 more"));
+}
+
 // ---- through the program -------------------------------------------------
 
 constexpr uint32_t YELLOW = 0xFFFF55;
@@ -174,13 +207,16 @@ int yellow_in_view_area(const std::vector<uint32_t> &screen)
 
 // On each menu the help covers the views, and the closing key, though a
 // command key there, is not taken: the screen comes back pixel for pixel.
+// Nor is the second byte of an extended key: Home (71, G), Del (83, S),
+// Down (80, P) and PgUp (73, I) run no Go, Step size, Prt Poinc or InitConds.
 TEST(MenuHelpScreen, EachMenuGivesTheScreenBackExactly)
 {
     struct Case {
         const char *to_menu;
         const char *close_key;
     } cases[] = {{"", "Q"}, {"U", "Q"}, {"V", "Q"}, {"", "x"}, {"", "<Up>"}, {"", "<Esc>"},
-                 {"", "<Click 450 40>"}, {"V", "<F1>"}};
+                 {"", "<Click 450 40>"}, {"V", "<F1>"}, {"", "<Home>"}, {"", "<Del>"},
+                 {"U", "<Down>"}, {"", "<PgUp>"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.to_menu) + " closed by " + c.close_key);
         HelpRun run = run_help(c.to_menu, c.close_key);
@@ -193,6 +229,9 @@ TEST(MenuHelpScreen, EachMenuGivesTheScreenBackExactly)
             EXPECT_EQ(line.find("Are you sure"), std::string::npos);
             EXPECT_EQ(line.find("message:"), std::string::npos);
             EXPECT_NE(line, "computing");
+            if (line.rfind("prompt: ", 0) == 0) {
+                EXPECT_EQ(line.rfind("prompt: Make a choice: ", 0), 0u) << line;
+            }
         }
     }
 }
