@@ -2,13 +2,69 @@
 // messages naming the file, and the view area rebuilt for a restored screen.
 #include "output/save_restore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "dialogue/console/prompt_line.h"
 #include "equations/records/library_reader.h"
 #include "graphics/kernel/gk.h"
+#include "graphics/kernel/regular_file.h"
 #include "graphics/layout.h"
 #include "shell/records/setup_state.h"
+
+namespace {
+
+enum SaveResult { SAVE_DONE, SAVE_UNOPENED, SAVE_UNWRITTEN };
+
+// Appends the screen to the regular file name. A write that fails cuts the
+// file back to what it held, so no screen is left cut off at its end.
+SaveResult append_screen(const char *name)
+{
+    const int fd = open(name, O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            close(fd);
+        return SAVE_UNOPENED;
+    }
+    std::FILE *file = fdopen(fd, "a");
+    if (!file) {
+        close(fd);
+        return SAVE_UNOPENED;
+    }
+    int written = write_saved_screen(file);
+    written = std::fflush(file) == 0 && !std::ferror(file) && written;
+    if (!written && ftruncate(fd, st.st_size) != 0)
+        written = 0;
+    return std::fclose(file) == 0 && written ? SAVE_DONE : SAVE_UNWRITTEN;
+}
+
+// Writes the screen as the whole file name: into a scratch file beside it,
+// renamed over it once written whole, so that a failure leaves the old file
+// (or none) and no empty or cut-off one.
+SaveResult write_screen(const char *name)
+{
+    char scratch[64];
+    std::snprintf(scratch, sizeof scratch, "%s.part", name);
+    std::FILE *file = std::fopen(scratch, "w");
+    if (!file)
+        return SAVE_UNOPENED;
+    int written = write_saved_screen(file);
+    written = std::fflush(file) == 0 && !std::ferror(file) && written;
+    written = fsync(fileno(file)) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (written && std::rename(scratch, name) == 0)
+        return SAVE_DONE;
+    std::remove(scratch);
+    return SAVE_UNWRITTEN;
+}
+
+} // namespace
 
 void save_screen()
 {
@@ -16,8 +72,13 @@ void save_screen()
     if (!read_prompt("Enter file name: ", name, 40))
         return;
     bool append = false;
-    if (std::FILE *existing = std::fopen(name, "r")) {
-        std::fclose(existing);
+    struct stat st;
+    if (stat(name, &st) == 0) {
+        // A FIFO would block the program, a device take the screen away.
+        if (!S_ISREG(st.st_mode)) {
+            show_message_f("Unable to open file %s!", name);
+            return;
+        }
         char prompt[80];
         std::snprintf(prompt, sizeof prompt, "Append or overwrite %s?(a/o): ", name);
         char answer[2];
@@ -26,14 +87,10 @@ void save_screen()
             return;
         append = answer[0] == 'a';
     }
-    std::FILE *file = std::fopen(name, append ? "a" : "w");
-    if (!file) {
-        show_message_f("Unable to open file %s!", name);
-        return;
-    }
-    int written = write_saved_screen(file);
-    if (std::fclose(file) != 0 || !written) {
-        show_message_f("Unable to write file %s!", name);
+    const SaveResult saved = append ? append_screen(name) : write_screen(name);
+    if (saved != SAVE_DONE) {
+        show_message_f(saved == SAVE_UNOPENED ? "Unable to open file %s!" : "Unable to write file %s!",
+                       name);
         return;
     }
     show_message_f(append ? "Screen appended to %s" : "Screen saved in %s", name);
@@ -43,9 +100,14 @@ int open_saved_screens(SavedScreens &in)
 {
     if (!read_prompt("Enter filename: ", in.file_name, 80))
         return 0;
-    in.file = std::fopen(in.file_name, "r");
+    in.file = open_regular_file(in.file_name);
     if (!in.file) {
-        show_message_f("%s does not exist!", in.file_name);
+        // A FIFO or a device is not a file of screens: it could block or
+        // never end.
+        if (errno == ENOENT)
+            show_message_f("%s does not exist!", in.file_name);
+        else
+            show_message_f("Unable to read %s!", in.file_name);
         return 0;
     }
     if (read_word(in.file, in.name, sizeof in.name) >= 0)

@@ -13,6 +13,7 @@
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
+#include "graphics/kernel/regular_file.h"
 #include "graphics/layout.h"
 #include "graphics/title_screen.h"
 #include "shell/menus.h"
@@ -109,7 +110,12 @@ static int shut_down()
         status = 2;
     }
     final_screenshot = nullptr;
-    transcript_close();
+    if (script_snap_failed())
+        status = 2;
+    if (!transcript_close()) {
+        std::fprintf(stderr, "kalivo: cannot write the transcript file\n");
+        status = 2;
+    }
     close_screen();
     return status;
 }
@@ -122,7 +128,7 @@ static void end_without_keys()
 // 1 when the file exists and holds anything but white space.
 static int file_has_text(const char *path)
 {
-    std::FILE *f = std::fopen(path, "r");
+    std::FILE *f = open_regular_file(path);
     if (!f)
         return 0;
     int c;

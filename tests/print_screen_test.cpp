@@ -222,14 +222,14 @@ TEST_F(Printing, PageOnAFullDiskIsReportedAndRemoved)
     const std::string transcript = dir + "/transcript.txt";
     std::string left;
     const KalivoResult r =
-        run_kalivo_on_full_disk("GUEy", {"--transcript", transcript}, dir, "full", &left);
+        run_kalivo_on_full_disk("GUEy", {"--transcript", transcript}, dir, "full", "", &left);
     if (r.status == -2)
         GTEST_SKIP() << "no mount namespace for a full disk here";
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(after(read_lines(transcript), "message: Sending Screen", 2),
               (Lines{"message: Sending Screen to EPSON/IBM printer ...",
                      "message: Unable to write page file full/page-1.pdf!"}));
-    EXPECT_EQ(left, "filler\n");
+    EXPECT_EQ(left, "filler 4096\n");
 }
 
 } // namespace

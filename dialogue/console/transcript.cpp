@@ -3,25 +3,41 @@
 // at once so that a run that ends abruptly keeps what it said.
 #include "dialogue/console/transcript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
 #include "graphics/kernel/key_script.h"
 
 static std::FILE *transcript_file = nullptr;
+static int transcript_failed = 0;   // a line was lost
 
 int transcript_open(const char *path)
 {
     transcript_close();
-    transcript_file = std::fopen(path, "a");
+    const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        return 0;
+    }
+    transcript_file = fd >= 0 ? fdopen(fd, "a") : nullptr;
+    if (!transcript_file && fd >= 0)
+        close(fd);
     return transcript_file != nullptr;
 }
 
-void transcript_close()
+int transcript_close()
 {
+    int fine = !transcript_failed;
     if (transcript_file)
-        std::fclose(transcript_file);
+        fine = std::fclose(transcript_file) == 0 && fine;
     transcript_file = nullptr;
+    transcript_failed = 0;
+    return fine;
 }
 
 void transcript_line(const char *kind, const char *text)
@@ -38,5 +54,6 @@ void transcript_line(const char *kind, const char *text)
         std::fprintf(transcript_file, "%s: %s\n", kind, line.c_str());
     } else
         std::fprintf(transcript_file, "%s\n", kind);
-    std::fflush(transcript_file);
+    if (std::fflush(transcript_file) != 0 || std::ferror(transcript_file))
+        transcript_failed = 1;
 }

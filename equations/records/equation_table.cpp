@@ -10,6 +10,7 @@
 #include "dialogue/console/prompt_line.h"
 #include "equations/records/library_reader.h"
 #include "equations/records/library_record.h"
+#include "graphics/kernel/regular_file.h"
 #include "shell/records/setup_state.h"
 
 EquationRecord equation_table[MAX_EQUATIONS];
@@ -34,7 +35,7 @@ int last_load_stop()
 int load_library_file(const char *path)
 {
     load_stop = 0;
-    std::FILE *file = std::fopen(path, "r");
+    std::FILE *file = open_regular_file(path);
     if (!file) {
         load_stop = errno == ENOENT ? 0 : -1;
         // A missing file is an empty library and needs no word.
@@ -99,7 +100,7 @@ int load_equation_text()
     }
     char path[sizeof "files/" + sizeof record.text_file];
     std::snprintf(path, sizeof path, "files/%s", record.text_file);
-    std::FILE *file = std::fopen(path, "r");
+    std::FILE *file = open_regular_file(path);
     if (!file) {
         std::memset(equation_text, 0, sizeof equation_text);
         show_message_f("Text file %s not found!", record.text_file);

@@ -50,3 +50,6 @@ using WindowMaker = Backend *(*)();
 // nullptr the caller still does), drops keys typed into it, and ends its
 // keys when it is closed.
 Backend *make_script_backend(const char *path, Backend *window);
+// 1 when a <Snap> of the key script could not be written (the run then
+// ends with status 2, as for a screenshot).
+int script_snap_failed();

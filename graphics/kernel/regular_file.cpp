@@ -14,7 +14,8 @@ std::FILE *open_regular_file(const char *path)
     if (fd < 0)
         return nullptr;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    // A folder is let through: its read fails at once, naming it.
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
         close(fd);
         errno = EINVAL;
         return nullptr;

@@ -5,6 +5,6 @@
 
 #include <cstdio>
 
-// The regular file at path opened for reading, or nullptr with errno set
-// (EINVAL when it is a FIFO, a device or a folder).
+// The regular file (or folder, whose reads fail at once) at path opened for
+// reading, or nullptr with errno set (EINVAL for a FIFO, a device, a socket).
 std::FILE *open_regular_file(const char *path);

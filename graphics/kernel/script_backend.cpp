@@ -14,6 +14,10 @@
 
 namespace {
 
+int snap_failed = 0;   // a <Snap> could not be written
+// No key script is this long; /dev/zero given for one would fill the memory.
+constexpr size_t KEY_SCRIPT_LIMIT = 16u << 20;
+
 class ScriptBackend : public Backend {
 public:
     ScriptBackend(std::vector<ScriptItem> items, Backend *window)
@@ -79,8 +83,10 @@ private:
     {
         while (next_ < items_.size() && !items_[next_].snap.empty()) {
             const std::string &path = items_[next_++].snap;
-            if (!gk_write_png(path.c_str()))
+            if (!gk_write_png(path.c_str())) {
                 std::fprintf(stderr, "kalivo: cannot write the screen to %s\n", path.c_str());
+                snap_failed = 1;
+            }
         }
     }
 
@@ -112,12 +118,17 @@ int read_script_text(const char *path, std::string &text)
     }
     char chunk[4096];
     size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
+    while (text.size() <= KEY_SCRIPT_LIMIT && (n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
         text.append(chunk, n);
     int failed = std::ferror(f);
     int saved_errno = errno;
     if (!from_stdin)
         std::fclose(f);
+    if (text.size() > KEY_SCRIPT_LIMIT) {
+        std::fprintf(stderr, "kalivo: the key file %s is longer than %zu bytes\n", path,
+                     KEY_SCRIPT_LIMIT);
+        return 0;
+    }
     if (failed) {
         std::fprintf(stderr, "kalivo: cannot read the key file %s: %s\n", path,
                      std::strerror(saved_errno));
@@ -128,8 +139,14 @@ int read_script_text(const char *path, std::string &text)
 
 }  // namespace
 
+int script_snap_failed()
+{
+    return snap_failed;
+}
+
 Backend *make_script_backend(const char *path, Backend *window)
 {
+    snap_failed = 0;
     std::string text;
     if (!read_script_text(path, text))
         return nullptr;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/kernel/regular_file.h"
+
 // One line on stderr naming the file (and the line, when above 0); returns 0.
 int report_settings_fault(const char *file_name, int line, const char *why);
 
@@ -23,7 +25,7 @@ template <typename Settings, typename LineReader>
 int read_settings_file(const char *file_name, const char *cannot_open, Settings &settings,
                        LineReader read_line)
 {
-    std::FILE *f = std::fopen(file_name, "r");
+    std::FILE *f = open_regular_file(file_name);
     if (!f) {
         char why[160];
         std::snprintf(why, sizeof why, "%s: %s", cannot_open, std::strerror(errno));

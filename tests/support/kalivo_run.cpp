@@ -111,7 +111,7 @@ KalivoResult run_kalivo(const std::string &keys, const std::vector<std::string> 
 
 KalivoResult run_kalivo_on_full_disk(const std::string &keys, const std::vector<std::string> &args,
                                      const std::string &cwd, const std::string &folder,
-                                     std::string *left)
+                                     const std::string &prepare, std::string *left)
 {
     static int serial = 0;
     const std::string base = test_temp_path("full" + std::to_string(++serial));
@@ -121,10 +121,12 @@ KalivoResult run_kalivo_on_full_disk(const std::string &keys, const std::vector<
     for (const std::string &a : args)
         run += " " + quote(a);
     const std::string inside = "mount -t tmpfs -o size=4k tmpfs " + quote(folder)
-                               + " || exit 99; cat /dev/zero >" + quote(folder + "/filler")
-                               + " 2>/dev/null; " + run + " >" + quote(base + ".out") + " 2>"
-                               + quote(base + ".err") + " </dev/null; status=$?; ls -A "
-                               + quote(folder) + " >" + quote(base + ".left") + "; exit $status";
+                               + " || exit 99; " + (prepare.empty() ? ":" : prepare) + "; cat /dev/zero >"
+                               + quote(folder + "/filler") + " 2>/dev/null; " + run + " >"
+                               + quote(base + ".out") + " 2>" + quote(base + ".err")
+                               + " </dev/null; status=$?; for f in $(ls -A " + quote(folder)
+                               + "); do echo \"$f $(wc -c <" + quote(folder) + "/$f)\"; done >"
+                               + quote(base + ".left") + "; exit $status";
     const std::string cmd = "cd " + quote(cwd) + " && unshare -m sh -c " + quote(inside)
                             + " 2>/dev/null";
     KalivoResult r;

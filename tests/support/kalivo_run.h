@@ -46,13 +46,14 @@ KalivoResult run_kalivo(const std::string &keys, const std::vector<std::string> 
                         const std::string &cwd = "");
 
 // run_kalivo (the native binary) with a full disk at cwd/folder: a tmpfs of
-// one page, filled, mounted there in a private mount namespace that ends
-// with the run. *left gets the names the folder holds at the end (one a
-// line, sorted; the filler is "filler"). status -2 when no mount namespace
-// can be made here: the test skips.
+// one page mounted there in a private mount namespace that ends with the
+// run, the shell command prepare run in cwd, then the rest filled by the
+// file "filler". *left gets the files the folder holds at the end, "NAME
+// SIZE" a line, sorted. status -2 when no mount namespace can be made here:
+// the test skips.
 KalivoResult run_kalivo_on_full_disk(const std::string &keys, const std::vector<std::string> &args,
                                      const std::string &cwd, const std::string &folder,
-                                     std::string *left);
+                                     const std::string &prepare, std::string *left);
 
 std::string read_text_file(const std::string &path);
 std::vector<std::string> read_lines(const std::string &path);
