@@ -1,8 +1,9 @@
-// Entry point: hands the SDL window back-end to the program and runs it.
-#include "graphics/kernel/platform/sdl_backend.h"
+// Entry point: runs the program with the window back-end of the window
+// module, opened only when a window is needed.
+#include "graphics/kernel/platform/window_module.h"
 #include "shell/program.h"
 
 int main(int argc, char **argv)
 {
-    return kalivo_run(argc, argv, make_sdl_backend);
+    return kalivo_run(argc, argv, open_window_module);
 }
