@@ -46,20 +46,45 @@ struct BlockEmitter {
         return r;
     }
 
-    // k = f(v), and the blow-up test of every component of k: the sign
-    // cleared, then "not <= BLOWUP_LIMIT", which NaN also passes.
+    // The blow-up test of one component: the sign cleared, then "not <=
+    // BLOWUP_LIMIT", which NaN also passes.
+    void test_bound(x86::Xmm k)
+    {
+        static const uint64_t magnitude[2] = {0x7fffffffffffffffu, 0};
+        x86::Xmm t = copy(k);
+        cc.andpd(t, cc.newConst(ConstPoolScope::kLocal, magnitude, 16));
+        cc.cmpsd(t, cc.newDoubleConst(ConstPoolScope::kLocal, BLOWUP_LIMIT), imm(6));
+        cc.orpd(beyond, t);
+    }
+
+    // k = f(v), and the blow-up test of every component of k.
     int stage(const x86::Xmm *v, x86::Xmm *k)
     {
         if (!emit_native_rows(cc, source.rows, n, *source.record, n, base, v, k))
             return 0;
-        static const uint64_t magnitude[2] = {0x7fffffffffffffffu, 0};
-        for (int i = 0; i < n; i++) {
-            x86::Xmm t = copy(k[i]);
-            cc.andpd(t, cc.newConst(ConstPoolScope::kLocal, magnitude, 16));
-            cc.cmpsd(t, cc.newDoubleConst(ConstPoolScope::kLocal, BLOWUP_LIMIT), imm(6));
-            cc.orpd(beyond, t);
-        }
+        for (int i = 0; i < n; i++)
+            test_bound(k[i]);
         return 1;
+    }
+
+    // k = component i of f(v), tested: a row at a time, so that what is made
+    // of k can follow at once and k need not stay live.
+    int stage_row(int i, const x86::Xmm *v, x86::Xmm &k)
+    {
+        if (!emit_native_rows(cc, source.rows + i, 1, *source.record, n, base, v, &k))
+            return 0;
+        test_bound(k);
+        return 1;
+    }
+
+    // x + c * k
+    x86::Xmm along_one(x86::Xmm x, x86::Xmm c, x86::Xmm k)
+    {
+        x86::Xmm t = copy(c);
+        cc.mulsd(t, k);
+        x86::Xmm out = copy(x);
+        cc.addsd(out, t);
+        return out;
     }
 
     // out[i] = x[i] + c * k[i]
@@ -104,33 +129,44 @@ struct BlockEmitter {
         return 1;
     }
 
-    // out[i] = x[i] + (h / 6) * (k1[i] + 2 * (k2[i] + k3[i]) + k4[i])
+    // out[i] = x[i] + (h / 6) * (k1[i] + 2 * (k2[i] + k3[i]) + k4[i]), a
+    // component at a time: each stage's next point as soon as its component
+    // exists, and k1 + 2 (k2 + k3) as soon as k3 does, so that of the stages
+    // only k1 and k2 stay live across a stage.
     int runge_kutta(const x86::Xmm *a, x86::Xmm *b, x86::Xmm h, x86::Xmm half_h,
                     x86::Xmm sixth_h)
     {
-        x86::Xmm k1[MAX_DIMENSION], k2[MAX_DIMENSION], k3[MAX_DIMENSION], k4[MAX_DIMENSION];
-        x86::Xmm y[MAX_DIMENSION];
-        if (!stage(a, k1))
-            return 0;
-        along(y, a, half_h, k1);
-        if (!stage(y, k2))
-            return 0;
-        along(y, a, half_h, k2);
-        if (!stage(y, k3))
-            return 0;
-        along(y, a, h, k3);
-        if (!stage(y, k4))
-            return 0;
+        x86::Xmm k1[MAX_DIMENSION], k2[MAX_DIMENSION], y1[MAX_DIMENSION], y2[MAX_DIMENSION];
+        x86::Xmm y3[MAX_DIMENSION], total[MAX_DIMENSION];
         for (int i = 0; i < n; i++) {
+            if (!stage_row(i, a, k1[i]))
+                return 0;
+            y1[i] = along_one(a[i], half_h, k1[i]);
+        }
+        for (int i = 0; i < n; i++) {
+            if (!stage_row(i, y1, k2[i]))
+                return 0;
+            y2[i] = along_one(a[i], half_h, k2[i]);
+        }
+        for (int i = 0; i < n; i++) {
+            x86::Xmm k3;
+            if (!stage_row(i, y2, k3))
+                return 0;
+            y3[i] = along_one(a[i], h, k3);
             // 2 * s as s + s: the same bits, NaN included.
             x86::Xmm inner = copy(k2[i]);
-            cc.addsd(inner, k3[i]);
+            cc.addsd(inner, k3);
             cc.addsd(inner, inner);
-            x86::Xmm total = copy(k1[i]);
-            cc.addsd(total, inner);
-            cc.addsd(total, k4[i]);
+            total[i] = copy(k1[i]);
+            cc.addsd(total[i], inner);
+        }
+        for (int i = 0; i < n; i++) {
+            x86::Xmm k4;
+            if (!stage_row(i, y3, k4))
+                return 0;
+            cc.addsd(total[i], k4);
             x86::Xmm t = copy(sixth_h);
-            cc.mulsd(t, total);
+            cc.mulsd(t, total[i]);
             b[i] = copy(a[i]);
             cc.addsd(b[i], t);
         }

@@ -1,6 +1,6 @@
-// The record of the last run's shown steps and crossings. Rows go into
-// vectors that grow geometrically up to RUN_DATA_MAX_DOUBLES, so a long run
-// allocates a few times and then only counts what it drops.
+// The record of the last run's shown steps and crossings. The vectors get
+// their whole bound at the first run's start and keep it, so no run
+// allocates while it steps; past the bound rows are only counted.
 #include "numerics/run_data.h"
 
 RunData run_data;
@@ -14,6 +14,9 @@ void begin_run_data(int dimension, bool cut)
         return;
     }
     bool held = run_data.held;
+    // Address space only: pages are touched as rows arrive.
+    run_data.orbit.reserve(RUN_DATA_MAX_DOUBLES);
+    run_data.crossings.reserve(RUN_DATA_MAX_DOUBLES);
     run_data.orbit.clear();
     run_data.crossings.clear();
     run_data.orbit_dropped = run_data.crossings_dropped = 0;
