@@ -193,5 +193,10 @@ int write_whole_file(const char *path, const void *data, size_t n)
         return 0;
     size_t written = std::fwrite(data, 1, n, f);
     int closed = std::fclose(f) == 0;
-    return written == n && closed;
+    // A file cut off (a full disk) is removed rather than left half written.
+    if (written != n || !closed) {
+        std::remove(path);
+        return 0;
+    }
+    return 1;
 }

@@ -15,5 +15,6 @@ std::vector<uint8_t> zlib_compress(const uint8_t *data, size_t n);
 uint32_t crc32_update(uint32_t crc, const uint8_t *data, size_t n);
 
 // Writes data[0..n) as the whole file at path: 1 when all of it was written
-// and closed, 0 otherwise (no message: the caller reports).
+// and closed, 0 otherwise, the file then removed (no message: the caller
+// reports).
 int write_whole_file(const char *path, const void *data, size_t n);
