@@ -705,6 +705,14 @@ TEST_F(Kernel, PngToAnUnwritablePathFails)
 {
     EXPECT_EQ(gk_write_png("/nonexistent_dir/screen.png"), 0);
     EXPECT_EQ(gk_write_png(""), 0);
+    // A link to a device that refuses every byte: the write fails, and
+    // neither the link nor the device is removed as a cut-off file would be.
+    const std::string link = test_fresh_path("full-device.png");
+    ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
+    EXPECT_EQ(gk_write_png(link.c_str()), 0);
+    struct stat st;
+    EXPECT_EQ(lstat(link.c_str(), &st), 0);
+    std::remove(link.c_str());
 }
 
 // --- printing --------------------------------------------------------------

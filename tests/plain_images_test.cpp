@@ -3,6 +3,8 @@
 // defeat or stretch the compressor; the PDF's structure points where it says.
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <random>
@@ -86,6 +88,21 @@ TEST(PlainImages, UnwritablePathsFail)
         EXPECT_EQ(write_png_file(path, rgb.data()), 0) << path;
         EXPECT_EQ(write_pdf_page(path, rgb.data(), 612, 792, 36), 0) << path;
     }
+}
+
+// A file that cannot be written whole is removed, but only when it is a
+// regular file: a link to a device that refuses every byte is left, and so
+// is the device (a removal would take the link only).
+TEST(PlainImages, AFailedWriteLeavesADeviceAlone)
+{
+    const std::string link = test_fresh_path("full-device");
+    ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
+    std::vector<uint32_t> rgb(GK_PIXELS);
+    EXPECT_EQ(write_png_file(link.c_str(), rgb.data()), 0);
+    EXPECT_EQ(write_pdf_page(link.c_str(), rgb.data(), 612, 792, 36), 0);
+    struct stat st;
+    EXPECT_EQ(lstat(link.c_str(), &st), 0);
+    std::remove(link.c_str());
 }
 
 // The image stream of a PDF, inflated; empty when it does not inflate to n bytes.

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "graphics/kernel/platform/cut_off_file.h"
+
 namespace {
 
 constexpr int MIN_MATCH = 3;
@@ -195,7 +197,7 @@ int write_whole_file(const char *path, const void *data, size_t n)
     int closed = std::fclose(f) == 0;
     // A file cut off (a full disk) is removed rather than left half written.
     if (written != n || !closed) {
-        std::remove(path);
+        remove_cut_off_file(path);
         return 0;
     }
     return 1;

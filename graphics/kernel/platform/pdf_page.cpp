@@ -3,6 +3,7 @@
 #include <cairo-pdf.h>
 
 #include "graphics/kernel/platform/cairo_image.h"
+#include "graphics/kernel/platform/cut_off_file.h"
 #include "graphics/kernel/image_files.h"
 
 #include <cstdio>
@@ -25,7 +26,7 @@ int write_pdf_page(const char *path, const uint32_t *rgb, double page_w, double 
         cairo_surface_destroy(pdf);
         cairo_surface_destroy(img);
         std::fclose(file);
-        std::remove(path);
+        remove_cut_off_file(path);
         return 0;
     }
     cairo_t *cr = cairo_create(pdf);
@@ -50,6 +51,6 @@ int write_pdf_page(const char *path, const uint32_t *rgb, double page_w, double 
     const int written = std::fclose(file) == 0 && flushed && status == CAIRO_STATUS_SUCCESS;
     // No cut-off page is left behind.
     if (!written)
-        std::remove(path);
+        remove_cut_off_file(path);
     return written;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/kernel/platform/cairo_image.h"
+#include "graphics/kernel/platform/cut_off_file.h"
 #include "graphics/kernel/image_files.h"
 
 namespace {
@@ -46,6 +47,6 @@ int write_png_file(const char *path, const uint32_t *rgb) {
     const int flushed = std::fflush(file) == 0 && !std::ferror(file);
     const int written = std::fclose(file) == 0 && flushed && status == CAIRO_STATUS_SUCCESS;
     if (!written)
-        std::remove(path);
+        remove_cut_off_file(path);
     return written;
 }
