@@ -77,11 +77,11 @@ inline void plot_value(uint16_t *out, double v)
 }
 
 template <int N>
-inline double plane_value_of(const double *x)
+inline double plane_value_of(const double *weight, double offset, const double *x)
 {
-    double s = job.plane_offset;
+    double s = offset;
     for (int i = 0; i < N; i++)
-        s += job.plane_weight[i] * x[i];
+        s += weight[i] * x[i];
     return s;
 }
 
@@ -128,13 +128,21 @@ bool flow_column(F f, int c, const double *start)
         for (int i = 0; i < N; i++)
             a[i] = b[i];
     }
-    double s0 = plane_value_of<N>(a);
+    // The loop's constants in locals: the stores into out could alias them.
+    double weight[N];
+    for (int i = 0; i < N; i++)
+        weight[i] = job.plane_weight[i];
+    const double offset = job.plane_offset;
+    const bool upward = job.direction == 1;
+    const long steps = job.plotted_steps;
+    const int most = job.d.points;
+    double s0 = plane_value_of<N>(weight, offset, a);
     int found = 0;
-    for (long n = 0; n < job.plotted_steps && found < job.d.points; n++) {
+    for (long n = 0; n < steps && found < most; n++) {
         if (M::step(f, a, b))
             return false;
-        const double s = plane_value_of<N>(b);
-        if (job.direction == 1 ? (s0 < 0 && s >= 0) : (s0 > 0 && s <= 0)) {
+        const double s = plane_value_of<N>(weight, offset, b);
+        if (upward ? (s0 < 0 && s >= 0) : (s0 > 0 && s <= 0)) {
             plot_value(out, s == 0.0 ? b[k] : a[k] + (-s0 / (s - s0)) * (b[k] - a[k]));
             found++;
         }
