@@ -18,7 +18,7 @@ constexpr int FRAME_COLOUR = 7, TITLE_COLOUR = 15, AXIS_COLOUR = 7, LABEL_COLOUR
 constexpr int LEVEL_COLOURS[3] = {8, 7, 15};
 // Room around the plot for the tick labels, the names and the title.
 constexpr int LEFT_ROOM = 60, RIGHT_ROOM = 10, TOP_ROOM = 16, BOTTOM_ROOM = 26;
-constexpr int STRIP_HEIGHT = 48, STRIP_GAP = 6;
+constexpr int STRIP_HEIGHT = 48, STRIP_GAP = 8;
 constexpr int CHAR_WIDTH = 8;
 
 // The view area in pixels, as the viewport covers it.
@@ -63,7 +63,8 @@ void line(int x1, int y1, int x2, int y2, int colour)
     gk_line_from((float)x1, (float)y1, (float)x2, (float)y2);
 }
 
-// Ticks and numbers along the bottom edge.
+// Ticks and numbers along the bottom edge of the lowest box (the plot's
+// columns, the plot above it).
 void horizontal_ticks(const PixelRect &plot, double first, double last)
 {
     const double lo = first < last ? first : last, hi = first < last ? last : first;
@@ -141,7 +142,12 @@ void draw_diagram_frame(const DiagramAxes &axes)
     const PixelRect plot = diagram_plot_rect(axes.strip);
     text_at(a.x1 + 4, a.y1 + 11, TITLE_COLOUR, axes.title);
     box(plot, AXIS_COLOUR);
-    horizontal_ticks(plot, axes.first, axes.last);
+    PixelRect lowest = plot;
+    if (axes.strip) {
+        lowest = diagram_strip_rect();
+        box(lowest, AXIS_COLOUR);
+    }
+    horizontal_ticks(lowest, axes.first, axes.last);
     vertical_ticks(plot.x1, plot.y1, plot.y2, axes.low, axes.high, 8);
     text_at((plot.x1 + plot.x2) / 2 - text_width(axes.x_name) / 2, a.y2 - 2, NAME_COLOUR,
             axes.x_name);
@@ -181,7 +187,6 @@ void draw_diagram_strip(const double *values, int columns, double lo, double hi,
 {
     select_view_area();
     const PixelRect s = diagram_strip_rect();
-    box(s, AXIS_COLOUR);
     auto row_of = [&](double v) {
         const double y = s.y2 - (v - lo) / (hi - lo) * (s.height() - 1);
         return y < s.y1 ? s.y1 : y > s.y2 ? s.y2 : (int)std::lround(y);
@@ -192,7 +197,8 @@ void draw_diagram_strip(const double *values, int columns, double lo, double hi,
             gk_point((float)x, (float)row_of(0.0));
         }
     vertical_ticks(s.x1, s.y1, s.y2, lo, hi, 2);
-    text_at(diagram_plot_rect(false).x1 - LEFT_ROOM + 4, s.y1 + 8, NAME_COLOUR, name);
+    // The name inside the strip's top-left corner: its ticks fill the room left of it.
+    text_at(s.x1 + 3, s.y1 + 9, NAME_COLOUR, name);
     int previous = -1;
     for (int c = 0; c < columns && c < s.width(); c++) {
         if (!std::isfinite(values[c])) {

@@ -1,6 +1,7 @@
 // The orbit diagram command: the questions, the picture drawn column by
-// column as the workers finish them with the progress bar and the abort
-// check of a Go, and the drags that zoom into it.
+// column as the workers finish them, the largest Lyapunov exponent of each
+// column computed meanwhile on this thread and drawn in the strip under it,
+// the progress bar and the abort check of a Go, and the drags that zoom.
 #include "shell/diagram_command.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "graphics/diagram_view.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
+#include "numerics/diagram_exponents.h"
 #include "numerics/orbit_diagram.h"
 #include "shell/records/setup_state.h"
 
@@ -31,7 +33,7 @@ DiagramAxes axes_of(const OrbitDiagram &d)
     std::snprintf(a.title, sizeof a.title, "Orbit diagram of %s: x%d against %c%s", e.name,
                   d.coordinate, e.parameters[d.parameter].letter,
                   setup.algorithm == 0 ? "" : " at the cut plane");
-    a.strip = false;
+    a.strip = true;
     return a;
 }
 
@@ -49,9 +51,10 @@ int draw_done_columns(const PixelRect &plot, bool *drawn, int points)
     return count;
 }
 
+// done of the columns' two parts (picture and exponent), from those shown.
 void show_progress(int done, int from, int columns)
 {
-    const double unit = 1000.0 / columns;
+    const double unit = 1000.0 / (2 * columns);
     for (int k = from + 1; k <= done; k++)
         advance_progress(k * setup.step_size, unit, PROGRESS_COLOUR);
 }
@@ -68,13 +71,16 @@ void compute_and_draw()
         d = false;
     show_computing(1);
     start_diagram(orbit_diagram, plot.width(), plot.height());
+    start_diagram_exponents(orbit_diagram, plot.width());
     int shown = 0;
     for (;;) {
-        const bool all = wait_diagram(FRAME_MS);
-        const int done = draw_done_columns(plot, drawn, orbit_diagram.points);
+        // The exponents take this thread while the workers draw the picture.
+        const int exponents = compute_diagram_exponents(FRAME_MS);
+        const bool all = wait_diagram(diagram_exponents_done() ? FRAME_MS : 0);
+        const int done = draw_done_columns(plot, drawn, orbit_diagram.points) + exponents;
         show_progress(done, shown, diagram_picture.columns);
         shown = done;
-        if (all)
+        if (all && diagram_exponents_done())
             break;
         if (kb_key_waiting()) {
             if (ask_abort(1)) {
@@ -86,6 +92,9 @@ void compute_and_draw()
         }
     }
     show_computing(0);
+    double lo, hi;
+    diagram_exponent_range(diagram_picture.columns, &lo, &hi);
+    draw_diagram_strip(diagram_exponents, diagram_picture.columns, lo, hi, "lyap");
 }
 
 // The settings zoomed to the rectangle between two screen pixels; 0 when it

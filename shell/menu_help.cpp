@@ -113,14 +113,14 @@ const char *const CLOSING_NOTES[] = {
     "Mouse in PhasePort or Cut Plane: left click runs an orbit from",
     "there, right click finds the nearest equilibrium, a left drag",
     "sets the window to its rectangle and runs Go.",
-    "F3 orbit diagram: sweeps a parameter, drag in it to zoom.",
+    "The F3 diagram's strip: each column's largest Lyapunov exponent.",
     "Any key returns to the menu.",
 };
 constexpr int CLOSING_LINES = 1 + (int)(sizeof CLOSING_NOTES / sizeof CLOSING_NOTES[0]);
 // The function keys, the same in every menu, after the menu's own commands.
 const char *const FUNCTION_KEY_NOTES[] = {
     "F5 figure of the views (SVG, PDF)   F6 data of the last run (CSV)",
-    "F8 the screen as a PNG",
+    "F3 orbit diagram (drag to zoom)     F8 the screen as a PNG",
 };
 const char STAIRS_NOTE[] = "The cobweb needs the 1d Stairs view open: TwoViews or Big View.";
 constexpr int NAMES_PER_LINE = 6;

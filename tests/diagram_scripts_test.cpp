@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t BLACK = 0x000000;
 // The diagram's plot area on the screen (inclusive).
-constexpr int PLOT_LEFT = 140, PLOT_TOP = 17, PLOT_RIGHT = 629, PLOT_BOTTOM = 301;
+constexpr int PLOT_LEFT = 140, PLOT_TOP = 17, PLOT_RIGHT = 629, PLOT_BOTTOM = 245;
 const std::string LOGISTIC = "D1\nADElogistic\n";
 const std::string DEFAULTS = "\n\n\n\n\n\n\n\n";   // every question of a map
 
@@ -91,7 +91,7 @@ TEST(OrbitDiagramScript, LogisticDefaultsShowTheCascadeAndThePeriodThreeWindow)
 // rectangle: the window's own doubling at the left, its chaos at the right.
 TEST(OrbitDiagramScript, ADragZoomsIntoTheWindow)
 {
-    ScriptRun r = run(LOGISTIC + "<F3>" + DEFAULTS + "<Drag 562 135 573 180>SNAP1");
+    ScriptRun r = run(LOGISTIC + "<F3>" + DEFAULTS + "<Drag 562 117 573 145>SNAP1");
     EXPECT_EQ(count(r.transcript, "computing"), 2);
     const std::vector<uint32_t> pixels = png_pixels(r.snaps[0]);
     EXPECT_LE(lit_in_column(pixels, PLOT_LEFT + 10), 3);

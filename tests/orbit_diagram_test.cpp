@@ -1,15 +1,18 @@
 // The orbit diagram's columns: the same picture for any number of threads
 // and on both roads (the workers' compiled loops, the calling thread's
 // table road), against a hand-written logistic loop, the periods of known
-// windows, the Rossler crossings, blow-ups and a stopped computation.
+// windows, the Rossler crossings, blow-ups and a stopped computation; the
+// columns' largest Lyapunov exponents against known values.
 #include "numerics/orbit_diagram.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "equations/records/equation_table.h"
+#include "numerics/diagram_exponents.h"
 #include "shell/records/setup_state.h"
 #include "tests/support/builtin_records.h"
 
@@ -190,9 +193,38 @@ TEST_F(OrbitDiagramTest, AStoppedDiagramKeepsItsDoneColumnsWhole)
     d.threads = 2;
     start_diagram(d, 16, 60);
     stop_diagram();
-    for (int c = 0; c < 16; c++)
-        if (diagram_column_done(c))
+    for (int c = 0; c < 16; c++) {
+        if (diagram_column_done(c)) {
             EXPECT_EQ(0, std::memcmp(&whole[c * 60], diagram_picture.hits + c * 60, 60 * 2)) << c;
+        }
+    }
+}
+
+// ln 2 for the logistic map at r = 4, below zero at period 2 and 4 and in
+// the period-3 window, above it in the chaos between; the table keeps its value.
+TEST_F(OrbitDiagramTest, ColumnExponentsOfTheLogisticMap)
+{
+    struct Case {
+        double r;
+        double low, high;   // the exponent lies between
+    };
+    const Case cases[] = {{3.2, -2, -0.1}, {3.5, -2, -0.05}, {3.7, 0.1, 0.6},
+                          {3.83, -2, -0.05}, {4.0, std::log(2.0) - 0.02, std::log(2.0) + 0.02}};
+    for (const Case &k : cases) {
+        OrbitDiagram d = logistic(k.r, k.r);
+        d.transient = 1000;
+        d.points = 20000;
+        start_diagram_exponents(d, 1);
+        EXPECT_EQ(compute_diagram_exponents(0), 1);
+        EXPECT_TRUE(diagram_exponents_done());
+        EXPECT_GT(diagram_exponents[0], k.low) << k.r;
+        EXPECT_LT(diagram_exponents[0], k.high) << k.r;
+    }
+    EXPECT_EQ(equation_table[LOGISTIC].parameters[0].value, 3.8);
+    double lo, hi;
+    diagram_exponent_range(1, &lo, &hi);
+    EXPECT_LT(lo, 0.0);
+    EXPECT_GE(hi, std::log(2.0) - 0.02);
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ const SCRIPTS = [
   { name: 'F1 help and the other extended keys',
     keys: '<F1><PgDn><Up><Down><PgUp><F2><F10>S<Up>1<Down><F9>\n<F1>' },
   { name: 'left and right clicks on the picture', keys: '<Click 300 60><RightClick 360 90>' },
+  { name: 'the orbit diagram zoomed by a drag, and a drag over PhasePort',
+    keys: 'D1\nADElogistic\n<F3>\n\n\n\n\n\n\n\n<Drag 562 117 573 145>xD2\n<Drag 300 30 450 120>' },
   { name: 'the views and a 3-d projection',
     keys: LORENZ + 'UB5\nG' + 'V3\n3\n' + 'X30\nG' },
 ];
@@ -54,6 +56,12 @@ function parseScript(text) {
       const name = text.slice(i + 1, end);
       i = end;
       if (name === 'Busy') { busy = true; continue; }
+      const drag = /^Drag (\d+) (\d+) (\d+) (\d+)$/.exec(name);
+      if (drag) {
+        items.push({ drag: drag.slice(1).map(Number), busy });
+        busy = false;
+        continue;
+      }
       const click = /^(Click|RightClick) (\d+) (\d+)$/.exec(name);
       if (click) {
         items.push({ click: click[1] === 'Click' ? 'left' : 'right', x: +click[2], y: +click[3], busy });
@@ -104,6 +112,17 @@ async function click(page, button, x, y) {
     await page.send('Input.dispatchMouseEvent', Object.assign({ type, button, clickCount: 1 }, at));
 }
 
+// The left button pressed at one screen pixel, moved and let go at another.
+async function drag(page, [x1, y1, x2, y2]) {
+  const box = await page.evaluate(`(() => { const r = document.getElementById('screen')
+    .getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()`);
+  const at = (x, y) => ({ x: box[0] + (x + 0.5) * box[2] / 640, y: box[1] + (y + 0.5) * box[3] / 350 });
+  const steps = [['mousePressed', x1, y1], ['mouseMoved', x2, y2], ['mouseReleased', x2, y2]];
+  for (const [type, x, y] of steps)
+    await page.send('Input.dispatchMouseEvent',
+      Object.assign({ type, button: 'left', clickCount: type === 'mouseMoved' ? 0 : 1 }, at(x, y)));
+}
+
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 async function waitFor(page, expression, what, ms = 20000) {
@@ -126,7 +145,8 @@ async function typeScript(page, keys) {
     } else {
       await waitIdle(page);
     }
-    if (item.click) await click(page, item.click, item.x, item.y);
+    if (item.drag) await drag(page, item.drag);
+    else if (item.click) await click(page, item.click, item.x, item.y);
     else await pressKey(page, item.key);
   }
   await waitIdle(page);
