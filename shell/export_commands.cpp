@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "dialogue/console/prompt_line.h"
+#include "dialogue/suggested_settings.h"
+#include "equations/records/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "numerics/run_data.h"
 #include "output/export_files.h"
@@ -92,5 +94,19 @@ void figure_command()
     }
     char text[200];
     std::snprintf(text, sizeof text, "Figure written to %s and %s", paths[0], paths[1]);
+    show_notice_until_key(text);
+}
+
+void suggested_settings_command()
+{
+    const char *name = equation_table[setup.current_equation].name;
+    SuggestedSettings s;
+    if (!current_suggested_settings(&s)) {
+        show_message_f("%s has no suggested settings in its description!", name);
+        return;
+    }
+    char summary[400], text[480];
+    apply_suggested_settings(s, summary, sizeof summary);
+    std::snprintf(text, sizeof text, "Settings of %s: %s", name, summary[0] ? summary : "none that fit");
     show_notice_until_key(text);
 }

@@ -5,4 +5,5 @@
 
 void figure_command();
 void run_data_command();
+void suggested_settings_command();
 void screen_png_command();

@@ -119,8 +119,8 @@ const char *const CLOSING_NOTES[] = {
 constexpr int CLOSING_LINES = 1 + (int)(sizeof CLOSING_NOTES / sizeof CLOSING_NOTES[0]);
 // The function keys, the same in every menu, after the menu's own commands.
 const char *const FUNCTION_KEY_NOTES[] = {
-    "F5 figure of the views (SVG, PDF)   F6 data of the last run (CSV)",
-    "F3 orbit diagram (drag to zoom)     F8 the screen as a PNG",
+    "F3 orbit diagram (drag to zoom)  F5 figure (SVG, PDF)  F6 data (CSV)",
+    "F7 a built-in's suggested settings  F8 the screen as a PNG",
 };
 const char STAIRS_NOTE[] = "The cobweb needs the 1d Stairs view open: TwoViews or Big View.";
 constexpr int NAMES_PER_LINE = 6;

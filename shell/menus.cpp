@@ -236,6 +236,8 @@ static void extended_key(int menu, int code)
         figure_command();
     } else if (code == SCAN_F1 + 5) {
         run_data_command();
+    } else if (code == SCAN_F1 + 6) {
+        suggested_settings_command();
     } else if (code == SCAN_F1 + 7) {
         screen_png_command();
     }

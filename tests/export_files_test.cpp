@@ -215,7 +215,7 @@ TEST(ExportKeys, HelpListsTheFunctionKeysInEveryMenu)
         const int n = menu_help_lines(menu, commands, menu_commands(menu, commands, MAX_MENU_ROWS), lines);
         std::string all;
         for (int i = 0; i < n; ++i) all += std::string(lines[i].text) + "\n";
-        for (const char *key : {"F5 figure", "F6 data", "F8 the screen as a PNG"})
+        for (const char *key : {"F5 figure", "F6 data", "F7 a built-in", "F8 the screen as a PNG"})
             EXPECT_NE(all.find(key), std::string::npos) << key << " in menu " << menu;
         EXPECT_EQ(all.find("1d Stairs view open: TwoViews or Big View") != std::string::npos,
                   menu == MENU_UTILITIES);
