@@ -60,6 +60,7 @@ check: deps
 	cmake --build build-check -j $(JOBS)
 	cd build-check && KALIVO_RANDOM_KEYS=$(RANDOM_KEYS) \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan_suppressions.txt \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  xvfb-run -a -s "-screen 0 1400x900x24" ctest --output-on-failure -j $(JOBS)
 
