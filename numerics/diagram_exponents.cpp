@@ -19,6 +19,8 @@ struct ExponentJob {
     int columns = 0;
     int next = 0;
     long transient = 0, steps = 0;
+    int (*poll)() = nullptr;
+    bool stopped = false;
 };
 ExponentJob exponent_job;
 
@@ -28,6 +30,14 @@ long steps_of(double time)
     return n > 1e12 ? (long)1e12 : (long)n;
 }
 
+int ask_poll(long, long)
+{
+    ExponentJob &j = exponent_job;
+    if (!j.stopped && j.poll && j.poll())
+        j.stopped = true;
+    return j.stopped;
+}
+
 double column_exponent(int c)
 {
     const ExponentJob &j = exponent_job;
@@ -35,19 +45,21 @@ double column_exponent(int c)
     const double kept = slot;
     slot = diagram_column_value(j.d, c, j.columns);
     int end = 0;
-    double v = largest_lyapunov_exponent(setup.ic_table[0], j.transient, j.steps, nullptr, &end);
+    double v = largest_lyapunov_exponent(setup.ic_table[0], j.transient, j.steps, ask_poll, &end);
     if (end == LYAPUNOV_ESCAPED && j.d.has_fallback)
-        v = largest_lyapunov_exponent(j.d.fallback, j.transient, j.steps, nullptr, &end);
+        v = largest_lyapunov_exponent(j.d.fallback, j.transient, j.steps, ask_poll, &end);
     slot = kept;
     return v;
 }
 
 }  // namespace
 
-void start_diagram_exponents(const OrbitDiagram &d, int columns)
+void start_diagram_exponents(const OrbitDiagram &d, int columns, int (*poll)())
 {
     ExponentJob &j = exponent_job;
     j.d = d;
+    j.poll = poll;
+    j.stopped = false;
     j.columns = columns < 0 ? 0 : columns > DIAGRAM_MAX_COLUMNS ? DIAGRAM_MAX_COLUMNS : columns;
     j.next = 0;
     const bool map = setup.algorithm == 0;
@@ -61,9 +73,11 @@ int compute_diagram_exponents(int ms)
 {
     ExponentJob &j = exponent_job;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (j.next < j.columns) {
-        diagram_exponents[j.next] = column_exponent(j.next);
-        j.next++;
+    while (j.next < j.columns && !j.stopped) {
+        const double v = column_exponent(j.next);
+        if (j.stopped)
+            break;
+        diagram_exponents[j.next++] = v;
         if (std::chrono::steady_clock::now() >= until)
             break;
     }
@@ -72,7 +86,7 @@ int compute_diagram_exponents(int ms)
 
 int diagram_exponents_done()
 {
-    return exponent_job.next >= exponent_job.columns;
+    return exponent_job.next >= exponent_job.columns || exponent_job.stopped;
 }
 
 void diagram_exponent_range(int columns, double *lo, double *hi)

@@ -11,11 +11,12 @@
 extern double diagram_exponents[DIAGRAM_MAX_COLUMNS];
 
 // Starts the exponents of the columns of d (copied), none computed yet.
-void start_diagram_exponents(const OrbitDiagram &d, int columns);
+// poll is asked every few thousand steps; nonzero stops them (nullptr: never).
+void start_diagram_exponents(const OrbitDiagram &d, int columns, int (*poll)() = nullptr);
 // Computes columns for about ms milliseconds (at least one); the number of
 // columns done so far.
 int compute_diagram_exponents(int ms);
-// 1 when every column has its exponent.
+// 1 when every column has its exponent, or they were stopped.
 int diagram_exponents_done();
 // A vertical range for the strip: from the lowest to the highest finite
 // exponent, zero inside it, the deepest dips (a superstable orbit's

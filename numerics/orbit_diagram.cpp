@@ -36,9 +36,29 @@ struct ColumnJob {
     void (*column)(int c) = nullptr;
     bool on_workers = false;
     int next_inline = 0;      // the calling thread's road: the next column
+    int done_inline = 0;      // and the columns it finished
     bool stopped = false;
+    int (*poll)() = nullptr;
 };
 ColumnJob job;
+
+// Steps between two looks at whether the computation is being stopped.
+constexpr long STOP_CHECK_STEPS = 4096;
+
+// 1 when the column under way should end now.
+bool column_stopped()
+{
+    if (job.on_workers)
+        return batch_stopping();
+    if (!job.stopped && job.poll && job.poll())
+        job.stopped = true;
+    return job.stopped;
+}
+
+inline bool stop_due(long n)
+{
+    return (n & (STOP_CHECK_STEPS - 1)) == STOP_CHECK_STEPS - 1 && column_stopped();
+}
 
 // The parameters of the column this thread computes.
 thread_local double swept[MAX_PARAMETERS];
@@ -96,13 +116,13 @@ bool map_column(F f, int c, const double *start)
         a[i] = start[i];
     const int k = job.d.coordinate - 1;
     for (long n = 0; n < job.transient_steps; n++) {
-        if (M::step(f, a, b))
+        if (M::step(f, a, b) || stop_due(n))
             return false;
         for (int i = 0; i < N; i++)
             a[i] = b[i];
     }
     for (int n = 0; n < job.d.points; n++) {
-        if (M::step(f, a, b))
+        if (M::step(f, a, b) || stop_due(n))
             return false;
         for (int i = 0; i < N; i++)
             a[i] = b[i];
@@ -123,7 +143,7 @@ bool flow_column(F f, int c, const double *start)
         a[i] = start[i];
     const int k = job.d.coordinate - 1;
     for (long n = 0; n < job.transient_steps; n++) {
-        if (M::step(f, a, b))
+        if (M::step(f, a, b) || stop_due(n))
             return false;
         for (int i = 0; i < N; i++)
             a[i] = b[i];
@@ -139,7 +159,7 @@ bool flow_column(F f, int c, const double *start)
     double s0 = plane_value_of<N>(weight, offset, a);
     int found = 0;
     for (long n = 0; n < steps && found < most; n++) {
-        if (M::step(f, a, b))
+        if (M::step(f, a, b) || stop_due(n))
             return false;
         const double s = plane_value_of<N>(weight, offset, b);
         if (upward ? (s0 < 0 && s >= 0) : (s0 > 0 && s <= 0)) {
@@ -166,7 +186,7 @@ bool column_from(F f, int c, const double *start)
 template <class M, int N, int S, bool Map, class F>
 void run_column(F f, int c)
 {
-    if (!column_from<M, N, S, Map>(f, c, job.start) && job.d.has_fallback)
+    if (!column_from<M, N, S, Map>(f, c, job.start) && job.d.has_fallback && !column_stopped())
         column_from<M, N, S, Map>(f, c, job.d.fallback);
 }
 
@@ -285,6 +305,7 @@ void fill_job(const OrbitDiagram &d, int columns, int rows)
     job.row_scale = rows / (d.high - d.low);
     job.column = column_road(setup.algorithm, &job.on_workers);
     job.next_inline = 0;
+    job.done_inline = 0;
     job.stopped = false;
 }
 
@@ -307,16 +328,17 @@ double diagram_column_value(const OrbitDiagram &d, int c, int columns)
     return d.first + (d.last - d.first) * ((c + 0.5) / columns);
 }
 
-void start_diagram(const OrbitDiagram &d, int columns, int rows)
+void start_diagram(const OrbitDiagram &d, int columns, int rows, int (*poll)())
 {
     stop_diagram();
     columns = columns < 1 ? 1 : columns > DIAGRAM_MAX_COLUMNS ? DIAGRAM_MAX_COLUMNS : columns;
     rows = rows < 1 ? 1 : rows > DIAGRAM_MAX_ROWS ? DIAGRAM_MAX_ROWS : rows;
     fill_job(d, columns, rows);
+    job.poll = poll;
     diagram_picture.columns = columns;
     diagram_picture.rows = rows;
     if (!job.column) {
-        job.next_inline = columns;
+        job.next_inline = job.done_inline = columns;
         for (int c = 0; c < columns; c++)
             column_hits(c);
         return;
@@ -332,6 +354,8 @@ int wait_diagram(int ms)
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!job.stopped && job.next_inline < job.columns) {
         job.column(job.next_inline++);
+        if (!job.stopped)
+            job.done_inline = job.next_inline;
         if (std::chrono::steady_clock::now() >= until)
             break;
     }
@@ -340,7 +364,7 @@ int wait_diagram(int ms)
 
 int diagram_column_done(int c)
 {
-    return job.on_workers ? batch_item_done(c) : c < job.next_inline;
+    return job.on_workers ? batch_item_done(c) : c < job.done_inline;
 }
 
 void stop_diagram()

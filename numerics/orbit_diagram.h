@@ -52,10 +52,12 @@ double diagram_column_value(const OrbitDiagram &d, int c, int columns);
 // cut plane in its direction. Returns at once; the columns are computed on
 // the workers (typed formulas and a built-in at another dimension than its
 // own on the calling thread, inside wait_diagram).
-void start_diagram(const OrbitDiagram &d, int columns, int rows);
+// poll, for the columns on the calling thread: asked every few thousand
+// steps, nonzero stops the computation (nullptr: never).
+void start_diagram(const OrbitDiagram &d, int columns, int rows, int (*poll)() = nullptr);
 // Waits up to ms milliseconds; 1 when every column is done.
 int wait_diagram(int ms);
-// 1 when column c is done and may be drawn.
+// 1 when column c is done, whole, and may be drawn.
 int diagram_column_done(int c);
 // Stops the computation: no column is started any more.
 void stop_diagram();

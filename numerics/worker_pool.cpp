@@ -40,6 +40,8 @@ bool take_item()
     if (i >= batch.count)
         return false;
     batch.task(batch.context, i);
+    if (batch.stopping.load(std::memory_order_relaxed))
+        return false;
     batch.done[i].store(1, std::memory_order_release);
     batch.finished.fetch_add(1, std::memory_order_acq_rel);
     return true;
@@ -172,6 +174,11 @@ void stop_batch()
 }
 
 #endif
+
+int batch_stopping()
+{
+    return batch.stopping.load(std::memory_order_relaxed);
+}
 
 int batch_item_done(int i)
 {

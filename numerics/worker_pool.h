@@ -22,5 +22,8 @@ void start_batch(int count, int threads, void (*task)(void *context, int item), 
 int wait_batch(int ms);
 // 1 when item i of the current batch is done (its results may be read).
 int batch_item_done(int i);
-// Workers take no new item; returns when none is computing one.
+// Workers take no new item; returns when none is computing one. An item
+// that sees batch_stopping and ends early is not counted as done.
 void stop_batch();
+// 1 once the current batch is being stopped: long items ask now and then.
+int batch_stopping();

@@ -59,6 +59,19 @@ void show_progress(int done, int from, int columns)
         advance_progress(k * setup.step_size, unit, PROGRESS_COLOUR);
 }
 
+bool aborted = false;   // the computation under way was stopped
+bool asked = false;     // a key was checked: going on shows the bar anew
+
+// The abort check of a Go, between frames and inside long columns.
+int abort_poll()
+{
+    if (!aborted && kb_key_waiting()) {
+        asked = true;
+        aborted = ask_abort(1);
+    }
+    return aborted;
+}
+
 // Computes and draws the diagram of orbit_diagram; Escape asks, as in a Go,
 // whether to stop, and what is drawn stays.
 void compute_and_draw()
@@ -70,8 +83,9 @@ void compute_and_draw()
     for (bool &d : drawn)
         d = false;
     show_computing(1);
-    start_diagram(orbit_diagram, plot.width(), plot.height());
-    start_diagram_exponents(orbit_diagram, plot.width());
+    aborted = false;
+    start_diagram(orbit_diagram, plot.width(), plot.height(), abort_poll);
+    start_diagram_exponents(orbit_diagram, plot.width(), abort_poll);
     int shown = 0;
     for (;;) {
         // The exponents take this thread while the workers draw the picture.
@@ -82,14 +96,14 @@ void compute_and_draw()
         shown = done;
         if (all && diagram_exponents_done())
             break;
-        if (kb_key_waiting()) {
-            if (ask_abort(1)) {
-                stop_diagram();
-                draw_done_columns(plot, drawn, orbit_diagram.points);
-                break;
-            }
-            shown = 0;   // going on shows the bar anew
+        if (abort_poll()) {
+            stop_diagram();
+            draw_done_columns(plot, drawn, orbit_diagram.points);
+            break;
         }
+        if (asked)
+            shown = 0;
+        asked = false;
     }
     show_computing(0);
     double lo, hi;

@@ -119,6 +119,15 @@ TEST(OrbitDiagramScript, EscapeStopsTheComputation)
     EXPECT_EQ(count(r.transcript, "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"), 1);
     EXPECT_EQ(count(r.transcript, "notice: Orbit diagram: drag a rectangle to zoom, any key returns"), 1);
     EXPECT_EQ(count(r.transcript, "prompt: Make a choice: x"), 0);
+    // Inside columns far too long to wait for, of a map and of a flow.
+    const std::string long_runs[] = {LOGISTIC + "<F3>\n\n\n\n\n\n10000000\n100000\n",
+                                     "D3\nErossler\n<F3>\n\n\n\n\n\n1000000\n\n\n"};
+    for (const std::string &keys : long_runs) {
+        ScriptRun stopped = run(keys + "<Busy><Esc><Esc>x");
+        EXPECT_EQ(count(stopped.transcript,
+                        "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"), 1)
+            << keys;
+    }
 }
 
 TEST(OrbitDiagramScript, RefusedForAFlowOfDimensionOneAndWrongRanges)
