@@ -8,6 +8,8 @@
 // hand-written loop doing the same steps and crossings into the same hit
 // counts (target 1.2). Rounds alternate; medians with their spread. (3) The
 // heap allocations of a whole diagram once the workers exist (target none).
+// (1) is also timed with the strip's exponents, computed as F3 does on the
+// calling thread while the workers compute the picture.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "bench/bench_start.h"
 #include "equations/records/equation_table.h"
 #include "graphics/diagram_view.h"
+#include "numerics/diagram_exponents.h"
 #include "numerics/orbit_diagram.h"
 #include "numerics/worker_pool.h"
 #include "shell/records/setup_state.h"
@@ -61,31 +64,44 @@ OrbitDiagram rossler_sweep()
     return d;
 }
 
-// The whole logistic diagram, computed and drawn as F3 draws it.
-double drawn_logistic(const OrbitDiagram &d)
+// The whole logistic diagram, computed and drawn as F3 draws it, with the
+// strip's exponents when asked.
+double drawn_logistic(const OrbitDiagram &d, bool strip)
 {
     return seconds_of([&] {
         DiagramAxes axes = {};
         axes.first = d.first, axes.last = d.last, axes.low = d.low, axes.high = d.high;
+        axes.strip = strip;
         draw_diagram_frame(axes);
         const PixelRect plot = {0, 17, 639, 17 + ROWS - 1};
-        compute_diagram(d, 640, ROWS);
+        start_diagram(d, 640, ROWS);
+        if (strip) {
+            start_diagram_exponents(d, 640);
+            while (!diagram_exponents_done())
+                compute_diagram_exponents(1000);
+        }
+        while (!wait_diagram(1000)) {
+        }
         for (int c = 0; c < 640; c++)
             draw_diagram_column(plot, c, diagram_picture.hits + c * ROWS, d.points);
+        if (strip)
+            draw_diagram_strip(diagram_exponents, 640, -1, 1, "lyap");
     });
 }
 
 void logistic_target()
 {
     OrbitDiagram d = logistic_sweep();
-    std::vector<double> times;
-    for (int round = 0; round < 21; round++)
-        times.push_back(drawn_logistic(d));
-    const double best = *std::min_element(times.begin(), times.end());
-    const double median = median_of(times);
-    std::printf("logistic diagram, 640 columns, %d threads: %.2f ms median (%.2f..%.2f), "
-                "target <= 16 ms\n",
-                machine_threads(), median * 1e3, best * 1e3, times.back() * 1e3);
+    for (bool strip : {false, true}) {
+        std::vector<double> times;
+        for (int round = 0; round < 21; round++)
+            times.push_back(drawn_logistic(d, strip));
+        const double median = median_of(times);
+        std::printf("logistic diagram%s, 640 columns, %d threads: %.2f ms median (%.2f..%.2f), "
+                    "target <= 16 ms\n",
+                    strip ? " and its exponents" : "", machine_threads(), median * 1e3,
+                    times.front() * 1e3, times.back() * 1e3);
+    }
 }
 
 inline void rossler_rhs(double c, const double *x, double *r)
