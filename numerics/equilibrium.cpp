@@ -1,5 +1,5 @@
 // Newton's method for equilibria and fixed points, the finite-difference
-// Jacobian of evaluate_rhs, and the eigenvalues by Eigen. Matrices have a
+// Jacobian of evaluate_rhs, and the eigenvalues and eigenvectors by Eigen. Matrices have a
 // fixed largest size, so nothing is allocated.
 #include "numerics/equilibrium.h"
 
@@ -115,26 +115,49 @@ bool comes_before(std::complex<double> a, std::complex<double> b)
     return a.imag() > b.imag();
 }
 
-// Eigenvalues of the Jacobian of the right-hand side itself, sorted, and
-// the stable and unstable counts. false when the solver fails.
+using ComplexVector = Eigen::Matrix<std::complex<double>, Eigen::Dynamic, 1, Eigen::ColMajor,
+                                    MAX_DIMENSION, 1>;
+
+// v scaled to unit length and turned so that its component of largest
+// modulus (the first of equal ones) is real and positive.
+void store_unit_vector(const ComplexVector &v, double *re, double *im)
+{
+    const int n = (int)v.size();
+    int largest = 0;
+    for (int i = 1; i < n; i++)
+        if (std::abs(v[i]) > std::abs(v[largest]) * (1 + 1e-12))
+            largest = i;
+    const double norm = v.norm();
+    if (!(norm > 0.0))
+        return;
+    const std::complex<double> turn = std::conj(v[largest]) / std::abs(v[largest]) / norm;
+    for (int i = 0; i < n; i++) {
+        const std::complex<double> c = v[i] * turn;
+        re[i] = c.real();
+        im[i] = i == largest ? 0.0 : c.imag();
+    }
+}
+
+// Eigenvalues of the Jacobian of the right-hand side itself, sorted, with
+// their unit eigenvectors, and the stable and unstable counts. false when
+// the solver fails.
 bool stability(const Vector &x, int is_map, Equilibrium &out)
 {
     const int n = (int)x.size();
     Matrix j = jacobian(x, is_map);
     if (is_map)
         j += Matrix::Identity(n, n);
-    Eigen::EigenSolver<Matrix> solver(j, false);
+    Eigen::EigenSolver<Matrix> solver(j, true);
     if (solver.info() != Eigen::Success)
         return false;
     const auto &values = solver.eigenvalues();
-    // Insertion sort: at most nine values.
-    std::complex<double> sorted[MAX_DIMENSION];
+    // Insertion sort of the indices: at most nine values.
+    int order[MAX_DIMENSION];
     for (int i = 0; i < n; i++) {
-        std::complex<double> v = values[i];
         int k = i;
-        for (; k > 0 && comes_before(v, sorted[k - 1]); k--)
-            sorted[k] = sorted[k - 1];
-        sorted[k] = v;
+        for (; k > 0 && comes_before(values[i], values[order[k - 1]]); k--)
+            order[k] = order[k - 1];
+        order[k] = i;
     }
     double largest = 1;
     for (int i = 0; i < n; i++)
@@ -142,9 +165,10 @@ bool stability(const Vector &x, int is_map, Equilibrium &out)
     const double tol = neutral_tolerance(largest);
     out.stable = out.unstable = 0;
     for (int i = 0; i < n; i++) {
-        std::complex<double> v = sorted[i];
+        std::complex<double> v = values[order[i]];
         out.re[i] = v.real();
         out.im[i] = v.imag();
+        store_unit_vector(solver.eigenvectors().col(order[i]), out.vector_re[i], out.vector_im[i]);
         double measure = is_map ? std::abs(v) - 1 : v.real();
         if (measure < -tol)
             out.stable++;

@@ -16,6 +16,10 @@ struct Equilibrium {
     // for a map), real part descending, then imaginary part descending.
     double re[MAX_DIMENSION] = {};
     double im[MAX_DIMENSION] = {};
+    // vector_re[i] + i vector_im[i]: the unit eigenvector of eigenvalue i,
+    // its component of largest modulus real and positive.
+    double vector_re[MAX_DIMENSION][MAX_DIMENSION] = {};
+    double vector_im[MAX_DIMENSION][MAX_DIMENSION] = {};
     // Directions by the eigenvalues: a flow's by the sign of the real part,
     // a map's by the modulus against 1; neutral ones are counted in neither.
     int stable = 0;
@@ -23,7 +27,8 @@ struct Equilibrium {
 };
 
 // Newton from start (setup.dimension coordinates) on f(x) = 0, or on
-// f(x) = x when is_map. 1 with the point, its eigenvalues and counts when
+// f(x) = x when is_map. 1 with the point, its eigenvalues, eigenvectors and
+// counts when
 // the steps have shrunk to nothing within NEWTON_ITERATIONS at a point
 // where the residual vanishes; 0 on no convergence, a singular Jacobian, a
 // value beyond the bounds or not a number.

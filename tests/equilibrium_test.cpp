@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -99,6 +100,63 @@ TEST_F(EquilibriumSearch, NoticeGivesThePointKindAndEigenvalues)
     format_equilibrium_notice(e, 0, text, sizeof text);
     EXPECT_STREQ(text, "Equilibrium x1 = 3.141593 x2 = 0.000000: saddle; "
                        "eigenvalues: 2.892053+0.000000i -3.392053+0.000000i");
+}
+
+// Linear systems whose eigenvectors are known by hand: unit length, the
+// component of largest modulus (the first of equal ones) real and positive.
+TEST_F(EquilibriumSearch, EigenvectorsOfSmallMatrices)
+{
+    const double h = std::sqrt(0.5);
+    struct Case {
+        const char *what;
+        int equation;
+        std::vector<double> matrix;
+        std::vector<double> re, im;   // eigenvalue i: components i*n .. i*n+n-1
+    };
+    const Case cases[] = {
+        {"symmetric", 0, {2, 1, 1, 2}, {h, h, h, -h}, {0, 0, 0, 0}},
+        {"triangular", 0, {1, 2, 0, 3}, {h, h, 1, 0}, {0, 0, 0, 0}},
+        {"rotation", 0, {0, -2, 2, 0}, {h, 0, h, 0}, {0, -h, 0, h}},
+        {"three-d", 17, {1, 0, 0, 0, -2, 1, 0, 0, -3}, {1, 0, 0, 0, 1, 0, 0, h, -h},
+         {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        make_current(c.equation, c.matrix);
+        const double start[3] = {0.3, -0.2, 0.1};
+        Equilibrium e;
+        ASSERT_EQ(find_equilibrium(start, 0, e), 1);
+        const int n = e.dimension;
+        for (int i = 0; i < n; i++)
+            for (int k = 0; k < n; k++) {
+                EXPECT_NEAR(e.vector_re[i][k], c.re[i * n + k], 1e-7) << i << " " << k;
+                EXPECT_NEAR(e.vector_im[i][k], c.im[i * n + k], 1e-7) << i << " " << k;
+            }
+    }
+}
+
+// Lorenz C+: J v = lambda v for the complex pair and the real value.
+TEST_F(EquilibriumSearch, EigenvectorsSolveTheEigenproblem)
+{
+    make_current(16, {10, 28, 8.0 / 3.0});
+    const double start[3] = {8, 8, 25};
+    Equilibrium e;
+    ASSERT_EQ(find_equilibrium(start, 0, e), 1);
+    const double b = 8.0 / 3.0, x = e.x[0], y = e.x[1], z = e.x[2];
+    const double j[3][3] = {{-10, 10, 0}, {28 - z, -1, -x}, {y, x, -b}};
+    for (int i = 0; i < 3; i++) {
+        const std::complex<double> lambda(e.re[i], e.im[i]);
+        double norm = 0;
+        for (int r = 0; r < 3; r++) {
+            std::complex<double> jv = 0;
+            for (int k = 0; k < 3; k++)
+                jv += j[r][k] * std::complex<double>(e.vector_re[i][k], e.vector_im[i][k]);
+            const std::complex<double> lv = lambda * std::complex<double>(e.vector_re[i][r], e.vector_im[i][r]);
+            EXPECT_NEAR(std::abs(jv - lv), 0.0, 1e-5) << i << " " << r;
+            norm += std::norm(std::complex<double>(e.vector_re[i][r], e.vector_im[i][r]));
+        }
+        EXPECT_NEAR(norm, 1.0, 1e-12);
+    }
 }
 
 // A nine-dimensional notice is longer than any line; a short buffer cuts
