@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "dialogue/console/prompt_line.h"
+#include "graphics/analysis_curves.h"
 #include "graphics/figure_record.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/plot_views.h"
@@ -128,6 +129,7 @@ static void clear_plot_and_cross(int kind)
 
 void clear_views()
 {
+    reset_analysis_curves();
     clear_plot_and_cross(VIEW_PHASE_PORT);
     clear_plot_and_cross(VIEW_CUT_PLANE);
     if (setup.rotation_axes_on && setup.dimension >= 3) update_rotation_indicator(-1);

@@ -128,6 +128,21 @@ void plot_phase_point(int k, double x, double y)
                      {VIEW_PHASE_PORT, FIGURE_ORBIT, k});
 }
 
+void plot_curve_point(int kind, Pen &pen, double x, double y, int colour)
+{
+    if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !begin_phase_plot(kind)) return;
+    gk_set_colour(colour);
+    const float px = float(x), py = float(shown_y(kind, y));
+    if (pen.first == 1) {
+        gk_point(px, py);
+        pen.first = 0;
+    } else {
+        gk_line_from(pen.x, pen.y, px, py);
+    }
+    pen.x = px;
+    pen.y = py;
+}
+
 int phase_point_at_pixel(int kind, int px, int py, double *x, double *y)
 {
     if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !select_phase_plot(kind)) return 0;

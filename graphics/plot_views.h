@@ -84,6 +84,10 @@ void plot_map_point(int k, double x, double y);
 void plot_xi_point(int k, double xi, double t);
 // curve 2 in red (4), anything else in cyan (3).
 void plot_stairs_point(double x, double y, int curve);
+// A point of an analysis curve (separatrix, nullcline) in colour, in window
+// units of kind 1 or 6: a dot when pen.first is 1 (which it clears), else
+// a line from the pen's last point.
+void plot_curve_point(int kind, Pen &pen, double x, double y, int colour);
 // The window point under screen pixel (px, py) in the plot area of kind 1
 // or 6, by the view's own mapping; 0 when the kind is closed or the pixel
 // lies outside its plot area.

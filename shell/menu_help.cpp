@@ -119,6 +119,7 @@ const char *const CLOSING_NOTES[] = {
 constexpr int CLOSING_LINES = 1 + (int)(sizeof CLOSING_NOTES / sizeof CLOSING_NOTES[0]);
 // The function keys, the same in every menu, after the menu's own commands.
 const char *const FUNCTION_KEY_NOTES[] = {
+    "F2 nullclines in the PhasePort   F4 Lyapunov exponents of set 1",
     "F3 orbit diagram (drag to zoom)  F5 figure (SVG, PDF)  F6 data (CSV)",
     "F7 a built-in's suggested settings  F8 the screen as a PNG",
 };

@@ -20,6 +20,7 @@
 #include "shell/commands.h"
 #include "shell/export_commands.h"
 #include "shell/diagram_command.h"
+#include "shell/lyapunov_command.h"
 #include "shell/menu_help.h"
 #include "shell/mouse_commands.h"
 #include "shell/picture_commands.h"
@@ -232,6 +233,8 @@ static void extended_key(int menu, int code)
     else if (code == SCAN_F1) {
         HelpCommand commands[MAX_MENU_ROWS];
         show_menu_help(menu, commands, menu_commands(menu, commands, MAX_MENU_ROWS));
+    } else if (code == SCAN_F1 + 3) {
+        run_lyapunov_command();
     } else if (code == SCAN_F1 + 4) {
         figure_command();
     } else if (code == SCAN_F1 + 5) {

@@ -14,6 +14,8 @@
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
 #include "numerics/equilibrium.h"
+#include "shell/equilibrium_panel.h"
+#include "shell/separatrix_command.h"
 #include "shell/run_control.h"
 #include "shell/records/setup_state.h"
 
@@ -125,5 +127,9 @@ void click_equilibrium(int px, int py)
         mark_phase_point(kind, axis_value(e.x, setup.axis_x), axis_value(e.x, setup.axis_y),
                          MARK_COLOUR);
     format_equilibrium_notice(e, is_map, text, sizeof text);
-    show_notice_until_key(text);
+    show_notice(text);
+    if (show_equilibrium_panel(e, is_map))
+        run_separatrices(e, is_map);
+    else
+        keep_notice_until_key();
 }

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <complex>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "equations/records/equation_table.h"
+#include "shell/equilibrium_panel.h"
 #include "tests/support/builtin_records.h"
 
 namespace {
@@ -157,6 +159,62 @@ TEST_F(EquilibriumSearch, EigenvectorsSolveTheEigenproblem)
         }
         EXPECT_NEAR(norm, 1.0, 1e-12);
     }
+}
+
+// The panel of the pendulum's saddle: equation, point, kind, each
+// eigenvalue with its eigenvector, and S offered last.
+TEST_F(EquilibriumSearch, PanelListsTheWholeResult)
+{
+    make_current(1, {0.5, 9.81, 1, 1});
+    std::strcpy(equation_table[1].name, "pendulum");
+    const double upright[2] = {3.3, -0.2};
+    Equilibrium e;
+    ASSERT_EQ(find_equilibrium(upright, 0, e), 1);
+    InfoPanel panel;
+    equilibrium_panel_lines(e, 0, 1, panel);
+    std::vector<std::string> lines;
+    for (int i = 0; i < panel.count; i++)
+        lines.push_back(panel.lines[i].text);
+    // lambda = (-0.5 +- sqrt(0.25 + 39.24)) / 2; v = (1, lambda) / |(1, lambda)|.
+    const std::vector<std::string> expected = {
+        "Equilibrium of pendulum (a = 0.5 b = 9.81 c = 1 d = 1)",
+        "x1 = 3.141593  x2 = 0.000000",
+        "Kind: saddle",
+        "Eigenvalues l of the Jacobian, unit eigenvectors v:",
+        "l1 = 2.892053",
+        "   v = 0.326791  0.945097",
+        "l2 = -3.392053",
+        "   v = -0.282775  0.959186",
+        "S: separatrices; any other key returns to the menu.",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+// Nine complex coordinates wrap onto lines the panel can hold, and the
+// closing line stays the last even when the lines run out.
+TEST_F(EquilibriumSearch, PanelWrapsLongVectorsWithinItsSize)
+{
+    Equilibrium e;
+    e.dimension = 9;
+    for (int i = 0; i < 9; i++) {
+        e.x[i] = -1234.5 + i;
+        e.re[i] = -0.5;
+        e.im[i] = i % 2 ? -2.25 : 2.25;
+        for (int k = 0; k < 9; k++) {
+            e.vector_re[i][k] = -0.123456;
+            e.vector_im[i][k] = 0.654321;
+        }
+    }
+    e.stable = 9;
+    InfoPanel panel;
+    equilibrium_panel_lines(e, 0, 0, panel);
+    ASSERT_LE(panel.count, INFO_MAX_LINES);
+    EXPECT_STREQ(panel.lines[panel.count - 1].text, "Any key returns to the menu.");
+    EXPECT_STREQ(panel.lines[3].text, "x7 = -1228.500000  x8 = -1227.500000  x9 = -1226.500000");
+    EXPECT_STREQ(panel.lines[6].text, "l1 = -0.500000+2.250000i");
+    EXPECT_STREQ(panel.lines[7].text, "   v = -0.123456+0.654321i  -0.123456+0.654321i  -0.123456+0.654321i");
+    for (int i = 0; i < panel.count; i++)
+        EXPECT_LT(std::strlen(panel.lines[i].text), (size_t)INFO_LINE_SIZE) << i;
 }
 
 // A nine-dimensional notice is longer than any line; a short buffer cuts

@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr uint32_t CYAN = 0x00AAAA, YELLOW = 0xFFFF55, RED = 0xAA0000;
+constexpr uint32_t CYAN = 0x00AAAA, YELLOW = 0xFFFF55, RED = 0xAA0000, WHITE = 0xFFFFFF,
+                   BROWN = 0xAA5500, DARK_GREY = 0x555555;
 
 struct ClickRun {
     std::vector<std::string> transcript;
@@ -142,13 +143,13 @@ TEST(LeftClick, ClicksElsewhereRotatedAtAPromptOrDuringARunDoNothing)
 // ---- right click --------------------------------------------------------
 
 // The pendulum's rest point is a stable focus, the upright one a saddle; the
-// point found is marked in yellow, and the notice stays until the next key,
-// which then goes to the menu.
+// point found is marked in yellow, its panel closes at a key that is used
+// up, and the notice then stays until the next key, which goes to the menu.
 TEST(RightClick, PendulumRestIsAStableFocusUprightASaddle)
 {
     ClickRun r = run("Ependulum\n<RightClick " + std::to_string(pixel_x(0.4)) + " " +
-                std::to_string(pixel_y(0.5)) + ">SNAPx<RightClick " +
-                std::to_string(pixel_x(3.0)) + " " + std::to_string(pixel_y(-0.3)) + ">x");
+                std::to_string(pixel_y(0.5)) + "> SNAPx<RightClick " +
+                std::to_string(pixel_x(3.0)) + " " + std::to_string(pixel_y(-0.3)) + "> x");
     EXPECT_EQ(count(r.transcript, "notice: Equilibrium x1 = 0.000000 x2 = 0.000000: stable focus; "
                                   "eigenvalues: -0.250000+3.122099i -0.250000-3.122099i"),
               1);
@@ -171,9 +172,9 @@ TEST(RightClick, LorenzThreeEquilibria)
 {
     const std::string c = "8.485282";
     ClickRun r = run("D3\n<RightClick " + std::to_string(pixel_x(1)) + " " + std::to_string(pixel_y(-1)) +
-                ">x<RightClick " + std::to_string(pixel_x(8)) + " " + std::to_string(pixel_y(8)) +
-                ">SNAPx<RightClick " + std::to_string(pixel_x(-8)) + " " +
-                std::to_string(pixel_y(-8)) + ">x");
+                "> x<RightClick " + std::to_string(pixel_x(8)) + " " + std::to_string(pixel_y(8)) +
+                "> SNAPx<RightClick " + std::to_string(pixel_x(-8)) + " " +
+                std::to_string(pixel_y(-8)) + "> x");
     EXPECT_EQ(count(r.transcript, "notice: Equilibrium x1 = 0.000000 x2 = 0.000000 x3 = 0.000000: "
                                   "saddle (1 unstable); eigenvalues: 11.827723+0.000000i "
                                   "-2.666667+0.000000i -22.827723+0.000000i"),
@@ -207,6 +208,60 @@ TEST(RightClick, FarFromAnyEquilibrium)
                                       ", " + f("%f", world_y(40)) + ")"),
               1);
     EXPECT_EQ(png_count(r.snap, YELLOW, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1), 0);
+}
+
+// The panel lies over the view area and gives it back pixel for pixel: after
+// it the views differ from the same run without the click only by the cross.
+TEST(RightClick, PanelOverTheViewsGivesTheScreenBack)
+{
+    const std::string click =
+        "<RightClick " + std::to_string(pixel_x(3.0)) + " " + std::to_string(pixel_y(-0.3)) + ">";
+    ClickRun plain = run("Ependulum\nGSNAP");
+    ClickRun panel = run("Ependulum\nG" + click + "SNAP");
+    ClickRun after = run("Ependulum\nG" + click + " SNAP");
+    EXPECT_GT(png_count(panel.snap, WHITE, 80, 2, 639, 12), 100);   // the title line
+    EXPECT_EQ(png_count(panel.snap, CYAN, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1), 0);
+    const std::vector<uint32_t> a = png_pixels(plain.snap), b = png_pixels(after.snap);
+    ASSERT_EQ(a.size(), b.size());
+    int differ = 0, cross = 0;
+    for (size_t i = 0; i < a.size(); i++)
+        if ((int)(i / 640) < 327 && a[i] != b[i]) {
+            differ++;
+            cross += b[i] == YELLOW;
+        }
+    EXPECT_EQ(differ, cross);
+    EXPECT_GT(cross, 0);
+}
+
+// S in a saddle's panel draws its separatrices, unstable in brown and stable
+// in dark grey; any other key only closes the panel and is no command.
+TEST(RightClick, SInTheSaddlesPanelDrawsItsSeparatrices)
+{
+    const std::string click =
+        "<RightClick " + std::to_string(pixel_x(3.0)) + " " + std::to_string(pixel_y(-0.3)) + ">";
+    ClickRun drawn = run("Ependulum\n" + click + "SSNAP");
+    EXPECT_GT(png_count(drawn.snap, BROWN, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1), 150);
+    EXPECT_GT(png_count(drawn.snap, DARK_GREY, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1), 100);
+    EXPECT_TRUE(has_prefix_line(drawn.transcript, "computing"));
+    ClickRun closed = run("Ependulum\n" + click + "xSNAP");
+    EXPECT_EQ(png_count(closed.snap, BROWN, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1), 0);
+    EXPECT_EQ(count(closed.transcript, "prompt: Make a choice: x"), 0);
+    // The rest point, a focus, offers none: S is used up like any key.
+    ClickRun focus = run("Ependulum\n<RightClick " + std::to_string(pixel_x(0.4)) + " " +
+                         std::to_string(pixel_y(0.5)) + ">SSNAP");
+    EXPECT_EQ(png_count(focus.snap, BROWN, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1), 0);
+    EXPECT_EQ(count(focus.transcript, "prompt: Make a choice: S"), 0);
+}
+
+// Escape while the separatrices are traced asks as in a Go; Escape again
+// stops them.
+TEST(RightClick, EscapeStopsTheSeparatrices)
+{
+    const std::string click =
+        "<RightClick " + std::to_string(pixel_x(3.0)) + " " + std::to_string(pixel_y(-0.3)) + ">";
+    ClickRun r = run("Ependulum\nS0.0001\n" + click + "S<Busy><Esc><Esc>SNAP");
+    EXPECT_TRUE(has_prefix_line(r.transcript, "prompt: Press <ESC> to abort computation"));
+    EXPECT_EQ(png_count(r.snap, DARK_GREY, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1), 0);
 }
 
 }  // namespace

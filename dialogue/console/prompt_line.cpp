@@ -170,6 +170,11 @@ void show_notice(const char *text)
 void show_notice_until_key(const char *text)
 {
     show_notice(text);
+    keep_notice_until_key();
+}
+
+void keep_notice_until_key()
+{
     held_key = next_key();
     select_prompt_line(-1, 0);
 }

@@ -23,6 +23,9 @@ void show_notice(const char *text);
 // A notice that stays until the next key; the line is then blank again and
 // that key goes on to the next prompt as its first key.
 void show_notice_until_key(const char *text);
+// The second half of show_notice_until_key, for a notice already shown
+// (and a panel closed over it since): waits for the key and holds it.
+void keep_notice_until_key();
 // on == 1: "Computing..." and the empty progress bar; otherwise a blank line.
 void show_computing(int on);
 void advance_progress(double t, double unit, int colour);
