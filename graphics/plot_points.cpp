@@ -143,6 +143,18 @@ void plot_curve_point(int kind, Pen &pen, double x, double y, int colour)
     pen.y = py;
 }
 
+int phase_plot_pixels(int kind, int *width, int *height)
+{
+    if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !select_phase_plot(kind)) return 0;
+    int x1, y1, x2, y2;
+    if (!gk_world_to_pixel(float(setup.x_min), float(setup.y_min), &x1, &y1)
+        || !gk_world_to_pixel(float(setup.x_max), float(setup.y_max), &x2, &y2))
+        return 0;
+    *width = x2 > x1 ? x2 - x1 : x1 - x2;
+    *height = y2 > y1 ? y2 - y1 : y1 - y2;
+    return 1;
+}
+
 int phase_point_at_pixel(int kind, int px, int py, double *x, double *y)
 {
     if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !select_phase_plot(kind)) return 0;

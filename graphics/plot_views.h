@@ -88,6 +88,9 @@ void plot_stairs_point(double x, double y, int curve);
 // units of kind 1 or 6: a dot when pen.first is 1 (which it clears), else
 // a line from the pen's last point.
 void plot_curve_point(int kind, Pen &pen, double x, double y, int colour);
+// The pixels across and down the plot area of kind 1 or 6 (from its window's
+// x_min to x_max and y_min to y_max); 0 when the kind is closed.
+int phase_plot_pixels(int kind, int *width, int *height);
 // The window point under screen pixel (px, py) in the plot area of kind 1
 // or 6, by the view's own mapping; 0 when the kind is closed or the pixel
 // lies outside its plot area.

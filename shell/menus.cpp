@@ -23,6 +23,7 @@
 #include "shell/lyapunov_command.h"
 #include "shell/menu_help.h"
 #include "shell/mouse_commands.h"
+#include "shell/nullcline_command.h"
 #include "shell/picture_commands.h"
 #include "shell/restore_command.h"
 #include "shell/run_control.h"
@@ -233,6 +234,8 @@ static void extended_key(int menu, int code)
     else if (code == SCAN_F1) {
         HelpCommand commands[MAX_MENU_ROWS];
         show_menu_help(menu, commands, menu_commands(menu, commands, MAX_MENU_ROWS));
+    } else if (code == SCAN_F1 + 1) {
+        run_nullclines();
     } else if (code == SCAN_F1 + 3) {
         run_lyapunov_command();
     } else if (code == SCAN_F1 + 4) {

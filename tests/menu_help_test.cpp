@@ -85,6 +85,15 @@ TEST_F(MenuHelpLines, EveryCommandHasKeyNameAndText)
 
 // The list follows the dimension and the algorithm's kind, and says how to
 // reach the others.
+// The analysis keys work in every menu, so every menu's help lists them.
+TEST_F(MenuHelpLines, EveryMenuListsTheAnalysisKeys)
+{
+    for (int menu : {MENU_NUMERICS, MENU_UTILITIES, MENU_VISUALAID})
+        EXPECT_TRUE(has_line(help_texts(menu),
+                             "F2 nullclines in the PhasePort   F4 Lyapunov exponents of set 1"))
+            << menu;
+}
+
 TEST_F(MenuHelpLines, ListsTheEquationsOfTheCurrentDimensionAndKind)
 {
     std::vector<std::string> flows2 = help_texts(MENU_NUMERICS);

@@ -1,0 +1,6 @@
+// F2 at "Make a choice: ": the nullclines of a flow drawn in the open,
+// unrotated PhasePort, each in its own colour, at the plot area's pixel
+// resolution, kept in analysis_curves; a message where there are none to draw.
+#pragma once
+
+void run_nullclines();
