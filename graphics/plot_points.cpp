@@ -128,11 +128,13 @@ void plot_phase_point(int k, double x, double y)
                      {VIEW_PHASE_PORT, FIGURE_ORBIT, k});
 }
 
-void plot_curve_point(int kind, Pen &pen, double x, double y, int colour)
+void plot_curve_point(int kind, Pen &pen, double x, double y, int colour, int role)
 {
     if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !begin_phase_plot(kind)) return;
     gk_set_colour(colour);
     const float px = float(x), py = float(shown_y(kind, y));
+    const FigureRole r = role == FIGURE_NULLCLINE ? FIGURE_NULLCLINE : FIGURE_SEPARATRIX;
+    figure_line_to(kind, r, r == FIGURE_NULLCLINE ? 7 : 6, px, py, pen.first == 1);
     if (pen.first == 1) {
         gk_point(px, py);
         pen.first = 0;

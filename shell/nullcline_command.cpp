@@ -6,6 +6,7 @@
 
 #include "dialogue/console/prompt_line.h"
 #include "graphics/analysis_curves.h"
+#include "graphics/figure_record.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "numerics/nullclines.h"
@@ -42,10 +43,11 @@ void run_nullclines()
     analysis_curves.nullcline_axis_y = setup.axis_y;
     find_nullclines(width, height, analysis_curves.nullclines);
     for (const NullclineSegment &s : analysis_curves.nullclines) {
+        const int colour = NULLCLINE_COLOURS[s.coordinate];
         Pen pen;
         pen.first = 1;
-        plot_curve_point(VIEW_PHASE_PORT, pen, s.x1, s.y1, NULLCLINE_COLOURS[s.coordinate]);
-        plot_curve_point(VIEW_PHASE_PORT, pen, s.x2, s.y2, NULLCLINE_COLOURS[s.coordinate]);
+        plot_curve_point(VIEW_PHASE_PORT, pen, s.x1, s.y1, colour, FIGURE_NULLCLINE);
+        plot_curve_point(VIEW_PHASE_PORT, pen, s.x2, s.y2, colour, FIGURE_NULLCLINE);
     }
     char text[96];
     std::snprintf(text, sizeof text, "Nullclines: x%d' = 0 in magenta, x%d' = 0 in cyan", setup.axis_x,

@@ -4,6 +4,7 @@
 
 #include "dialogue/console/prompt_line.h"
 #include "graphics/analysis_curves.h"
+#include "graphics/figure_record.h"
 #include "graphics/kernel/keyboard.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
@@ -46,7 +47,7 @@ void draw_branch(const SeparatrixBranch &b)
             if (!shown || b.gap[i])
                 pens[v].first = 1;
             if (shown)
-                plot_curve_point(kinds[v], pens[v], p.x, p.y, colour);
+                plot_curve_point(kinds[v], pens[v], p.x, p.y, colour, FIGURE_SEPARATRIX);
         }
     }
 }
