@@ -67,13 +67,14 @@ void lorenz_step(benchmark::State &state, int equation)
     double x[9] = {}, out[9] = {};
     for (int i = 0; i < 3; i++)
         x[i] = START[i];
+    bool beyond = false;
     for (auto _ : state) {
-        step_runge_kutta(x, out);
+        beyond |= step_runge_kutta(x, out, setup.step_size);
         for (int i = 0; i < 3; i++)
             x[i] = out[i];
         benchmark::DoNotOptimize(x);
     }
-    if (orbit_run.ic_out_of_bounds[0])
+    if (beyond)
         state.SkipWithError("the orbit left the bounds");
 }
 

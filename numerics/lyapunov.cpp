@@ -76,6 +76,7 @@ template <class Method, int N, int S, class F>
 long tangent_block(F f, Tangents &t, long n, bool count)
 {
     using D = Dual<N>;
+    const double h = setup.step_size;
     for (long s = 0; s < n; s++) {
         D a[S] = {}, b[S] = {};
         for (int i = 0; i < N; i++) {
@@ -83,7 +84,7 @@ long tangent_block(F f, Tangents &t, long n, bool count)
             for (int j = 0; j < N; j++)
                 a[i].d[j] = t.q[j][i];
         }
-        if (Method::step(f, a, b))
+        if (Method::step(f, a, b, h))
             return s;
         for (int i = 0; i < N; i++)
             t.x[i] = b[i].v;

@@ -21,10 +21,6 @@ using namespace asmjit;
 
 namespace {
 
-// Up to n steps from x with step h; returns the steps taken. x gets the
-// last good state; next gets it too, meaningful when all n were taken.
-using NativeBlock = int (*)(double *x, double *next, int n, double h);
-
 struct BlockEmitter {
     x86::Compiler &cc;
     const NativeRowsSource &source;
@@ -231,29 +227,18 @@ int emit_block(x86::Compiler &cc, const NativeRowsSource &source, int algorithm)
     return cc.endFunc() == kErrorOk;
 }
 
-NativeBlock make_block(const NativeRowsSource &source, int algorithm)
+StepBlock make_block(const NativeRowsSource &source, int algorithm)
 {
-    return make_native_function<NativeBlock>(
+    return make_native_function<StepBlock>(
         [&](x86::Compiler &cc) { return emit_block(cc, source, algorithm); });
 }
 
 // One block per method, for the rows of the serial it was made from.
 struct Slot {
     unsigned serial = 0;
-    NativeBlock block = nullptr;
+    StepBlock block = nullptr;
 };
 Slot slots[4];
-NativeBlock running = nullptr;   // the block the last request handed out
-
-// The StepBlock around the running block: the flag of a set that left the
-// bounds is the caller's record, set here.
-int run_block(double *x, double *next, int n)
-{
-    const int done = running(x, next, n, setup.step_size);
-    if (done < n)
-        orbit_run.ic_out_of_bounds[orbit_run.current_ic] = 1;
-    return done;
-}
 
 } // namespace
 
@@ -269,10 +254,7 @@ StepBlock native_step_block(int algorithm)
         slot.block = make_block(*source, algorithm);
         slot.serial = source->serial;
     }
-    if (!slot.block)
-        return nullptr;
-    running = slot.block;
-    return run_block;
+    return slot.block;
 }
 
 void prepare_native_step_blocks()

@@ -32,6 +32,7 @@ struct ColumnJob {
     double plane_offset = 0.0;
     int direction = 1;
     long transient_steps = 0, plotted_steps = 0;
+    double step = 0.0;        // the step size of every column
     double row_scale = 0.0;   // rows per unit of the vertical range
     void (*column)(int c) = nullptr;
     bool on_workers = false;
@@ -115,14 +116,15 @@ bool map_column(F f, int c, const double *start)
     for (int i = 0; i < N; i++)
         a[i] = start[i];
     const int k = job.d.coordinate - 1;
+    const double h = job.step;
     for (long n = 0; n < job.transient_steps; n++) {
-        if (M::step(f, a, b) || stop_due(n))
+        if (M::step(f, a, b, h) || stop_due(n))
             return false;
         for (int i = 0; i < N; i++)
             a[i] = b[i];
     }
     for (int n = 0; n < job.d.points; n++) {
-        if (M::step(f, a, b) || stop_due(n))
+        if (M::step(f, a, b, h) || stop_due(n))
             return false;
         for (int i = 0; i < N; i++)
             a[i] = b[i];
@@ -142,8 +144,9 @@ bool flow_column(F f, int c, const double *start)
     for (int i = 0; i < N; i++)
         a[i] = start[i];
     const int k = job.d.coordinate - 1;
+    const double h = job.step;
     for (long n = 0; n < job.transient_steps; n++) {
-        if (M::step(f, a, b) || stop_due(n))
+        if (M::step(f, a, b, h) || stop_due(n))
             return false;
         for (int i = 0; i < N; i++)
             a[i] = b[i];
@@ -159,7 +162,7 @@ bool flow_column(F f, int c, const double *start)
     double s0 = plane_value_of<N>(weight, offset, a);
     int found = 0;
     for (long n = 0; n < steps && found < most; n++) {
-        if (M::step(f, a, b) || stop_due(n))
+        if (M::step(f, a, b, h) || stop_due(n))
             return false;
         const double s = plane_value_of<N>(weight, offset, b);
         if (upward ? (s0 < 0 && s >= 0) : (s0 > 0 && s <= 0)) {
@@ -302,6 +305,7 @@ void fill_job(const OrbitDiagram &d, int columns, int rows)
     const bool map = setup.algorithm == 0;
     job.transient_steps = map ? (long)std::floor(d.transient) : steps_in(d.transient, setup.step_size);
     job.plotted_steps = map ? 0 : steps_in(d.plotted_time, setup.step_size);
+    job.step = setup.step_size;
     job.row_scale = rows / (d.high - d.low);
     job.column = column_road(setup.algorithm, &job.on_workers);
     job.next_inline = 0;

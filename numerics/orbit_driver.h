@@ -9,6 +9,8 @@
 #include "dialogue/console/prompt_line.h"   // ask_abort, the abort check of every run
 #include "graphics/plot_views.h"
 #include "graphics/projection.h"
+#include "numerics/progress_pacer.h" // progress_unit_for_run
+#include "numerics/time_rule.h"      // next_time, extension_first_time, end_time_slack, remaining_points
 #include "shell/records/setup_state.h"
 
 // What a run feeds.
@@ -49,25 +51,3 @@ inline void plot_orbit_point(const ViewPoint &p, int k, int target)
     else
         plot_plane_point(p, k, target);
 }
-
-// The time of the step after the one at time t: t + step_size, or for
-// Difference (algorithm 0) t moved one unit away from zero (from 0 in the
-// direction of step_size). Start and Xtend take their first time from it.
-double next_time(double t);
-
-// The time of the first step of an extension: the step after the last one
-// computed so far (after ic_time when none was). When t_end lies off the
-// step grid the run stopped short of it, so t_end + step_size would put
-// every later point at the wrong time.
-double extension_first_time();
-
-// The slack of the end-time test |t| - slack <= |t_end|:
-// max(1e-11, min(1e-9 * |t_end|, half a step)).
-double end_time_slack();
-
-// The points still to be shown for all sets after time t:
-// trunc(ic_count * |(t_end - t) / (step_size * jumps_per_plot)| + 0.1),
-// saturating at INT32_MAX.
-int32_t remaining_points(double t);
-// Progress-bar width of one step: 1000 / |t_end / step_size|; 0 for t_end 0.
-double progress_unit_for_run();

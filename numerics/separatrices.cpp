@@ -79,16 +79,17 @@ template <template <int, int> class M>
 bool plain_step(double *x, double *out)
 {
     const RhsFunction f = rhs_function(setup.current_equation);
+    const double h = setup.step_size;
     switch (setup.dimension) {
-    case 1: return M<1, MAX_DIMENSION>::step(f, x, out);
-    case 2: return M<2, MAX_DIMENSION>::step(f, x, out);
-    case 3: return M<3, MAX_DIMENSION>::step(f, x, out);
-    case 4: return M<4, MAX_DIMENSION>::step(f, x, out);
-    case 5: return M<5, MAX_DIMENSION>::step(f, x, out);
-    case 6: return M<6, MAX_DIMENSION>::step(f, x, out);
-    case 7: return M<7, MAX_DIMENSION>::step(f, x, out);
-    case 8: return M<8, MAX_DIMENSION>::step(f, x, out);
-    case 9: return M<9, MAX_DIMENSION>::step(f, x, out);
+    case 1: return M<1, MAX_DIMENSION>::step(f, x, out, h);
+    case 2: return M<2, MAX_DIMENSION>::step(f, x, out, h);
+    case 3: return M<3, MAX_DIMENSION>::step(f, x, out, h);
+    case 4: return M<4, MAX_DIMENSION>::step(f, x, out, h);
+    case 5: return M<5, MAX_DIMENSION>::step(f, x, out, h);
+    case 6: return M<6, MAX_DIMENSION>::step(f, x, out, h);
+    case 7: return M<7, MAX_DIMENSION>::step(f, x, out, h);
+    case 8: return M<8, MAX_DIMENSION>::step(f, x, out, h);
+    case 9: return M<9, MAX_DIMENSION>::step(f, x, out, h);
     default: return true;
     }
 }

@@ -21,8 +21,8 @@ template <int N, class F, class T>
     return beyond;
 }
 
-// The methods' stages, N coordinates held in vectors of S numbers. Each
-// returns whether a stage left the bounds, tested once at the end of the
+// The methods' stages with step h, N coordinates held in vectors of S
+// numbers. Each returns whether a stage left the bounds, tested once at the end of the
 // step: a stage after a blown one computes on infinities or NaN, which
 // changes nothing a caller keeps (out is meaningless after a blow-up).
 //
@@ -34,7 +34,7 @@ template <int N, class F, class T>
 template <int N, int S>
 struct Difference {
     template <class F, class T>
-    [[gnu::always_inline]] static bool step(F f, T *x, T *out)
+    [[gnu::always_inline]] static bool step(F f, T *x, T *out, double)
     {
         return stage_beyond<N>(f, x, out);
     }
@@ -43,9 +43,8 @@ struct Difference {
 template <int N, int S>
 struct Euler {
     template <class F, class T>
-    [[gnu::always_inline]] static bool step(F f, T *x, T *out)
+    [[gnu::always_inline]] static bool step(F f, T *x, T *out, double h)
     {
-        const double h = setup.step_size;
         T k1[S] = {};
         const bool beyond = stage_beyond<N>(f, x, k1);
         for (int i = 0; i < N; i++)
@@ -58,9 +57,8 @@ struct Euler {
 template <int N, int S>
 struct ImprovedEuler {
     template <class F, class T>
-    [[gnu::always_inline]] static bool step(F f, T *x, T *out)
+    [[gnu::always_inline]] static bool step(F f, T *x, T *out, double h)
     {
-        const double h = setup.step_size;
         T k1[S] = {}, k2[S] = {}, y[S] = {};
         bool beyond = stage_beyond<N>(f, x, k1);
         for (int i = 0; i < N; i++)
@@ -78,9 +76,8 @@ struct ImprovedEuler {
 template <int N, int S>
 struct RungeKutta {
     template <class F, class T>
-    [[gnu::always_inline]] static bool step(F f, T *x, T *out)
+    [[gnu::always_inline]] static bool step(F f, T *x, T *out, double h)
     {
-        const double h = setup.step_size;
         const double g = 0.5 * h;
         T k1[S] = {}, k2[S] = {}, k3[S] = {}, k4[S] = {}, y[S] = {};
         bool beyond = stage_beyond<N>(f, x, k1);

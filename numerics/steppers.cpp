@@ -27,15 +27,10 @@ struct BuiltinTable {
     Entry entry[FIXED_EQUATIONS];
 };
 
-inline void mark_out_of_bounds()
-{
-    orbit_run.ic_out_of_bounds[orbit_run.current_ic] = 1;
-}
-
 // Up to n steps of Method from x, in place, with the state in the locals a
 // and b; see StepBlock.
 template <class Method, int N, class F>
-[[gnu::always_inline]] inline int run_block(F f, double *x, double *next, int n)
+[[gnu::always_inline]] inline int run_block(F f, double *x, double *next, int n, double h)
 {
     double a[N], b[N];
     for (int i = 0; i < N; i++)
@@ -43,7 +38,7 @@ template <class Method, int N, class F>
     int done = 0;
     bool beyond = false;
     for (; done < n; done++) {
-        beyond = Method::step(f, a, b);
+        beyond = Method::step(f, a, b, h);
         if (beyond)
             break;
         for (int i = 0; i < N; i++)
@@ -53,10 +48,8 @@ template <class Method, int N, class F>
     // step's first stage already made in it.
     for (int i = 0; i < N; i++)
         x[i] = a[i];
-    if (beyond) {
-        mark_out_of_bounds();
+    if (beyond)
         return done;
-    }
     for (int i = 0; i < N; i++)
         next[i] = a[i];
     return done;
@@ -66,20 +59,23 @@ template <class Method, int N, class F>
 // lockstep: step by step, set by set, so that the sets' chains of stages
 // overlap. See StepSetsBlock.
 template <class Method, int N, class F>
-[[gnu::always_inline]] inline void run_block_sets(F f, int sets, double (*next)[MAX_DIMENSION], int n,
-                                                  int *done)
+[[gnu::always_inline]] inline void run_block_sets(F f, const SetsBlockArgs &s, int n, double h)
 {
+    const int sets = s.sets;
+    double (*const state)[MAX_DIMENSION] = s.state;
+    double (*const next)[MAX_DIMENSION] = s.next;
+    int *const done = s.done;
     double a[MAX_IC_SETS][N];
     int live[MAX_IC_SETS];
     int count = 0;
     for (int k = 0; k < sets; k++) {
         done[k] = 0;
-        if (orbit_run.ic_out_of_bounds[k])
+        if (s.out_of_bounds[k])
             continue;
         live[count++] = k;
         done[k] = n;
         for (int i = 0; i < N; i++)
-            a[k][i] = orbit_run.orbit_state[k][i];
+            a[k][i] = state[k][i];
     }
     const int started = count;
     int started_sets[MAX_IC_SETS];
@@ -89,10 +85,9 @@ template <class Method, int N, class F>
         for (int i = 0; i < count;) {
             const int k = live[i];
             double b[N];
-            if (Method::step(f, a[k], b)) {
+            if (Method::step(f, a[k], b, h)) {
                 // a[k] stays the last good state; the set drops out in order.
                 done[k] = j;
-                orbit_run.ic_out_of_bounds[k] = 1;
                 for (int m = i + 1; m < count; m++)
                     live[m - 1] = live[m];
                 count--;
@@ -106,7 +101,7 @@ template <class Method, int N, class F>
     for (int i = 0; i < started; i++) {
         const int k = started_sets[i];
         for (int d = 0; d < N; d++)
-            orbit_run.orbit_state[k][d] = a[k][d];
+            state[k][d] = a[k][d];
         if (done[k] == n)
             for (int d = 0; d < N; d++)
                 next[k][d] = a[k][d];
@@ -120,25 +115,24 @@ struct Builtin {
 };
 
 template <template <int, int> class M, int K>
-void step_builtin(double *x, double *out)
+bool step_builtin(double *x, double *out, double h)
 {
     constexpr int N = BUILTINS[K].dimension;
-    if (M<N, N>::step(Builtin<K>(), x, out))
-        mark_out_of_bounds();
+    return M<N, N>::step(Builtin<K>(), x, out, h);
 }
 
 template <template <int, int> class M, int K>
-int block_builtin(double *x, double *next, int n)
+int block_builtin(double *x, double *next, int n, double h)
 {
     constexpr int N = BUILTINS[K].dimension;
-    return run_block<M<N, N>, N>(Builtin<K>(), x, next, n);
+    return run_block<M<N, N>, N>(Builtin<K>(), x, next, n, h);
 }
 
 template <template <int, int> class M, int K>
-void block_sets_builtin(int sets, double (*next)[MAX_DIMENSION], int n, int *done)
+void block_sets_builtin(const SetsBlockArgs &sets, int n, double h)
 {
     constexpr int N = BUILTINS[K].dimension;
-    run_block_sets<M<N, N>, N>(Builtin<K>(), sets, next, n, done);
+    run_block_sets<M<N, N>, N>(Builtin<K>(), sets, n, h);
 }
 
 template <template <int, int> class M, std::size_t... K>
@@ -163,37 +157,34 @@ constexpr BuiltinTable<StepBlock> make_builtin_blocks(std::index_sequence<K...>)
 // for user equations and for a dimension that differs from the catalogue.
 // A dimension outside 1..9 computes nothing.
 template <template <int, int> class M>
-void step_generic(double *x, double *out)
+bool step_generic(double *x, double *out, double h)
 {
     RhsFunction f = rhs_function(setup.current_equation);
     bool beyond = false;
     switch (setup.dimension) {
-    case 1: beyond = M<1, MAX_DIMENSION>::step(f, x, out); break;
-    case 2: beyond = M<2, MAX_DIMENSION>::step(f, x, out); break;
-    case 3: beyond = M<3, MAX_DIMENSION>::step(f, x, out); break;
-    case 4: beyond = M<4, MAX_DIMENSION>::step(f, x, out); break;
-    case 5: beyond = M<5, MAX_DIMENSION>::step(f, x, out); break;
-    case 6: beyond = M<6, MAX_DIMENSION>::step(f, x, out); break;
-    case 7: beyond = M<7, MAX_DIMENSION>::step(f, x, out); break;
-    case 8: beyond = M<8, MAX_DIMENSION>::step(f, x, out); break;
-    case 9: beyond = M<9, MAX_DIMENSION>::step(f, x, out); break;
+    case 1: beyond = M<1, MAX_DIMENSION>::step(f, x, out, h); break;
+    case 2: beyond = M<2, MAX_DIMENSION>::step(f, x, out, h); break;
+    case 3: beyond = M<3, MAX_DIMENSION>::step(f, x, out, h); break;
+    case 4: beyond = M<4, MAX_DIMENSION>::step(f, x, out, h); break;
+    case 5: beyond = M<5, MAX_DIMENSION>::step(f, x, out, h); break;
+    case 6: beyond = M<6, MAX_DIMENSION>::step(f, x, out, h); break;
+    case 7: beyond = M<7, MAX_DIMENSION>::step(f, x, out, h); break;
+    case 8: beyond = M<8, MAX_DIMENSION>::step(f, x, out, h); break;
+    case 9: beyond = M<9, MAX_DIMENSION>::step(f, x, out, h); break;
     default: break;
     }
-    if (beyond)
-        mark_out_of_bounds();
+    return beyond;
 }
 
 // The generic road's block: single steps with the state in memory, as a
 // formula of another dimension may read and write components past N (of x
 // and of next, which keep them between steps).
 template <template <int, int> class M>
-int block_generic(double *x, double *next, int n)
+int block_generic(double *x, double *next, int n, double h)
 {
     const int dimension = setup.dimension;
-    uint8_t &flag = orbit_run.ic_out_of_bounds[orbit_run.current_ic];
     for (int done = 0; done < n; done++) {
-        step_generic<M>(x, next);
-        if (flag)
+        if (step_generic<M>(x, next, h))
             return done;
         for (int i = 0; i < dimension; i++)
             x[i] = next[i];
@@ -208,14 +199,13 @@ bool builtin_at_own_dimension()
 }
 
 template <template <int, int> class M>
-void step_with(double *x, double *out)
+bool step_with(double *x, double *out, double h)
 {
     static constexpr BuiltinTable<StepMethod> builtin_steps =
         make_builtin_steps<M>(std::make_index_sequence<FIXED_EQUATIONS>());
     if (builtin_at_own_dimension())
-        builtin_steps.entry[setup.current_equation](x, out);
-    else
-        step_generic<M>(x, out);
+        return builtin_steps.entry[setup.current_equation](x, out, h);
+    return step_generic<M>(x, out, h);
 }
 
 // The current built-in's entry of table, or other for any other equation
@@ -246,24 +236,24 @@ StepSetsBlock sets_block_for_current_equation()
 
 } // namespace
 
-void step_difference(double *x, double *out)
+bool step_difference(double *x, double *out, double h)
 {
-    step_with<Difference>(x, out);
+    return step_with<Difference>(x, out, h);
 }
 
-void step_euler(double *x, double *out)
+bool step_euler(double *x, double *out, double h)
 {
-    step_with<Euler>(x, out);
+    return step_with<Euler>(x, out, h);
 }
 
-void step_improved_euler(double *x, double *out)
+bool step_improved_euler(double *x, double *out, double h)
 {
-    step_with<ImprovedEuler>(x, out);
+    return step_with<ImprovedEuler>(x, out, h);
 }
 
-void step_runge_kutta(double *x, double *out)
+bool step_runge_kutta(double *x, double *out, double h)
 {
-    step_with<RungeKutta>(x, out);
+    return step_with<RungeKutta>(x, out, h);
 }
 
 // ORDER ALGORITHM: index is the value of setup.algorithm.
@@ -303,10 +293,11 @@ StepSetsBlock step_sets_block_method(int algorithm)
     return algorithm >= 0 && algorithm < 4 ? SETS_BLOCKS[algorithm]() : nullptr;
 }
 
-void step_current_method(double *x, double *out)
+bool step_current_method(double *x, double *out)
 {
     if (StepMethod method = step_method(setup.algorithm))
-        method(x, out);
+        return method(x, out, setup.step_size);
+    return false;
 }
 
 const char *algorithm_name(int algorithm)

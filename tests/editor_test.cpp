@@ -612,18 +612,19 @@ TEST_F(Editor, TypedForcedOscillatorFollowsTheBuiltin)
     setup.step_size = 0.1;
     double typed[MAX_DIMENSION] = {1, 0, 0}, built_in[MAX_DIMENSION] = {1, 0, 0};
     double out[MAX_DIMENSION];
+    bool beyond = false;
     for (int n = 0; n < 300; n++) {
         setup.current_equation = 18;
-        step_runge_kutta(built_in, out);
+        beyond |= step_runge_kutta(built_in, out, setup.step_size);
         std::memcpy(built_in, out, sizeof out);
         setup.current_equation = USER;
-        step_runge_kutta(typed, out);
+        beyond |= step_runge_kutta(typed, out, setup.step_size);
         std::memcpy(typed, out, sizeof out);
     }
     for (int i = 0; i < 3; i++)
         EXPECT_EQ(typed[i], built_in[i]) << "x" << i + 1;
     EXPECT_NEAR(typed[2], 30.0, 1e-9);
-    EXPECT_EQ(orbit_run.ic_out_of_bounds[0], 0);
+    EXPECT_FALSE(beyond);
 }
 
 // ---- through the program ------------------------------------------------------

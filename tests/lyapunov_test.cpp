@@ -126,7 +126,7 @@ TEST_F(Lyapunov, OrbitIsTheSteppersOrbitBitForBit)
         double start[MAX_DIMENSION] = {1.0, 2.0, 3.0};
         double x[MAX_DIMENSION] = {1.0, 2.0, 3.0}, next[MAX_DIMENSION] = {};
         step_blocks_generic_only = c.typed;
-        ASSERT_EQ(step_block_method(c.algorithm)(x, next, 3000), 3000);
+        ASSERT_EQ(step_block_method(c.algorithm)(x, next, 3000, setup.step_size), 3000);
         step_blocks_generic_only = false;
         LyapunovResult r;
         ASSERT_EQ(lyapunov_spectrum(start, 1000, 2000, nullptr, r), LYAPUNOV_DONE);

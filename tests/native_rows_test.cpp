@@ -375,8 +375,10 @@ BlockOutcome run_block(bool native, int algorithm, const double *start, int step
     for (int i = 0; i < setup.dimension; i++)
         x[i] = start[i];
     BlockOutcome o;
-    o.done = step_block_method(algorithm)(x, next, steps);
+    o.done = step_block_method(algorithm)(x, next, steps, setup.step_size);
     o.flag = orbit_run.ic_out_of_bounds[0];
+    EXPECT_EQ(o.flag, 0) << "the set's record is the caller's";
+    o.flag = o.done < steps;
     for (int i = 0; i < setup.dimension; i++)
         o.state.push_back(bits(x[i]));
     const Lines all = messages();

@@ -172,30 +172,6 @@ TEST_F(Driver, LongRunsComputeTheirLastStep)
     }
 }
 
-TEST_F(Driver, EndTimeSlackGrowsWithTheEndTimeButStaysBelowHalfAStep)
-{
-    struct Case {
-        double step, t_end;
-        int algorithm;
-        double slack;
-    };
-    const Case cases[] = {
-        {0.1, 0.3, 3, 3e-10},
-        {0.1, 15, 3, 1.5e-8},
-        {0.001, 10000, 3, 1e-5},
-        {-0.001, -10000, 1, 1e-5},
-        {1e-4, 1e6, 3, 5e-5},      // half a step
-        {1e-12, 1, 3, 1e-11},
-        {0.5, 1e7, 0, 0.01},       // Difference steps by 1 whatever step_size holds
-    };
-    for (const Case &c : cases) {
-        setup.step_size = c.step;
-        setup.t_end = c.t_end;
-        setup.algorithm = c.algorithm;
-        EXPECT_DOUBLE_EQ(end_time_slack(), c.slack) << "step " << c.step << " end " << c.t_end;
-    }
-}
-
 TEST_F(Driver, RungeKuttaStatesMatchAnIndependentIntegration)
 {
     // Default equation 0: x' = a x + b y, y' = c x + d y, with a..d from the library.
@@ -343,21 +319,6 @@ TEST_F(Driver, SetLeavingTheBoundsLaterIsReportedOnceWithItsTime)
     char expected[64];
     std::snprintf(expected, sizeof expected, "IC 1 out of bounds at time %f!", failed_step * h);
     EXPECT_EQ(messages(), std::vector<std::string>{expected});
-}
-
-TEST_F(Driver, RemainingCountSaturatesForHugeRuns)
-{
-    setup.ic_count = 6;
-    setup.step_size = 1e-9;
-    setup.t_end = 1e7;
-    EXPECT_EQ(remaining_points(0.0), INT32_MAX);
-    setup.step_size = 0.1;
-    setup.t_end = 15;
-    setup.ic_count = 2;
-    EXPECT_EQ(remaining_points(14.5), 10);
-    EXPECT_EQ(remaining_points(15.0), 0);
-    setup.jumps_per_plot = 5;
-    EXPECT_EQ(remaining_points(10.0), 20);
 }
 
 TEST_F(Driver, StepCountWrapsKeepingTheRhythmOfShownSteps)

@@ -63,12 +63,13 @@ void exact_linear(double t, double *x)
     x[1] = decay * (-std::sin(t) + 0.5 * std::cos(t));
 }
 
-double error_after(int steps, double t_end)
+// The error at t_end after `steps` steps; beyond tells whether one left the bounds.
+double error_after(int steps, double t_end, bool &beyond)
 {
     setup.step_size = t_end / steps;
     double x[MAX_DIMENSION] = {1, 0.5}, out[MAX_DIMENSION] = {};
     for (int n = 0; n < steps; n++) {
-        step_current_method(x, out);
+        beyond |= step_current_method(x, out);
         std::memcpy(x, out, sizeof x);
     }
     double exact[2];
@@ -85,12 +86,13 @@ TEST_F(Steppers, HalvingTheStepDividesTheErrorByTheOrder)
     for (const auto &m : methods) {
         for (double t_end : {2.0, -2.0}) {
             make_current(0, {-0.1, 1, -1, -0.1}, m.algorithm, 0.1);
-            const double coarse = error_after(40, t_end);
-            const double medium = error_after(80, t_end);
-            const double fine = error_after(160, t_end);
+            bool beyond = false;
+            const double coarse = error_after(40, t_end, beyond);
+            const double medium = error_after(80, t_end, beyond);
+            const double fine = error_after(160, t_end, beyond);
             EXPECT_NEAR(coarse / medium, m.ratio, 0.12 * m.ratio) << m.algorithm << " to " << t_end;
             EXPECT_NEAR(medium / fine, m.ratio, 0.12 * m.ratio) << m.algorithm << " to " << t_end;
-            EXPECT_EQ(orbit_run.ic_out_of_bounds[0], 0);
+            EXPECT_FALSE(beyond);
         }
     }
 }
@@ -170,8 +172,7 @@ TEST_F(Steppers, EveryBuiltinStepsAsTheMethodDefines)
             double x_ref[MAX_DIMENSION], out_ref[MAX_DIMENSION] = {};
             std::memcpy(x_ref, x_lib, sizeof x_ref);
             orbit_run = OrbitRun();
-            step_method(algorithm)(x_lib, out_lib);
-            const int lib_flag = orbit_run.ic_out_of_bounds[0];
+            const int lib_flag = step_method(algorithm)(x_lib, out_lib, setup.step_size);
             orbit_run = OrbitRun();
             reference_step(algorithm, x_ref, out_ref);
             ASSERT_EQ(lib_flag, orbit_run.ic_out_of_bounds[0]) << k << " method " << algorithm;
@@ -247,8 +248,8 @@ TEST_F(Steppers, BlowUpAtAStagePointStopsTheSet)
         orbit_run = OrbitRun();
         orbit_run.current_ic = 2;
         double x[MAX_DIMENSION] = {0, 0, -0.05}, out[MAX_DIMENSION] = {};
-        step_current_method(x, out);
-        EXPECT_EQ(orbit_run.ic_out_of_bounds[2], c.marked) << c.algorithm;
+        EXPECT_EQ(step_current_method(x, out), c.marked != 0) << c.algorithm;
+        EXPECT_EQ(orbit_run.ic_out_of_bounds[2], 0) << "the set's record is the caller's";
         EXPECT_EQ(x[0], 0);
         EXPECT_EQ(x[2], -0.05) << "the accepted state stays as it was";
     }
@@ -264,8 +265,7 @@ TEST_F(Steppers, HugeDerivativeAtTheStartStopsEveryMethod)
             make_current(15, {2e7, 0, 0, 0}, algorithm, 1e-9);
         orbit_run = OrbitRun();
         double x[MAX_DIMENSION] = {0}, out[MAX_DIMENSION] = {};
-        step_current_method(x, out);
-        EXPECT_EQ(orbit_run.ic_out_of_bounds[0], 1) << algorithm;
+        EXPECT_TRUE(step_current_method(x, out)) << algorithm;
     }
 }
 
