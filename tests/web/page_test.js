@@ -314,6 +314,18 @@ function fetchRaw(port, requestPath) {
   });
 }
 
+// Status and X-Content-Type-Options of one request with that method.
+function fetchWith(port, method, requestPath) {
+  return new Promise((resolve, reject) => {
+    const request = require('http').request({ host: '127.0.0.1', port, method, path: requestPath }, (response) => {
+      response.resume();
+      resolve([response.statusCode, response.headers['x-content-type-options'] || '']);
+    });
+    request.on('error', reject);
+    request.end();
+  });
+}
+
 // The node build on each script: the same screenshot and transcript as the
 // native program, its PNG written without cairo.
 async function checkNodeBuild() {
@@ -348,6 +360,25 @@ async function checkServer(isolatedPort, plainPort) {
     seen.push('plain / ' + (await fetchRaw(plainPort, '/')).join(' '));
     const expected = ['/ 200 require-corp', '/%E0%A4%A 400 ', '/kalivo-worker.wasm 200 require-corp', '/../README.md 404 ',
                       '/%2e%2e/README.md 404 ', '/..%2fREADME.md 404 ', '/%2e%2e%2f..%2fREADME.md 404 ', 'plain / 200 '];
+    expect(seen.join('; ') === expected.join('; '), 'answers: ' + seen.join('; '));
+  });
+  await check('the server sends only the page\'s files, to GET and HEAD', async () => {
+    // A link named as a page file, leading out of the served folder.
+    const linked = path.join(TMP, 'linked');
+    fs.mkdirSync(linked, { recursive: true });
+    fs.rmSync(path.join(linked, 'kalivo.html'), { force: true });
+    fs.symlinkSync(path.join(ROOT, 'README.md'), path.join(linked, 'kalivo.html'));
+    const outside = createServer(linked, true);
+    await new Promise((resolve) => outside.listen(0, '127.0.0.1', resolve));
+    const seen = [];
+    for (const [method, p] of [['GET', '/%00'], ['GET', '/CMakeCache.txt'], ['GET', '/kalivo.js'],
+                               ['POST', '/'], ['DELETE', '/kalivo.html'], ['HEAD', '/'], ['GET', '/kalivo-page.js']])
+      seen.push(method + ' ' + p + ' ' + (await fetchWith(isolatedPort, method, p)).join(' '));
+    seen.push('linked ' + (await fetchWith(outside.address().port, 'GET', '/')).join(' '));
+    outside.close();
+    const expected = ['GET /%00 404 nosniff', 'GET /CMakeCache.txt 404 nosniff', 'GET /kalivo.js 404 nosniff',
+                      'POST / 405 nosniff', 'DELETE /kalivo.html 405 nosniff', 'HEAD / 200 nosniff',
+                      'GET /kalivo-page.js 200 nosniff', 'linked 404 nosniff'];
     expect(seen.join('; ') === expected.join('; '), 'answers: ' + seen.join('; '));
   });
 }

@@ -14,42 +14,57 @@ const TYPES = {
   '.png': 'image/png', '.pdf': 'application/pdf',
 };
 
+// The page's own files: nothing else of the build folder is served.
+const PAGE_FILES = new Set(['/kalivo.html', '/kalivo-page.js', '/kalivo-boot.js',
+  '/kalivo-worker.js', '/kalivo-worker.wasm', '/kalivo-worker.data',
+  '/kalivo-main.js', '/kalivo-main.wasm', '/kalivo-main.data']);
+
+function refuse(response, status, extra) {
+  response.writeHead(status, Object.assign({ 'Content-Type': 'text/plain',
+    'X-Content-Type-Options': 'nosniff' }, extra || {}));
+  return response.end(http.STATUS_CODES[status].toLowerCase() + '\n');
+}
+
 function createServer(dir, isolated) {
   const root = path.resolve(dir);
   return http.createServer((request, response) => {
+    if (request.method !== 'GET' && request.method !== 'HEAD')
+      return refuse(response, 405, { Allow: 'GET, HEAD' });
     let name;
     try {
       name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     } catch (error) {
       // A malformed percent escape: a bad request, and the server goes on.
-      response.writeHead(400, { 'Content-Type': 'text/plain' });
-      return response.end('bad request\n');
+      return refuse(response, 400);
     }
     if (name === '/') name = '/kalivo.html';
-    const file = path.join(root, path.normalize(name));
-    // Only files inside the served folder.
-    if (file !== root && !file.startsWith(root + path.sep)) {
-      response.writeHead(403);
-      return response.end();
-    }
-    fs.readFile(file, (error, data) => {
-      if (error) {
-        response.writeHead(404, { 'Content-Type': 'text/plain' });
-        return response.end('not found\n');
-      }
-      const headers = {
-        'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-cache',
-      };
-      if (isolated) {
-        headers['Cross-Origin-Opener-Policy'] = 'same-origin';
-        headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
-        headers['Cross-Origin-Resource-Policy'] = 'same-origin';
-      }
-      response.writeHead(200, headers);
-      response.end(data);
+    // Only the page's files, each a plain file in the folder (a symbolic
+    // link could lead out of it).
+    if (!PAGE_FILES.has(name)) return refuse(response, 404);
+    const file = path.join(root, name);
+    fs.lstat(file, (statError, stats) => {
+      if (statError || !stats.isFile()) return refuse(response, 404);
+      fs.readFile(file, (error, data) => {
+        if (error) return refuse(response, 404);
+        send(response, request.method, file, data, isolated);
+      });
     });
   });
+}
+
+function send(response, method, file, data, isolated) {
+  const headers = {
+    'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+    'Cache-Control': 'no-cache',
+    'X-Content-Type-Options': 'nosniff',
+  };
+  if (isolated) {
+    headers['Cross-Origin-Opener-Policy'] = 'same-origin';
+    headers['Cross-Origin-Embedder-Policy'] = 'require-corp';
+    headers['Cross-Origin-Resource-Policy'] = 'same-origin';
+  }
+  response.writeHead(200, headers);
+  response.end(method === 'HEAD' ? undefined : data);
 }
 
 module.exports = { createServer };
