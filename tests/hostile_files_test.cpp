@@ -111,8 +111,9 @@ TEST_F(HostileFiles, EveryFileReadRefusesSpecialAndHugeFiles)
             const int status = run(c.keys, "--keys run.keys --transcript t.txt");
             const std::string when = std::string(c.file) + " as " + KIND_NAMES[kind];
             EXPECT_EQ(status, c.status) << when;
-            if (c.message)
+            if (c.message) {
                 EXPECT_TRUE(holds(transcript(), c.message)) << when;
+            }
             std::remove(path.c_str());
             std::rename(kept.c_str(), path.c_str());
         }
@@ -198,8 +199,9 @@ TEST_F(HostileFiles, FullDiskLeavesNoCutOffFiles)
         if (r.status == -2)
             GTEST_SKIP() << "no mount namespace for a full disk here";
         EXPECT_EQ(r.status, c.status) << c.keys;
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(holds(transcript(), c.message)) << c.keys;
+        }
         EXPECT_EQ(left, c.left) << c.keys;
     }
     std::string left;
