@@ -77,10 +77,10 @@ void time_dialog()
 {
     char prompt[PROMPT_SIZE];
     std::snprintf(prompt, sizeof prompt, "Enter start time (%f): ", setup.t_start);
-    if (ask_double(prompt, &setup.t_start, -1e7, 1e7))
+    if (ask_double(prompt, &setup.t_start, -TIME_LIMIT, TIME_LIMIT))
         show_time_start_field();
     std::snprintf(prompt, sizeof prompt, "Enter end time (%f): ", setup.t_end);
-    if (ask_double(prompt, &setup.t_end, -1e7, 1e7))
+    if (ask_double(prompt, &setup.t_end, -TIME_LIMIT, TIME_LIMIT))
         show_time_end_field();
     setup.xi_time_origin = setup.t_start;
 }

@@ -80,14 +80,34 @@ static const int TRANSIENT_POLL = 1024;
 // The iterations before t_start, not drawn; 0 when the values left the
 // bounds or the user aborted. The keyboard is polled after every
 // TRANSIENT_POLL evaluations or so (after each iteration of a large power).
+// A time as a whole iteration number, bounded so that no time (1e300 from
+// anywhere) converts beyond what a long holds.
+static long whole_iterations(double t)
+{
+    const double bound = 1e15;
+    return t > bound ? (long)bound : t < -bound ? -(long)bound : (long)t;
+}
+
+// The iteration count of a time: its magnitude.
+static long iterations_to(double t)
+{
+    return whole_iterations(std::fabs(t));
+}
+
+// 1 when the user aborts (or the program is to end) at this poll.
+static int stopped_here()
+{
+    return aborted_at_message() || (kb_key_waiting() && ask_abort(0));
+}
+
 static int run_transient()
 {
     stairs_x = setup.ic_table[0][0];
-    const long last = (long)std::fabs(setup.t_start);
+    const long last = iterations_to(setup.t_start);
     long since_poll = 0;
     int result = 1;
     watch_run_messages(0);
-    for (long k = (long)setup.ic_time; k < last && result; k++) {
+    for (long k = whole_iterations(setup.ic_time); k < last && result; k++) {
         double y = stairs_x;
         if (iterate(y, false, true) != ITERATED) {
             result = 0;
@@ -98,7 +118,7 @@ static int run_transient()
         if (since_poll < TRANSIENT_POLL)
             continue;
         since_poll = 0;
-        if (aborted_at_message() || (kb_key_waiting() && ask_abort(0)))
+        if (stopped_here())
             result = 0;
     }
     watch_run_messages(-1);
@@ -126,9 +146,10 @@ void draw_stairs()
 
 void extend_stairs(double from_time)
 {
-    const long last = (long)std::fabs(setup.t_end);
+    const long last = iterations_to(setup.t_end);
     watch_run_messages(0);
-    for (long k = (long)std::fabs(from_time); k < last; k++) {
+    long since_poll = 0;
+    for (long k = iterations_to(from_time); k < last; k++) {
         double y = stairs_x;
         if (iterate(y, true, true) != ITERATED)
             break;
@@ -136,6 +157,14 @@ void extend_stairs(double from_time)
         plot_stairs_point(stairs_x, y, 1);
         plot_stairs_point(y, y, 1);
         stairs_x = y;
+        // Each step draws two lines: a poll every few hundred keeps a long
+        // run answering Escape, a window close and a stop.
+        since_poll += 8 * (setup.stairs_power > 0 ? setup.stairs_power : 1);
+        if (since_poll < TRANSIENT_POLL)
+            continue;
+        since_poll = 0;
+        if (stopped_here())
+            break;
     }
     watch_run_messages(-1);
 }

@@ -27,7 +27,7 @@ int *const integer_fields[SCREEN_INTEGERS] = {
     &setup.axis_x, &setup.axis_y, &setup.axis_z, &setup.xi_index,
     &setup.flash_on, &setup.axes_on, &setup.rotation_axes_on, &setup.perspective_on,
     &setup.stairs_power, &setup.plane_direction};
-enum { R_STEP = 10 };
+enum { R_T_START = 8, R_T_END = 9, R_STEP = 10 };
 enum {
     I_ALGORITHM, I_JUMPS, I_DIMENSION, I_IC_COUNT, I_TOP, I_BOTTOM, I_BIG,
     I_AXIS_X, I_AXIS_Y, I_AXIS_Z, I_XI_INDEX,
@@ -137,6 +137,19 @@ int refused(const int v[SCREEN_INTEGERS], const double r[SCREEN_REALS], const Eq
     if (r[R_STEP] == 0) {
         out.result = SCREEN_REFUSED;
         std::snprintf(out.reason, sizeof out.reason, "the step size is 0");
+        return 1;
+    }
+    // The Time dialog's range: a run to a time beyond it would not end.
+    const struct {
+        int field;
+        const char *name;
+    } times[] = {{R_T_START, "the start time"}, {R_T_END, "the end time"}};
+    for (const auto &time : times) {
+        if (r[time.field] >= -TIME_LIMIT && r[time.field] <= TIME_LIMIT)
+            continue;
+        out.result = SCREEN_REFUSED;
+        std::snprintf(out.reason, sizeof out.reason, "%s %g is outside %g..%g", time.name,
+                      r[time.field], -TIME_LIMIT, TIME_LIMIT);
         return 1;
     }
     return 0;

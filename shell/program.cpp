@@ -252,6 +252,7 @@ int kalivo_run(int argc, char **argv, WindowMaker make_window)
     }
     final_screenshot = opt.screenshot;
     kb_set_end_handler(end_without_keys);
+    kb_catch_stop_signals();
     start_up();
     menu_loop();
     return shut_down();

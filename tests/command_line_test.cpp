@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +174,51 @@ TEST(StartUp, BothLibrariesMissingIsReportedOnceAndTheMenuRuns)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "ERROR -- RELOAD equation FROM DISK\n");
     EXPECT_EQ(read_lines(t).size(), 2u);
+}
+
+// Polls until cond holds, for at most about 60 s; whether it did.
+template <typename Cond>
+bool eventually(Cond cond)
+{
+    for (int i = 0; i < 6000; i++) {
+        if (cond())
+            return true;
+        usleep(10000);
+    }
+    return cond();
+}
+
+// SIGTERM or SIGINT during a long computation ends the program at its next
+// poll, as the end of the keys does: status 0, the screenshot written.
+TEST(CommandLine, StopSignalsEndALongRunCleanly)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        const std::string base = test_fresh_path("stopped-" + std::to_string(signal));
+        const std::string keys = base + ".keys", png = base + ".png", t = base + ".txt";
+        std::ofstream(keys) << "T\n10000000\nG";   // a run to t = 1e7
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl(KALIVO_BINARY, KALIVO_BINARY, "--keys", keys.c_str(), "--screenshot", png.c_str(),
+                  "--transcript", t.c_str(), (char *)nullptr);
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        const bool running = eventually([&] {
+            const std::vector<std::string> lines = read_lines(t);
+            return !lines.empty() && lines.back() == "computing";
+        });
+        EXPECT_TRUE(running) << signal;
+        kill(pid, signal);
+        int status = -1;
+        const bool ended = eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        EXPECT_TRUE(ended) << signal;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << signal << ": " << status;
+        EXPECT_EQ(png_pixels(png).size(), 640u * 350u) << signal;
+    }
 }
 
 } // namespace

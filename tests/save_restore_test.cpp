@@ -543,6 +543,11 @@ const RefusedCase refused_cases[] = {
     {1 + 17 + 10, "0e-20", "the step size is 0"},
     {17, "0", "the plane direction 0 is not 1 or -1"},
     {17, "2", "the plane direction 2 is not 1 or -1"},
+    // Times the Time dialog refuses: a run to them would not end.
+    {1 + 17 + 8, "1e15", "the start time 1e+15 is outside -1e+07..1e+07"},
+    {1 + 17 + 8, "-1e300", "the start time -1e+300 is outside -1e+07..1e+07"},
+    {1 + 17 + 8, "10000001", "the start time 1e+07 is outside -1e+07..1e+07"},
+    {1 + 17 + 9, "1e15", "the end time 1e+15 is outside -1e+07..1e+07"},
 };
 
 TEST_F(SaveRestore, OutOfRangeIntegersAreRefusedNamingFileAndScreen)
@@ -553,8 +558,8 @@ TEST_F(SaveRestore, OutOfRangeIntegersAreRefusedNamingFileAndScreen)
     const Tokens good = split(read_text_file("s.scr"));
     for (const RefusedCase &c : refused_cases) {
         Tokens bad = good;
-        bad[c.token] = c.value;
         bad[1 + 17 + 9] = "20.000000";  // t_end
+        bad[c.token] = c.value;
         write_text("s.scr", join(good) + join(bad));
         restore_from_start("s.scr\n ");
         const std::string expected = std::string("s.scr, screen 2: ") + c.message + "!";

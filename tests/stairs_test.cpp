@@ -198,6 +198,22 @@ TEST_F(Stairs, EscapeIsHeardDuringTheTransient)
     EXPECT_EQ(exchanges().back(), "notice:  ");
 }
 
+// A long cobweb hears Escape too: the key of the 400th poll (the graph
+// makes about 321) arrives while it is drawn, long before its end.
+TEST_F(Stairs, EscapeIsHeardDuringALongCobweb)
+{
+    start("<Busy 400><Esc><Esc>");
+    setup.t_end = 10000000;
+    draw_stairs();
+    const std::vector<std::string> lines = exchanges();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string &l) {
+                  return l.rfind("prompt: Press <ESC> to abort computation", 0) == 0;
+              }),
+              1);
+    EXPECT_NE(stairs_x, iterated(10000000));
+    EXPECT_EQ(setup.extend_allowed, 1);
+}
+
 // A user map that divides by zero shows two messages per evaluation; a key
 // pressed during them is taken after the message, before the next one.
 TEST_F(Stairs, EscapeIsHeardDuringTheMessagesOfAnEvaluation)

@@ -3,7 +3,16 @@
 // end handler runs (the program ends as after Quit).
 #pragma once
 
+#include <csignal>
+
 #include "graphics/kernel/backend.h"
+
+// Set by SIGTERM and SIGINT (kb_catch_stop_signals): the program ends, as
+// when no key will come again, at the next poll or key read.
+extern volatile std::sig_atomic_t kb_stop_requested;
+// Catches SIGTERM and SIGINT where nothing else does (a window back-end
+// turns them into a window close itself).
+void kb_catch_stop_signals();
 
 // Next key code (extended keys as 0, then the scan code on the next call).
 int kb_read_key();
@@ -11,6 +20,9 @@ int kb_read_key();
 // it after every block of steps.
 inline int kb_key_waiting()
 {
+    // A stop is a key waiting: the computation asks for it and ends there.
+    if (kb_stop_requested)
+        return 1;
     return current_backend ? current_backend->key_waiting() : 0;
 }
 // Screen pixel of the last click read (after 0, SCAN_CLICK or SCAN_RIGHT_CLICK),

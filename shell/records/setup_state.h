@@ -9,6 +9,7 @@
 
 constexpr int MAX_IC_SETS = 6;
 constexpr int MAX_DIMENSION = 9;
+constexpr double TIME_LIMIT = 1e7;   // start and end times lie in -TIME_LIMIT..TIME_LIMIT
 
 // The four algorithms by number (setup.algorithm), each spelt three ways.
 constexpr int ALGORITHM_COUNT = 4;
