@@ -53,10 +53,11 @@ void orthonormalise(const D *b, Tangents &t, bool count)
         for (int i = 0; i < N; i++)
             norm += w[j][i] * w[j][i];
         norm = std::sqrt(norm);
-        if (norm > 0.0 && norm <= HUGE_VAL)
+        if (norm > 0.0 && norm <= HUGE_VAL) {
+            const double scale = 1.0 / norm;
             for (int i = 0; i < N; i++)
-                w[j][i] /= norm;
-        else
+                w[j][i] *= scale;
+        } else
             for (int i = 0; i < N; i++)
                 w[j][i] = t.q[j][i];
         if (!count)
@@ -70,25 +71,45 @@ void orthonormalise(const D *b, Tangents &t, bool count)
             t.q[j][i] = w[j][i];
 }
 
+// Steps of a flow between two orthonormalisations: over so few steps the
+// tangent vectors cannot grow far apart in size or direction. A map's are
+// made orthonormal after every iterate.
+constexpr int FLOW_STEPS_PER_QR = 4;
+
 // Up to n steps of Method with f on Dual<N>, vectors of S numbers; the
-// steps taken, fewer when the step after them left the bounds.
+// steps taken, fewer when the step after them left the bounds. The tangent
+// vectors are made orthonormal every few steps and after the last.
 template <class Method, int N, int S, class F>
 long tangent_block(F f, Tangents &t, long n, bool count)
 {
     using D = Dual<N>;
     const double h = setup.step_size;
+    const int every = setup.algorithm == 0 ? 1 : FLOW_STEPS_PER_QR;
+    D a[S] = {}, b[S] = {};
+    for (int i = 0; i < N; i++) {
+        a[i].v = t.x[i];
+        for (int j = 0; j < N; j++)
+            a[i].d[j] = t.q[j][i];
+    }
     for (long s = 0; s < n; s++) {
-        D a[S] = {}, b[S] = {};
-        for (int i = 0; i < N; i++) {
-            a[i].v = t.x[i];
-            for (int j = 0; j < N; j++)
-                a[i].d[j] = t.q[j][i];
-        }
-        if (Method::step(f, a, b, h))
+        if (Method::step(f, a, b, h)) {
+            // t holds the state at the last orthonormalisation: bring it to
+            // the last good step, the vectors made orthonormal there.
+            for (int i = 0; i < N; i++)
+                t.x[i] = a[i].v;
+            orthonormalise<N>(a, t, count);
             return s;
+        }
+        for (int i = 0; i < N; i++)
+            a[i] = b[i];
+        if ((s + 1) % every != 0 && s + 1 < n)
+            continue;
         for (int i = 0; i < N; i++)
             t.x[i] = b[i].v;
         orthonormalise<N>(b, t, count);
+        for (int i = 0; i < N; i++)
+            for (int j = 0; j < N; j++)
+                a[i].d[j] = t.q[j][i];
     }
     return n;
 }

@@ -30,15 +30,15 @@ const char *refusal()
 
 }  // namespace
 
-void run_nullclines()
+int draw_nullclines()
 {
     if (const char *why = refusal()) {
         show_message(why);
-        return;
+        return 0;
     }
     int width = 0, height = 0;
     if (!phase_plot_pixels(VIEW_PHASE_PORT, &width, &height))
-        return;
+        return 0;
     analysis_curves.nullcline_axis_x = setup.axis_x;
     analysis_curves.nullcline_axis_y = setup.axis_y;
     find_nullclines(width, height, analysis_curves.nullclines);
@@ -49,6 +49,13 @@ void run_nullclines()
         plot_curve_point(VIEW_PHASE_PORT, pen, s.x1, s.y1, colour, FIGURE_NULLCLINE);
         plot_curve_point(VIEW_PHASE_PORT, pen, s.x2, s.y2, colour, FIGURE_NULLCLINE);
     }
+    return 1;
+}
+
+void run_nullclines()
+{
+    if (!draw_nullclines())
+        return;
     char text[96];
     std::snprintf(text, sizeof text, "Nullclines: x%d' = 0 in magenta, x%d' = 0 in cyan", setup.axis_x,
                   setup.axis_y);
