@@ -1,8 +1,9 @@
 // The key scripts of tests/scripts run through the real program: the Lorenz
 // attractor cut by z = 27 (Cut Plane with both side colours, MapPoinca,
 // ValuPoinc, the Prt Poinc listing), the logistic cobweb for n = 1 and 2,
-// and the pendulum's direction field and flow. Reads back the screenshots
-// and the listing.
+// the pendulum's direction field and flow, its saddle's panel, separatrices
+// and nullclines, and the Lyapunov panels of Lorenz and the logistic map.
+// Reads back the screenshots and the listing.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +18,8 @@ namespace {
 
 // The standard 16-colour palette, as the screenshots hold it.
 const uint32_t BLUE = 0x0000AA, CYAN = 0x00AAAA, RED = 0xAA0000, GREY = 0xAAAAAA, LIGHT_GREEN = 0x55FF55,
-               LIGHT_CYAN = 0x55FFFF;
+               LIGHT_CYAN = 0x55FFFF, WHITE = 0xFFFFFF, YELLOW = 0xFFFF55, BROWN = 0xAA5500,
+               DARK_GREY = 0x555555, MAGENTA = 0xFF55FF;
 
 // Pixel rectangles [x1, x2) x [y1, y2) of the plot areas in the two slots.
 struct Area {
@@ -118,6 +120,34 @@ TEST(PictureScripts, PendulumDirectionFieldAndFlow)
     EXPECT_GT(count(field, GREY, TOP_PLOT), 1200);
     EXPECT_EQ(count(flow, LIGHT_GREEN, TOP_PLOT), 100);
     EXPECT_GT(count(flow, CYAN, TOP_PLOT), 5000);
+}
+
+TEST(PictureScripts, PendulumSaddleSeparatricesAndNullclines)
+{
+    const std::string dir = run_script("pendulum_analysis");
+    const std::string panel = dir + "pendulum_saddle_panel.png", separatrices = dir + "pendulum_separatrices.png",
+                      nullclines = dir + "pendulum_nullclines.png";
+    // The panel covers the views (not a window label left) with its white title.
+    EXPECT_GT(count(separatrices, CYAN, Area{80, 2, 208, 162}), 50);
+    EXPECT_EQ(count(panel, CYAN, Area{80, 2, 208, 162}), 0);
+    EXPECT_GT(count(panel, WHITE, Area{80, 2, 639, 12}), 100);
+    EXPECT_GT(count(separatrices, BROWN, TOP_PLOT), 150);
+    EXPECT_GT(count(separatrices, DARK_GREY, TOP_PLOT), 100);
+    // Clear took the separatrices away; the nullclines x2 = 0 and
+    // x2 = -19.62 sin x1.
+    EXPECT_EQ(count(nullclines, BROWN, TOP_PLOT), 0);
+    EXPECT_GT(count(nullclines, MAGENTA, TOP_PLOT), 250);
+    EXPECT_GT(count(nullclines, LIGHT_CYAN, TOP_PLOT), 500);
+}
+
+TEST(PictureScripts, LyapunovPanelsOfLorenzAndTheLogisticMap)
+{
+    const std::string dir = run_script("lyapunov_panels");
+    for (const char *name : {"lorenz_lyapunov.png", "logistic_lyapunov.png"}) {
+        // Title, and the exponents' lines in yellow.
+        EXPECT_GT(count(dir + name, WHITE, Area{80, 2, 639, 12}), 100) << name;
+        EXPECT_GT(count(dir + name, YELLOW, Area{80, 40, 639, 100}), 100) << name;
+    }
 }
 
 } // namespace
