@@ -17,7 +17,9 @@ set_target_properties(psf_to_cpp PROPERTIES CROSSCOMPILING_EMULATOR "${NODE_RUN}
 add_library(kalivo_page STATIC ${WEB_DIR}/web_backend.cpp)
 target_link_libraries(kalivo_page PUBLIC kalivo_core)
 
-set(WEB_LINK -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 --js-library ${WEB_DIR}/library.js)
+# Table growth for the typed equations' rows, made as WebAssembly at run time.
+set(WEB_LINK -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sALLOW_TABLE_GROWTH=1
+    --js-library ${WEB_DIR}/library.js)
 set(PAGE_LINK ${WEB_LINK} --pre-js ${WEB_DIR}/core_pre.js
     --preload-file ${CMAKE_SOURCE_DIR}/files@/files)
 
