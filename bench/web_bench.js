@@ -1,10 +1,12 @@
 // The browser and node build against the native program: a Go of 10^6
-// Lorenz steps (Runge-Kutta, step 0.001, 100 jumps per plot) in the page
-// (core in a Web Worker; the main-thread fallback shown too), under node and
-// natively, interleaved and repeated; the page's first frame after load from
-// a local server; the page's files gzipped. Prints the ratios and their
-// spread (targets: page <= 1.3, node <= 1.25 times native; first frame
-// <= 300 ms; files < 400 KB gzipped). After `make build web`:
+// Lorenz steps (Runge-Kutta, step 0.001, 100 jumps per plot), of the
+// built-in and of the same system typed as formulas (made as WebAssembly at
+// run time), in the page (core in a Web Worker; the main-thread fallback
+// shown too), under node and natively, interleaved and repeated; the page's
+// first frame after load from a local server; the page's files gzipped.
+// Prints the ratios and their spread (targets: page <= 1.3, node <= 1.25
+// times native for the built-in, 1.5 for the typed; first frame <= 300 ms;
+// files < 400 KB gzipped). After `make build web`:
 //   node --no-experimental-fetch bench/web_bench.js [ROUNDS]
 'use strict';
 const { execFileSync } = require('child_process');
@@ -19,25 +21,40 @@ const ROOT = path.resolve(__dirname, '..');
 const WEB = path.join(ROOT, 'build-web');
 const ROUNDS = Number(process.argv[2]) || 7;
 const GOS = 20;   // Gos per measured run
-const SETUP = 'D3\nElorenz\nS0.001\nT\n1000\nJ100\n';
+const RUN = 'S0.001\nT\n1000\nJ100\n';
 const TMP = fs.mkdtempSync(path.join(os.tmpdir(), 'kalivo-web-bench-'));
 
+// The keys that make an equation current: the built-in Lorenz, or the same
+// system typed under name (Ad/DelEqn, then New), the run settings after.
+function setupKeys(typed, name) {
+  if (!typed)
+    return 'D3\nElorenz\n' + RUN;
+  const add = `a\n${name}\n1\n3\n3\ns\n10\nr\n28\nb\n2.666667\n0\n` +
+              's*(x2-x1)\nr*x1-x3*x1-x2\nx2*x1-b*x3\n';
+  return 'UA' + add + 'N' + `D3\nE${name}\n` + RUN;
+}
+
 // Seconds of one Go in a whole run of the program: a run with GOS Gos less
-// a run with the set-up alone, divided by GOS.
-function programGo(command, args) {
+// a run with the set-up alone, divided by GOS. Each run starts from a fresh
+// copy of files/, as the typed set-up adds to the library.
+function programGo(command, args, typed) {
   const time = (keys) => {
+    fs.rmSync(path.join(TMP, 'files'), { recursive: true, force: true });
+    fs.cpSync(path.join(ROOT, 'files'), path.join(TMP, 'files'), { recursive: true });
     const file = path.join(TMP, 'keys.txt');
     fs.writeFileSync(file, keys);
     const start = process.hrtime.bigint();
-    execFileSync(command, args.concat(['--keys', file]), { cwd: ROOT, stdio: 'ignore' });
+    execFileSync(command, args.concat(['--keys', file]), { cwd: TMP, stdio: 'ignore' });
     return Number(process.hrtime.bigint() - start) / 1e9;
   };
-  const setup = time(SETUP);
-  return (time(SETUP + 'G'.repeat(GOS)) - setup) / GOS;
+  const setup = time(setupKeys(typed, 'lorenz2'));
+  return (time(setupKeys(typed, 'lorenz2') + 'G'.repeat(GOS)) - setup) / GOS;
 }
 
 // Seconds of each Go in the page, from the key to the program waiting again.
-async function pageGos(browser, url) {
+// The page keeps user equations across visits: each typed visit adds its
+// own name.
+async function pageGos(browser, url, keys) {
   const page = await browser.newPage();
   await page.send('Page.navigate', { url });
   const script = `new Promise((resolve) => {
@@ -51,7 +68,7 @@ async function pageGos(browser, url) {
     const codes = (keys) => Array.from(keys).map((c) => c === '\\n' ? 13 : c.charCodeAt(0));
     (async () => {
       await idle();
-      for (const c of codes(${JSON.stringify(SETUP)})) { kalivo.type([c]); await idle(); }
+      for (const c of codes(${JSON.stringify(keys)})) { kalivo.type([c]); await idle(); }
       const times = [];
       for (let i = 0; i < ${GOS}; i++) {
         const start = performance.now();
@@ -95,13 +112,17 @@ function gzipped(files) {
   const browser = await launchChromium();
   const node = process.execPath;
   const r = { native: [], node: [], worker: [], main: [], frame: [] };
+  const t = { native: [], node: [], worker: [], main: [] };
   try {
     for (let i = 0; i < ROUNDS; i++) {
-      const native = programGo(path.join(ROOT, 'build/kalivo'), []);
-      r.native.push(native);
-      r.node.push(programGo(node, ['--no-experimental-fetch', path.join(WEB, 'kalivo.js')]) / native);
-      r.worker.push(await pageGos(browser, isolated) / native);
-      r.main.push(await pageGos(browser, plain) / native);
+      for (const [typed, into] of [[false, r], [true, t]]) {
+        const native = programGo(path.join(ROOT, 'build/kalivo'), [], typed);
+        const keys = setupKeys(typed, `typed${String.fromCharCode(97 + i)}`);
+        into.native.push(native);
+        into.node.push(programGo(node, ['--no-experimental-fetch', path.join(WEB, 'kalivo.js')], typed) / native);
+        into.worker.push(await pageGos(browser, isolated, keys) / native);
+        into.main.push(await pageGos(browser, plain, keys) / native);
+      }
       r.frame.push(await firstFrame(browser, isolated));
     }
   } finally {
@@ -117,6 +138,10 @@ function gzipped(files) {
   console.log(`page (Web Worker) / native:          ${spread(r.worker)} (target <= 1.3)`);
   console.log(`page (main thread, ASYNCIFY) / native: ${spread(r.main)} (fallback, no target)`);
   console.log(`node / native:                       ${spread(r.node)} (target <= 1.25)`);
+  console.log(`typed Lorenz: native Go, seconds:    ${spread(t.native)}`);
+  console.log(`typed, page (Web Worker) / native:   ${spread(t.worker)} (target <= 1.5)`);
+  console.log(`typed, page (main thread) / native:  ${spread(t.main)} (fallback, no target)`);
+  console.log(`typed, node / native:                ${spread(t.node)} (target <= 1.5)`);
   console.log(`first frame after load, ms:          ${spread(r.frame)} (target <= 300)`);
   console.log(`page files gzipped, KB: Web Worker visit ${(gzipped(workerFiles) / 1024).toFixed(1)}, ` +
               `main-thread visit ${(gzipped(mainFiles) / 1024).toFixed(1)} (target < 400)`);
