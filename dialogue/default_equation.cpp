@@ -12,7 +12,7 @@ void reset_to_default_equation()
 {
     setup.current_equation = 0;
     setup.dimension = 2;
-    setup.algorithm = 3;
+    setup.algorithm = ALGORITHM_RUNGE_KUTTA;
 
     reset_3d_view();
 

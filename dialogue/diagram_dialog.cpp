@@ -130,7 +130,7 @@ void ask_range(const char *first_text, const char *last_text, const char *name, 
 void ask_counts(OrbitDiagram &d)
 {
     char prompt[PROMPT_SIZE];
-    if (setup.algorithm == 0) {
+    if (is_map()) {
         int n = (int)d.transient;
         std::snprintf(prompt, sizeof prompt, "Enter transient iterates (%d): ", n);
         if (ask_int(prompt, &n, 0, 10000000))
@@ -151,8 +151,8 @@ void ask_counts(OrbitDiagram &d)
 
 void diagram_defaults(OrbitDiagram &d)
 {
-    const bool map = setup.algorithm == 0;
-    const bool same_kind = (d.algorithm == 0) == map && d.algorithm >= 0;
+    const bool map = is_map();
+    const bool same_kind = is_map_algorithm(d.algorithm) == map && d.algorithm >= 0;
     if (d.equation == setup.current_equation && same_kind && d.parameter < parameter_count() &&
         d.coordinate <= setup.dimension)
         return;

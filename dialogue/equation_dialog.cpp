@@ -79,7 +79,7 @@ static void say_where_equation_is(const char *name)
         if (std::strcmp(r.name, name) != 0)
             continue;
         bool map = r.kind == 0;
-        if (r.dimension == setup.dimension && map == (setup.algorithm == 0))
+        if (r.dimension == setup.dimension && map == is_map())
             return;
         show_message_f("%s is a %s equation of dimension %d: choose Dimension and Algorithm first",
                        r.name, map ? "difference" : "differential", r.dimension);

@@ -20,7 +20,7 @@ int equation_fits(int index, int dimension, int algorithm)
     const EquationRecord &r = equation_table[index];
     if (r.dimension != dimension)
         return 0;
-    return algorithm == 0 ? r.kind == 0 : r.kind != 0;
+    return is_map_algorithm(algorithm) ? r.kind == 0 : r.kind != 0;
 }
 
 int scanned_equation_count()
@@ -42,7 +42,7 @@ int first_fitting_equation(int dimension, int algorithm)
 
 void show_no_equations(int dimension, int algorithm)
 {
-    if (algorithm == 0)
+    if (is_map_algorithm(algorithm))
         show_message_f("There are no %d-d difference equations!", dimension);
     else
         show_message_f("There are no %d-d differential equations!", dimension);
@@ -100,7 +100,7 @@ int switch_equation(int e, SwitchCaller caller, int old_algorithm)
 {
     setup.current_equation = e;
     show_equation_field();
-    if (caller == SWITCH_ALGORITHM && old_algorithm == 0) {
+    if (caller == SWITCH_ALGORITHM && is_map_algorithm(old_algorithm)) {
         setup.step_size = 0.1;
         show_step_field();
     }

@@ -87,7 +87,7 @@ void time_dialog()
 
 void step_dialog()
 {
-    if (setup.algorithm == 0) {
+    if (is_map()) {
         show_message("Step size = 1 for difference Algorithm!");
         return;
     }
@@ -149,7 +149,7 @@ void algorithm_dialog()
         mark_button(chosen, 1);
         int old = setup.algorithm;
         setup.algorithm = chosen;
-        if ((old == 0) != (chosen == 0)) {
+        if (is_map_algorithm(old) != is_map_algorithm(chosen)) {
             int e = first_fitting_equation(setup.dimension, chosen);
             if (e >= 0) {
                 switch_equation(e, SWITCH_ALGORITHM, old);
@@ -160,7 +160,7 @@ void algorithm_dialog()
         }
     }
     show_algorithm_field();
-    if (setup.algorithm == 0) {
+    if (is_map()) {
         setup.step_size = 1.0;
         show_step_field();
     }

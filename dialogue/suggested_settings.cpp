@@ -64,7 +64,7 @@ void apply_ics(const SuggestedSettings &s, Summary &sum)
 void apply_run(const SuggestedSettings &s, Summary &sum)
 {
     // Only a method of the equation's own kind: a map stays a map.
-    if (s.algorithm >= 0 && (s.algorithm == 0) == (setup.algorithm == 0) && s.algorithm != setup.algorithm) {
+    if (s.algorithm >= 0 && is_map_algorithm(s.algorithm) == is_map() && s.algorithm != setup.algorithm) {
         setup.algorithm = s.algorithm;
         sum.text += (sum.text.empty() ? "" : ", ") + std::string(ALGORITHMS[s.algorithm].button);
     }
@@ -73,7 +73,7 @@ void apply_run(const SuggestedSettings &s, Summary &sum)
         setup.xi_time_origin = setup.t_start;
         sum.add("time %g to %g", s.t_start, s.t_end);
     }
-    if (setup.algorithm == 0) {
+    if (is_map()) {
         setup.step_size = 1.0;
     } else if (s.step && within(s.step_size, STEP_LIMIT)) {
         // The step runs the way of the time span.
@@ -92,7 +92,7 @@ void apply_axes_and_plane(const SuggestedSettings &s, Summary &sum)
         if (used == 3) setup.axis_z = s.axes[2];
         sum.add(used == 3 ? "axes %g %g %g" : "axes %g %g", s.axes[0], s.axes[1], s.axes[2]);
     }
-    if (s.plane && setup.dimension >= 3 && setup.algorithm != 0) {
+    if (s.plane && setup.dimension >= 3 && !is_map()) {
         setup.plane_a = s.plane_abcd[0], setup.plane_b = s.plane_abcd[1];
         setup.plane_c = s.plane_abcd[2], setup.plane_d = s.plane_abcd[3];
         setup.plane_direction = s.plane_direction;
@@ -128,7 +128,7 @@ int chosen_views(const SuggestedSettings &s, int views[2])
     int n = 0;
     for (int i = 0; i < s.view_count && n < 2; ++i) {
         const int kind = s.views[i];
-        if (kind == VIEW_MAP_POINCARE && (setup.dimension < 3 || setup.algorithm == 0)) continue;
+        if (kind == VIEW_MAP_POINCARE && (setup.dimension < 3 || is_map())) continue;
         if (kind == VIEW_STAIRS && setup.dimension != 1) continue;
         views[n++] = kind;
     }

@@ -52,7 +52,7 @@ void draw_with_pen(Pen &pen, float x, float y, const FigureTarget &f)
 // Maps (algorithm 0) show dots only and leave the pen alone.
 void draw_orbit_point(Pen &pen, float x, float y, const FigureTarget &f)
 {
-    if (setup.algorithm == 0) {
+    if (is_map()) {
         gk_point(x, y);
         figure_add_point(f.kind, f.role, f.set, x, y);
         follow(x, y);
@@ -123,7 +123,7 @@ void keep_point_selection(bool keep)
 void plot_phase_point(int k, double x, double y)
 {
     if (!valid_orbit(k) || !begin_phase_plot(VIEW_PHASE_PORT)) return;
-    gk_set_colour(setup.algorithm == 0 ? orbit_colour_bright[k] : orbit_colour_dim[k]);
+    gk_set_colour(is_map() ? orbit_colour_bright[k] : orbit_colour_dim[k]);
     draw_orbit_point(plot_pens.phase[k], float(x), float(shown_y(VIEW_PHASE_PORT, y)),
                      {VIEW_PHASE_PORT, FIGURE_ORBIT, k});
 }

@@ -163,7 +163,7 @@ void select_xi_plot_area(int clear_colour)
 int figure_slot_kind(int kind)
 {
     if (kind == VIEW_MAP_POINCARE && !view_is_open(kind) && view_is_open(VIEW_VALUES_POINCARE) &&
-        setup.dimension >= 3 && setup.algorithm != 0)
+        setup.dimension >= 3 && !is_map())
         return VIEW_VALUES_POINCARE;
     return kind;
 }

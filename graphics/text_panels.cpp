@@ -213,8 +213,8 @@ void show_algorithm_field()
     if (!begin_field()) return;
     SetupFieldTexts &f = setup_field_texts;
     float y = setup_rows().row[ROW_EQUATION];
-    if (f.algorithm >= 0 && f.algorithm < ALGORITHM_COUNT) write_at(X_ALGORITHM, y, 0, ALGORITHMS[f.algorithm].panel);
-    if (setup.algorithm < 0 || setup.algorithm > 3) return;
+    if (is_algorithm(f.algorithm)) write_at(X_ALGORITHM, y, 0, ALGORITHMS[f.algorithm].panel);
+    if (!is_algorithm(setup.algorithm)) return;
     write_at(X_ALGORITHM, y, FIELD_COLOUR_VALUE, ALGORITHMS[setup.algorithm].panel);
     f.algorithm = setup.algorithm;
 }

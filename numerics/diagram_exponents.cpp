@@ -62,7 +62,7 @@ void start_diagram_exponents(const OrbitDiagram &d, int columns, int (*poll)())
     j.stopped = false;
     j.columns = columns < 0 ? 0 : columns > DIAGRAM_MAX_COLUMNS ? DIAGRAM_MAX_COLUMNS : columns;
     j.next = 0;
-    const bool map = setup.algorithm == 0;
+    const bool map = is_map();
     j.transient = map ? (long)std::floor(d.transient) : steps_of(d.transient);
     j.steps = map ? d.points : steps_of(d.plotted_time);
     for (double &v : diagram_exponents)

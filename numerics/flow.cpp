@@ -55,7 +55,7 @@ static void draw_field_segment(double x, double y, double len)
 {
     double at[MAX_DIMENSION] = {x, y}, field[MAX_DIMENSION] = {};
     evaluate_rhs(at, field, 0);
-    if (setup.algorithm == 0) {
+    if (is_map()) {
         field[0] -= x;
         field[1] -= y;
     }

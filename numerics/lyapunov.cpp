@@ -200,7 +200,7 @@ void sort_decreasing(double *v, int n)
 void fill_result(const Tangents &t, int n, long steps, LyapunovResult &out)
 {
     // A map's exponents are per iterate, a flow's per unit of time.
-    const double time = setup.algorithm == 0 ? (double)steps
+    const double time = is_map() ? (double)steps
                                              : (double)steps * std::fabs(setup.step_size);
     out.dimension = n;
     out.steps = steps;
@@ -219,7 +219,7 @@ int lyapunov_spectrum(const double *start, long transient, long steps, LyapunovP
                       LyapunovResult &out)
 {
     const int n = setup.dimension;
-    if (steps < 1 || transient < 0 || setup.algorithm < 0 || setup.algorithm > 3)
+    if (steps < 1 || transient < 0 || !is_algorithm(setup.algorithm))
         return LYAPUNOV_REFUSED;
     const TangentBlock block = BLOCKS[setup.algorithm]();
     if (!block)

@@ -203,10 +203,10 @@ int emit_block(x86::Compiler &cc, const NativeRowsSource &source, int algorithm)
     cc.xorpd(e.beyond, e.beyond);
     int fine = 0;
     switch (algorithm) {
-    case 0: fine = e.difference(a, b); break;
-    case 1: fine = e.euler(a, b, h); break;
-    case 2: fine = e.improved_euler(a, b, h, half_h); break;
-    case 3: fine = e.runge_kutta(a, b, h, half_h, sixth_h); break;
+    case ALGORITHM_DIFFERENCE: fine = e.difference(a, b); break;
+    case ALGORITHM_EULER: fine = e.euler(a, b, h); break;
+    case ALGORITHM_IMPROVED_EULER: fine = e.improved_euler(a, b, h, half_h); break;
+    case ALGORITHM_RUNGE_KUTTA: fine = e.runge_kutta(a, b, h, half_h, sixth_h); break;
     default: break;
     }
     if (!fine)
@@ -238,14 +238,14 @@ struct Slot {
     unsigned serial = 0;
     StepBlock block = nullptr;
 };
-Slot slots[4];
+Slot slots[ALGORITHM_COUNT];
 
 } // namespace
 
 StepBlock native_step_block(int algorithm)
 {
     const NativeRowsSource *source = native_rows_source();
-    if (!source || algorithm < 0 || algorithm > 3)
+    if (!source || !is_algorithm(algorithm))
         return nullptr;
     Slot &slot = slots[algorithm];
     if (slot.serial != source->serial) {
@@ -259,6 +259,6 @@ StepBlock native_step_block(int algorithm)
 
 void prepare_native_step_blocks()
 {
-    for (int algorithm = 0; algorithm < 4; algorithm++)
+    for (int algorithm = 0; algorithm < ALGORITHM_COUNT; algorithm++)
         native_step_block(algorithm);
 }

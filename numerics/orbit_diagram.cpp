@@ -265,7 +265,7 @@ ColumnFunction column_road(int algorithm, bool *on_workers)
 {
     const int k = setup.current_equation;
     *on_workers = false;
-    if (algorithm < 0 || algorithm > 3)
+    if (!is_algorithm(algorithm))
         return nullptr;
     if (k >= 0 && k < FIXED_EQUATIONS && BUILTINS[k].dimension == setup.dimension)
         if (ColumnFunction f = BUILTIN_COLUMNS[algorithm].entry[k]) {
@@ -302,7 +302,7 @@ void fill_job(const OrbitDiagram &d, int columns, int rows)
             job.plane_weight[axes[j] - 1] += weights[j];
     job.plane_offset = setup.plane_d;
     job.direction = setup.plane_direction;
-    const bool map = setup.algorithm == 0;
+    const bool map = is_map();
     job.transient_steps = map ? (long)std::floor(d.transient) : steps_in(d.transient, setup.step_size);
     job.plotted_steps = map ? 0 : steps_in(d.plotted_time, setup.step_size);
     job.step = setup.step_size;

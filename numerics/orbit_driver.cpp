@@ -209,10 +209,10 @@ static double next_states[MAX_IC_SETS][MAX_DIMENSION];
 static RunLoop start_time_loop(double t, int mode)
 {
     orbit_run.progress_unit = progress_unit_for_run();
-    // Only a damaged saved screen can hold an algorithm outside 0..3.
+    // Only a damaged saved screen can hold another algorithm.
     StepBlock block = step_block_method(setup.algorithm);
     if (!block)
-        block = step_block_method(3);
+        block = step_block_method(ALGORITHM_RUNGE_KUTTA);
     // With several sets a built-in steps them all in one lockstep block.
     const StepSetsBlock sets_block = setup.ic_count > 1 ? step_sets_block_method(setup.algorithm) : nullptr;
     for (auto &set : next_states)

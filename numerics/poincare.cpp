@@ -137,7 +137,7 @@ __attribute__((noinline, cold)) static void handle_crossing(int k, const ViewPoi
                                                             double t, const double *state)
 {
     const bool listing = poincare_run.cut_listing != 0;
-    const bool flow = setup.algorithm != 0;
+    const bool flow = !is_map();
     // A step landing on the plane is its own crossing point.
     ViewPoint q = p;
     q.w = 1.0;
@@ -184,7 +184,7 @@ void poincare_end_shown_step() { poincare_run.cut_skip_first = 0; }
 
 void show_poincare_values()
 {
-    if (!view_is_open(VIEW_VALUES_POINCARE) || setup.dimension < 3 || setup.algorithm == 0)
+    if (!view_is_open(VIEW_VALUES_POINCARE) || setup.dimension < 3 || is_map())
         return;
     select_view_text(VIEW_VALUES_POINCARE, -1);
     gk_set_text_colours(3, 0);

@@ -129,7 +129,7 @@ void draw_stairs()
 {
     if (!view_is_open(VIEW_STAIRS))
         return;
-    if (setup.dimension != 1 || setup.algorithm != 0) {
+    if (setup.dimension != 1 || !is_map()) {
         show_message("1d Stairs for 1d difference eqns only!");
         return;
     }

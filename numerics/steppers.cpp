@@ -271,14 +271,14 @@ static StepBlock (*const BLOCKS[])() = {
 
 StepMethod step_method(int algorithm)
 {
-    return algorithm >= 0 && algorithm < 4 ? METHODS[algorithm] : nullptr;
+    return is_algorithm(algorithm) ? METHODS[algorithm] : nullptr;
 }
 
 bool step_blocks_generic_only = false;
 
 StepBlock step_block_method(int algorithm)
 {
-    if (algorithm < 0 || algorithm >= 4)
+    if (!is_algorithm(algorithm))
         return nullptr;
     // A typed equation whose rows run as machine code gets its block made
     // the same way.
@@ -290,7 +290,7 @@ StepBlock step_block_method(int algorithm)
 
 StepSetsBlock step_sets_block_method(int algorithm)
 {
-    return algorithm >= 0 && algorithm < 4 ? SETS_BLOCKS[algorithm]() : nullptr;
+    return is_algorithm(algorithm) ? SETS_BLOCKS[algorithm]() : nullptr;
 }
 
 bool step_current_method(double *x, double *out)
@@ -302,5 +302,5 @@ bool step_current_method(double *x, double *out)
 
 const char *algorithm_name(int algorithm)
 {
-    return algorithm >= 0 && algorithm < ALGORITHM_COUNT ? ALGORITHMS[algorithm].listing : "";
+    return is_algorithm(algorithm) ? ALGORITHMS[algorithm].listing : "";
 }

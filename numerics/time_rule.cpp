@@ -27,7 +27,7 @@ int32_t remaining_points(double t)
 
 double end_time_slack()
 {
-    const double step = setup.algorithm == 0 ? 1.0 : std::fabs(setup.step_size);
+    const double step = is_map() ? 1.0 : std::fabs(setup.step_size);
     const double slack = std::fmin(RELATIVE_TIME_TOLERANCE * std::fabs(setup.t_end), 0.5 * step);
     return std::fmax(TIME_TOLERANCE, slack);
 }
@@ -40,7 +40,7 @@ double extension_first_time()
 // t + -1 is exactly t - 1.
 double time_increment(double t)
 {
-    if (setup.algorithm != 0)
+    if (!is_map())
         return setup.step_size;
     return (t < 0 || (t == 0 && setup.step_size < 0)) ? -1.0 : 1.0;
 }

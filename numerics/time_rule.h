@@ -14,7 +14,7 @@
 // Inline: the time loop takes it once per block.
 inline double next_time(double t)
 {
-    if (setup.algorithm != 0)
+    if (!is_map())
         return t + setup.step_size;
     // Maps count steps, away from zero whatever step_size holds.
     if (t < 0 || (t == 0 && setup.step_size < 0))

@@ -199,7 +199,7 @@ std::string caption_text()
         c += (k == 0 ? "; parameters " : ", ") + std::string(1, r.parameters[k].letter) + " = " +
              number_text(parameter_value(k));
     c += std::string("; method ") + algorithm_name(setup.algorithm);
-    if (setup.algorithm != 0) c += ", step " + number_text(setup.step_size);
+    if (!is_map()) c += ", step " + number_text(setup.step_size);
     c += ", time " + number_text(setup.t_start) + " to " + number_text(setup.t_end) + ".";
     return c;
 }

@@ -12,6 +12,7 @@
 #include "equations/records/equation_table.h"
 #include "equations/records/library_reader.h"
 #include "expr/current_rows.h"
+#include "graphics/layout.h"
 #include "shell/records/setup_state.h"
 
 namespace {
@@ -100,11 +101,11 @@ int refused(const int v[SCREEN_INTEGERS], const double r[SCREEN_REALS], const Eq
     const int n = v[I_DIMENSION];
     const IntegerRange ranges[] = {
         {I_DIMENSION, "the dimension", 1, MAX_DIMENSION},
-        {I_ALGORITHM, "the algorithm", 0, 3},
+        {I_ALGORITHM, "the algorithm", 0, ALGORITHM_COUNT - 1},
         {I_IC_COUNT, "the number of IC sets", 1, MAX_IC_SETS},
-        {I_TOP, "the top view", 0, 9},
-        {I_BOTTOM, "the bottom view", 0, 9},
-        {I_BIG, "the big view", 0, 9},
+        {I_TOP, "the top view", VIEW_NONE, VIEW_KIND_COUNT},
+        {I_BOTTOM, "the bottom view", VIEW_NONE, VIEW_KIND_COUNT},
+        {I_BIG, "the big view", VIEW_NONE, VIEW_KIND_COUNT},
         {I_AXIS_X, "the x axis", 1, n},
         {I_AXIS_Y, "the y axis", 1, n < 2 ? 2 : n},
         {I_AXIS_Z, "the z axis", 1, n < 3 ? 3 : n},

@@ -32,7 +32,7 @@ DiagramAxes axes_of(const OrbitDiagram &d)
     std::snprintf(a.y_name, sizeof a.y_name, "x%d", d.coordinate);
     std::snprintf(a.title, sizeof a.title, "Orbit diagram of %s: x%d against %c%s", e.name,
                   d.coordinate, e.parameters[d.parameter].letter,
-                  setup.algorithm == 0 ? "" : " at the cut plane");
+                  is_map() ? "" : " at the cut plane");
     a.strip = true;
     return a;
 }
@@ -165,7 +165,7 @@ void orbit_diagram_command()
         show_message("This equation has no parameter to sweep!");
         return;
     }
-    if (setup.algorithm != 0 && setup.dimension < 2) {
+    if (!is_map() && setup.dimension < 2) {
         show_message("The orbit diagram of a flow needs dimension 2 or more!");
         return;
     }

@@ -43,9 +43,9 @@ void show_result(const LyapunovResult &r, double transient)
     add_info_line(panel, TEXT_COLOUR, "%s, step %g, set 1 from t = %g to %g", algorithm_name(setup.algorithm),
                   setup.step_size, setup.ic_time, setup.t_end);
     add_info_line(panel, TEXT_COLOUR, "averaged over %ld %s after t = %g", r.steps,
-                  setup.algorithm == 0 ? "iterates" : "steps", transient);
+                  is_map() ? "iterates" : "steps", transient);
     add_info_line(panel, TEXT_COLOUR, "%s", "");
-    add_info_line(panel, TEXT_COLOUR, "%s", setup.algorithm == 0 ? "Exponents per iterate:" : "Exponents per unit of time:");
+    add_info_line(panel, TEXT_COLOUR, "%s", is_map() ? "Exponents per iterate:" : "Exponents per unit of time:");
     for (int i = 0; i < r.dimension; i++)
         add_info_line(panel, VALUE_COLOUR, "  l%d = %14.6f", i + 1, r.exponents[i]);
     add_info_line(panel, TEXT_COLOUR, "%s", "");
@@ -70,7 +70,7 @@ void show_result(const LyapunovResult &r, double transient)
 
 long lyapunov_step_count(double transient, long *transient_steps)
 {
-    const double step = setup.algorithm == 0 ? 1.0 : std::fabs(setup.step_size);
+    const double step = is_map() ? 1.0 : std::fabs(setup.step_size);
     const double slack = end_time_slack(), from = std::fabs(setup.ic_time);
     const double total = std::floor((std::fabs(setup.t_end) + slack - from) / step);
     double skipped = std::floor((std::fabs(transient) + slack - from) / step);

@@ -134,7 +134,7 @@ void add_equation_names(LineList &l)
     int n = collect_equation_pages(pages, setup.dimension, setup.algorithm);
     char text[HELP_LINE_SIZE];
     std::snprintf(text, sizeof text, "Equations of dimension %d, %s:", setup.dimension,
-                  setup.algorithm == 0 ? "maps (Difference)" : "flows (Euler, ImpEuler, R-K)");
+                  is_map() ? "maps (Difference)" : "flows (Euler, ImpEuler, R-K)");
     add_line(l, HELP_HEADING, text);
     if (n == 0)
         add_line(l, HELP_NAMES, "none");

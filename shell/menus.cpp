@@ -61,7 +61,7 @@ static int to_visualaid() { return MENU_VISUALAID; }
 
 static int orbit_command()
 {
-    if (setup.algorithm == 0)
+    if (is_map())
         show_message("No Orbit for Difference Equations, Use GO!");
     else
         run_orbit();

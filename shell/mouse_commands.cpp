@@ -73,7 +73,7 @@ void click_orbit(int px, int py)
     clicked_state(x, y, setup.ic_table[0]);
     show_ic_field();
     setup.extend_allowed = 0;
-    if (setup.algorithm == 0)
+    if (is_map())
         run_go();
     else
         run_orbit();
@@ -115,10 +115,10 @@ void click_equilibrium(int px, int py)
         return;
     double start[MAX_DIMENSION];
     clicked_state(x, y, start);
-    const int is_map = setup.algorithm == 0;
+    const int map = is_map();
     Equilibrium e;
     char text[NOTICE_SIZE];
-    if (!find_equilibrium(start, is_map, e)) {
+    if (!find_equilibrium(start, map, e)) {
         std::snprintf(text, sizeof text, "No equilibrium found near (%f, %f)", x, y);
         show_notice_until_key(text);
         return;
@@ -126,10 +126,10 @@ void click_equilibrium(int px, int py)
     for (int kind : {VIEW_PHASE_PORT, VIEW_CUT_PLANE})
         mark_phase_point(kind, axis_value(e.x, setup.axis_x), axis_value(e.x, setup.axis_y),
                          MARK_COLOUR);
-    format_equilibrium_notice(e, is_map, text, sizeof text);
+    format_equilibrium_notice(e, map, text, sizeof text);
     show_notice(text);
-    if (show_equilibrium_panel(e, is_map))
-        run_separatrices(e, is_map);
+    if (show_equilibrium_panel(e, map))
+        run_separatrices(e, map);
     else
         keep_notice_until_key();
 }

@@ -17,7 +17,7 @@ namespace {
 // Why there is nothing to draw, or nullptr.
 const char *refusal()
 {
-    if (setup.algorithm == 0)
+    if (is_map())
         return "Nullclines are for differential equations: a map has none.";
     if (setup.dimension < 2)
         return "Nullclines need two coordinates on the PhasePort's axes.";

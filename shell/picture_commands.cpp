@@ -19,7 +19,7 @@ void prt_poinc_command()
         show_message("No Poincare values for dim < 3!");
         return;
     }
-    if (setup.algorithm == 0) {
+    if (is_map()) {
         show_message("No Poincare values for difference eqns!");
         return;
     }

@@ -49,9 +49,9 @@ protected:
         setup.current_equation = c.equation;
         setup.dimension = BUILTINS[c.equation].dimension;
         setup.algorithm = c.algorithm;
-        setup.step_size = c.algorithm == 0 ? 1.0 : 0.05;
+        setup.step_size = is_map_algorithm(c.algorithm) ? 1.0 : 0.05;
         setup.t_start = 0.0;
-        setup.t_end = c.algorithm == 0 ? 60 : 20;
+        setup.t_end = is_map_algorithm(c.algorithm) ? 60 : 20;
         setup.jumps_per_plot = c.jumps;
         setup.ic_count = 3;
         const double scale[3] = {1, 40, 4e5};

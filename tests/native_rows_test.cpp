@@ -442,7 +442,7 @@ TEST_F(NativeRoad, BlocksOfStepsMatchOnBothRoads)
         for (int algorithm = 0; algorithm < 4; algorithm++)
             for (double h : {0.01, -0.005}) {
                 load(equation, formulas);
-                setup.step_size = algorithm == 0 ? 1.0 : h;
+                setup.step_size = is_map_algorithm(algorithm) ? 1.0 : h;
                 double start[MAX_DIMENSION];
                 for (int i = 0; i < equation.dimension; i++)
                     start[i] = 0.3 + 0.2 * i;

@@ -163,7 +163,7 @@ TEST_F(Driver, LongRunsComputeTheirLastStep)
         setup.step_size = c.step;
         setup.t_end = c.t_end;
         setup.algorithm = c.algorithm;
-        if (c.algorithm == 0) {
+        if (is_map_algorithm(c.algorithm)) {
             setup.current_equation = 47;
             setup.dimension = 2;
         }

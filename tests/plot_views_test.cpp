@@ -111,7 +111,7 @@ TEST_P(PointRuleTest, MapsShowDotsFlowsShowLines)
     setup.ic_count = 2;
     reset_pens();
     set_cut_colour(1, 3);
-    int colour = c.kind == VIEW_CUT_PLANE ? 3 : (c.algorithm == 0 ? orbit_colour_bright[1] : orbit_colour_dim[1]);
+    int colour = c.kind == VIEW_CUT_PLANE ? 3 : (is_map_algorithm(c.algorithm) ? orbit_colour_bright[1] : orbit_colour_dim[1]);
     auto plot = [&](double x, double y) {
         if (c.kind == VIEW_CUT_PLANE)
             plot_cut_point(1, x, y);

@@ -200,7 +200,7 @@ TEST_F(DimensionDialog, RefusesADimensionWithoutAnEquationOfTheClass)
     };
     load_library(SMALL_LIBRARY);
     for (const Case &c : cases) {
-        make_current(c.algorithm == 0 ? "hen2" : "pend");
+        make_current(is_map_algorithm(c.algorithm) ? "hen2" : "pend");
         setup.algorithm = c.algorithm;
         setup.axis_x = 2;
         int equation = setup.current_equation;

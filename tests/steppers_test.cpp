@@ -117,7 +117,7 @@ void reference_step(int algorithm, double *x, double *out)
     const double h = setup.step_size, g = 0.5 * h;
     double k1[MAX_DIMENSION] = {}, k2[MAX_DIMENSION] = {}, k3[MAX_DIMENSION] = {},
            k4[MAX_DIMENSION] = {};
-    if (algorithm == 0) {
+    if (is_map_algorithm(algorithm)) {
         f(x, out);
         return;
     }
@@ -259,7 +259,7 @@ TEST_F(Steppers, BlowUpAtAStagePointStopsTheSet)
 TEST_F(Steppers, HugeDerivativeAtTheStartStopsEveryMethod)
 {
     for (int algorithm : {0, 1, 2, 3}) {
-        if (algorithm == 0)
+        if (is_map_algorithm(algorithm))
             make_current(40, {0, 2e7}, 0, 1.0);
         else
             make_current(15, {2e7, 0, 0, 0}, algorithm, 1e-9);
@@ -295,8 +295,8 @@ TEST_F(Steppers, StepsAllocateNothing)
 {
     const long before = allocations;
     for (int algorithm : {0, 1, 2, 3}) {
-        const int k = algorithm == 0 ? 51 : 16;
-        make_current(k, {1.4, 0.3, 2.0}, algorithm, algorithm == 0 ? 1.0 : 0.01);
+        const int k = is_map_algorithm(algorithm) ? 51 : 16;
+        make_current(k, {1.4, 0.3, 2.0}, algorithm, is_map_algorithm(algorithm) ? 1.0 : 0.01);
         double x[MAX_DIMENSION] = {0.1, 0.1, 0.1}, out[MAX_DIMENSION] = {};
         for (int n = 0; n < 1000; n++) {
             step_current_method(x, out);

@@ -12,7 +12,25 @@ constexpr int MAX_DIMENSION = 9;
 constexpr double TIME_LIMIT = 1e7;   // start and end times lie in -TIME_LIMIT..TIME_LIMIT
 
 // The four algorithms by number (setup.algorithm), each spelt three ways.
-constexpr int ALGORITHM_COUNT = 4;
+enum Algorithm {
+    ALGORITHM_DIFFERENCE = 0,   // iterates a map; its time counts the steps
+    ALGORITHM_EULER = 1,
+    ALGORITHM_IMPROVED_EULER = 2,
+    ALGORITHM_RUNGE_KUTTA = 3,
+    ALGORITHM_COUNT = 4
+};
+
+// algorithm is one of the four (a damaged saved screen may hold another).
+constexpr bool is_algorithm(int algorithm)
+{
+    return algorithm >= 0 && algorithm < ALGORITHM_COUNT;
+}
+
+// Algorithm `algorithm` iterates a map (Difference) rather than stepping a flow.
+constexpr bool is_map_algorithm(int algorithm)
+{
+    return algorithm == ALGORITHM_DIFFERENCE;
+}
 struct AlgorithmNames {
     const char *button;    // the Algorithm dialog's button; its first letter is the key
     const char *panel;     // the Set up panel
@@ -24,7 +42,7 @@ struct SetupState {
     // Settings of the experiment (saved and restored with a screen).
     int dimension = 2;          // 1..9
     int current_equation = 0;   // 0..last_equation
-    int algorithm = 3;          // 0 Difference, 1 Euler, 2 Improved Euler, 3 Runge-Kutta
+    int algorithm = ALGORITHM_RUNGE_KUTTA; // an Algorithm
     double t_start = 0.0;
     double t_end = 15.0;
     double step_size = 0.1;     // -100..100, never 0
@@ -81,6 +99,12 @@ struct OrbitRun {
 
 extern SetupState setup;
 extern OrbitRun orbit_run;
+
+// The current equation is iterated as a map (setup.algorithm is Difference).
+inline bool is_map()
+{
+    return is_map_algorithm(setup.algorithm);
+}
 
 // m, a 4 x 4 matrix row by row as the rotation matrices are, becomes the identity.
 void identity_matrix(double m[16]);
