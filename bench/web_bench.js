@@ -130,7 +130,7 @@ function gzipped(files) {
     servers.forEach((s) => s.close());
     fs.rmSync(TMP, { recursive: true, force: true });
   }
-  const common = ['kalivo.html', 'kalivo-page.js'];
+  const common = ['kalivo.html', 'kalivo-keys.js', 'kalivo-page.js'];
   const workerFiles = common.concat(['kalivo-boot.js', 'kalivo-worker.js', 'kalivo-worker.wasm', 'kalivo-worker.data']);
   const mainFiles = common.concat(['kalivo-main.js', 'kalivo-main.wasm', 'kalivo-main.data']);
   console.log(`${ROUNDS} rounds, each a mean over ${GOS} Gos of 10^6 Lorenz steps`);

@@ -1,5 +1,6 @@
 // The console's key codes that the back-ends produce: control characters
 // and the scan codes that follow a 0 for extended keys. No dependencies.
+// The named keys' codes for each back-end are in named_keys.def.
 #pragma once
 
 constexpr int KEY_NONE = -1;   // no more keys: script used up or window closed

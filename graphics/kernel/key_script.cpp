@@ -18,16 +18,9 @@ struct NamedKey {
 };
 
 const NamedKey NAMED_KEYS[] = {
-    {"Enter", KEY_ENTER, 0},  {"Esc", KEY_ESC, 0},     {"Bksp", KEY_BACKSPACE, 0},
-    {"Tab", KEY_TAB, 0},      {"lt", '<', 0},
-    {"Up", SCAN_UP, 1},       {"Down", SCAN_DOWN, 1},  {"Left", SCAN_LEFT, 1},
-    {"Right", SCAN_RIGHT, 1}, {"Home", SCAN_HOME, 1},  {"End", SCAN_END, 1},
-    {"PgUp", SCAN_PGUP, 1},   {"PgDn", SCAN_PGDN, 1},  {"Ins", SCAN_INS, 1},
-    {"Del", SCAN_DEL, 1},
-    {"F1", SCAN_F1 + 0, 1},   {"F2", SCAN_F1 + 1, 1},  {"F3", SCAN_F1 + 2, 1},
-    {"F4", SCAN_F1 + 3, 1},   {"F5", SCAN_F1 + 4, 1},  {"F6", SCAN_F1 + 5, 1},
-    {"F7", SCAN_F1 + 6, 1},   {"F8", SCAN_F1 + 7, 1},  {"F9", SCAN_F1 + 8, 1},
-    {"F10", SCAN_F1 + 9, 1},
+#define NAMED_KEY(script, dom, sdl, code, extended, dom_code) {script, code, extended},
+#include "graphics/kernel/named_keys.def"
+#undef NAMED_KEY
 };
 
 struct Parser {

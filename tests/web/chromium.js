@@ -60,6 +60,15 @@ async function launchChromium() {
       on: (method, handler) => listeners.push((m) => {
         if (m.sessionId === sessionId && m.method === method) handler(m.params);
       }),
+      // The parameters of the next such event.
+      once: (method) => new Promise((resolve) => {
+        const listener = (m) => {
+          if (m.sessionId !== sessionId || m.method !== method) return;
+          listeners.splice(listeners.indexOf(listener), 1);
+          resolve(m.params);
+        };
+        listeners.push(listener);
+      }),
       // The value of a JavaScript expression in the page (promises awaited).
       evaluate: async (expression) => {
         const r = await page.send('Runtime.evaluate',
@@ -73,7 +82,8 @@ async function launchChromium() {
   }
 
   async function close() {
-    try { await Promise.race([send('Browser.close'), exited]); } catch (e) { }
+    // Asked to close, chromium may end before it answers: then its ending is the answer.
+    await Promise.race([send('Browser.close').catch(() => 'ended'), exited]);
     child.kill('SIGKILL');
     await exited;
     // Its helper processes may still be writing the profile for a moment.

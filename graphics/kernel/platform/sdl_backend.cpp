@@ -36,19 +36,9 @@ struct KeyMapping {
 // Keys that do not arrive as text. Printable characters come from text
 // input instead, so that shift and the keyboard layout are right.
 const KeyMapping KEY_TABLE[] = {
-    {SDLK_RETURN, KEY_ENTER, 0},  {SDLK_KP_ENTER, KEY_ENTER, 0},
-    {SDLK_ESCAPE, KEY_ESC, 0},    {SDLK_BACKSPACE, KEY_BACKSPACE, 0},
-    {SDLK_TAB, KEY_TAB, 0},
-    {SDLK_UP, SCAN_UP, 1},        {SDLK_DOWN, SCAN_DOWN, 1},
-    {SDLK_LEFT, SCAN_LEFT, 1},    {SDLK_RIGHT, SCAN_RIGHT, 1},
-    {SDLK_HOME, SCAN_HOME, 1},    {SDLK_END, SCAN_END, 1},
-    {SDLK_PAGEUP, SCAN_PGUP, 1},  {SDLK_PAGEDOWN, SCAN_PGDN, 1},
-    {SDLK_INSERT, SCAN_INS, 1},   {SDLK_DELETE, SCAN_DEL, 1},
-    {SDLK_F1, SCAN_F1 + 0, 1},    {SDLK_F2, SCAN_F1 + 1, 1},
-    {SDLK_F3, SCAN_F1 + 2, 1},    {SDLK_F4, SCAN_F1 + 3, 1},
-    {SDLK_F5, SCAN_F1 + 4, 1},    {SDLK_F6, SCAN_F1 + 5, 1},
-    {SDLK_F7, SCAN_F1 + 6, 1},    {SDLK_F8, SCAN_F1 + 7, 1},
-    {SDLK_F9, SCAN_F1 + 8, 1},    {SDLK_F10, SCAN_F1 + 9, 1},
+#define NAMED_KEY(script, dom, sdl, code, extended, dom_code) {sdl, code, extended},
+#include "graphics/kernel/named_keys.def"
+#undef NAMED_KEY
 };
 
 long now_us()
@@ -210,7 +200,7 @@ private:
     void key_down(SDL_Keycode sym)
     {
         for (const KeyMapping &m : KEY_TABLE) {
-            if (m.sdl != sym)
+            if (m.sdl != sym || m.sdl == SDLK_UNKNOWN)   // a row with no SDL key
                 continue;
             if (m.extended) {
                 if (queued_ + 2 <= QUEUE_SIZE) {

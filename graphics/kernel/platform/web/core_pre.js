@@ -7,54 +7,62 @@
 // kalivoInit: { mode: 'worker', keys: SharedArrayBuffer, frame:
 // SharedArrayBuffer, files } or { mode: 'main', page, files }, files being
 // [path, bytes or null (deleted)] pairs.
-var kalivoInit = (typeof self !== 'undefined' && self.kalivoInit) || null;
+//
+// Emscripten's own JavaScript passes run over this file and lose
+// destructuring patterns, so none is written here.
+const kalivoInit = (typeof self !== 'undefined' && self.kalivoInit) || null;
 
 // Shared layouts, the same in page.js (ORDER SHARED LAYOUT).
-var KEY_WRITTEN = 0, KEY_READ = 1, KEY_STATE = 2, KEY_RING = 4, KEY_RING_SIZE = 256;
-var STATE_RUNNING = 0, STATE_WAITING = 1, STATE_PAUSED = 2, STATE_ENDED = 3;
-var FRAME_SERIAL = 0, FRAME_PALETTE = 4, FRAME_PIXELS = 4 * 20;
+const KEY_WRITTEN = 0, KEY_READ = 1, KEY_STATE = 2, KEY_RING = 4, KEY_RING_SIZE = 256;
+const STATE_RUNNING = 0, STATE_WAITING = 1, STATE_PAUSED = 2, STATE_ENDED = 3;
+const FRAME_SERIAL = 0, FRAME_PALETTE = 4, FRAME_PIXELS = 4 * 20;
 
 function kalivoWorkerHost(init) {
-  var keys = new Int32Array(init.keys);
-  var frameWords = new Int32Array(init.frame);
-  var framePalette = new Uint32Array(init.frame, FRAME_PALETTE, 16);
-  var framePixels = new Uint8Array(init.frame, FRAME_PIXELS, 640 * 350);
-  function pending() { return Atomics.load(keys, KEY_WRITTEN) - Atomics.load(keys, KEY_READ); }
+  const keys = new Int32Array(init.keys);
+  const frameWords = new Int32Array(init.frame);
+  const framePalette = new Uint32Array(init.frame, FRAME_PALETTE, 16);
+  const framePixels = new Uint8Array(init.frame, FRAME_PIXELS, 640 * 350);
+  const pending = () => Atomics.load(keys, KEY_WRITTEN) - Atomics.load(keys, KEY_READ);
+  // The page waits on the state word for each change.
+  const setState = (state) => {
+    Atomics.store(keys, KEY_STATE, state);
+    Atomics.notify(keys, KEY_STATE);
+  };
   return {
-    show: function (pixels, palette) {
+    show(pixels, palette) {
       // Odd while the frame is being written: the page skips it then.
-      var serial = frameWords[FRAME_SERIAL];
+      const serial = frameWords[FRAME_SERIAL];
       Atomics.store(frameWords, FRAME_SERIAL, serial + 1);
       framePalette.set(palette);
       framePixels.set(pixels);
       Atomics.store(frameWords, FRAME_SERIAL, serial + 2);
     },
-    readKey: function () {
-      Atomics.store(keys, KEY_STATE, STATE_WAITING);
+    readKey() {
+      setState(STATE_WAITING);
       for (;;) {
-        var written = Atomics.load(keys, KEY_WRITTEN), read = keys[KEY_READ];
+        const written = Atomics.load(keys, KEY_WRITTEN), read = keys[KEY_READ];
         if (written !== read) {
-          var code = keys[KEY_RING + read % KEY_RING_SIZE];
+          const code = keys[KEY_RING + read % KEY_RING_SIZE];
           Atomics.store(keys, KEY_READ, read + 1);
-          Atomics.store(keys, KEY_STATE, STATE_RUNNING);
+          setState(STATE_RUNNING);
           return code;
         }
         Atomics.wait(keys, KEY_WRITTEN, written);
       }
     },
     poll: pending,
-    pause: function (ms) {
-      Atomics.store(keys, KEY_STATE, STATE_PAUSED);
-      var end = performance.now() + ms;
-      // Nothing notifies the state word: each wait runs to its time-out.
-      for (var left = ms; left > 0; left = end - performance.now())
+    pause(ms) {
+      setState(STATE_PAUSED);
+      const end = performance.now() + ms;
+      // Nothing else stores the state word: each wait runs to its time-out.
+      for (let left = ms; left > 0; left = end - performance.now())
         Atomics.wait(keys, KEY_STATE, STATE_PAUSED, left);
-      Atomics.store(keys, KEY_STATE, STATE_RUNNING);
+      setState(STATE_RUNNING);
     },
-    post: function (message) { postMessage(message); },
-    ended: function (status) {
-      Atomics.store(keys, KEY_STATE, STATE_ENDED);
-      postMessage({ kind: 'exit', status: status });
+    post(message) { postMessage(message); },
+    ended(status) {
+      setState(STATE_ENDED);
+      postMessage({ kind: 'exit', status });
     },
   };
 }
@@ -63,66 +71,89 @@ function kalivoWorkerHost(init) {
 // waits, and lets the browser run (frames, keys) about every 16 ms through
 // a MessageChannel round trip, which costs far less than a timer.
 function kalivoMainHost(init) {
-  var page = init.page;
-  var channel = new MessageChannel();
-  var lastYield = performance.now();
-  var resumeOnMessage = null;
-  channel.port1.onmessage = function () { var go = resumeOnMessage; resumeOnMessage = null; go(); };
+  const page = init.page;
+  const channel = new MessageChannel();
+  let lastYield = performance.now();
+  let resumeOnMessage = null;
+  channel.port1.onmessage = () => {
+    const go = resumeOnMessage;
+    resumeOnMessage = null;
+    go();
+  };
+  const setState = (state) => {
+    page.state = state;
+    page.stateChanged();
+  };
   // On the rewind after a sleep, handleSleep must run again to hand back the
   // result: only a call in the normal state may answer at once.
-  function normal() { return Asyncify.state === Asyncify.State.Normal; }
-  function yieldNow() {
-    return Asyncify.handleSleep(function (wakeUp) {
-      resumeOnMessage = function () { lastYield = performance.now(); wakeUp(page.keys.length); };
-      channel.port2.postMessage(0);
-    });
-  }
+  const normal = () => Asyncify.state === Asyncify.State.Normal;
+  const yieldNow = () => Asyncify.handleSleep((wakeUp) => {
+    resumeOnMessage = () => {
+      lastYield = performance.now();
+      wakeUp(page.keys.length);
+    };
+    channel.port2.postMessage(0);
+  });
   return {
-    show: function (pixels, palette) { page.draw(pixels, palette); },
-    readKey: function () {
-      if (normal() && page.keys.length) return page.keys.shift();
-      return Asyncify.handleSleep(function (wakeUp) {
-        page.state = STATE_WAITING;
-        page.wake = function () {
+    show(pixels, palette) { page.draw(pixels, palette); },
+    readKey() {
+      if (normal() && page.keys.length) {
+        const code = page.keys.shift();
+        page.stateChanged();
+        return code;
+      }
+      return Asyncify.handleSleep((wakeUp) => {
+        page.wake = () => {
           page.wake = null;
-          page.state = STATE_RUNNING;
           lastYield = performance.now();
-          wakeUp(page.keys.shift());
+          const code = page.keys.shift();
+          setState(STATE_RUNNING);
+          wakeUp(code);
         };
+        setState(STATE_WAITING);
       });
     },
-    poll: function () {
+    poll() {
       if (normal() && performance.now() - lastYield < 16) return page.keys.length;
       return yieldNow();
     },
-    pause: function (ms) {
-      return Asyncify.handleSleep(function (wakeUp) {
-        page.state = STATE_PAUSED;
-        setTimeout(function () { page.state = STATE_RUNNING; lastYield = performance.now(); wakeUp(); }, ms);
+    pause(ms) {
+      return Asyncify.handleSleep((wakeUp) => {
+        setState(STATE_PAUSED);
+        setTimeout(() => {
+          setState(STATE_RUNNING);
+          lastYield = performance.now();
+          wakeUp();
+        }, ms);
       });
     },
-    post: function (message) { page.fileEvent(message); },
-    ended: function (status) { page.state = STATE_ENDED; page.ended(status); },
+    post(message) { page.fileEvent(message); },
+    ended(status) {
+      setState(STATE_ENDED);
+      page.ended(status);
+    },
   };
 }
 
 // File events: a file written and closed, deleted or renamed.
 function kalivoWatchFiles(post) {
-  var open = FS.open, close = FS.close, unlink = FS.unlink, rename = FS.rename;
-  function writes(flags) {
-    if (typeof flags === 'string') flags = FS.modeStringToFlags(flags);
-    return (flags & 3) !== 0;   // O_WRONLY or O_RDWR
-  }
-  function sendFile(path) {
-    try { post({ kind: 'file', path: path, bytes: FS.readFile(path) }); } catch (e) { }
-  }
+  const open = FS.open, close = FS.close, unlink = FS.unlink, rename = FS.rename;
+  const writes = (flags) => ((typeof flags === 'string' ? FS.modeStringToFlags(flags) : flags) & 3) !== 0;
+  const sendFile = (path) => {
+    try {
+      post({ kind: 'file', path, bytes: FS.readFile(path) });
+    } catch (error) {
+      // Written and closed, yet unreadable: the page is told, not left guessing.
+      post({ kind: 'unreadable', path, message: String(error && error.message || error) });
+    }
+  };
   FS.open = function (path, flags) {
-    var stream = open.apply(FS, arguments);
+    const stream = open.apply(FS, arguments);
     if (writes(flags)) stream.kalivoWrites = true;
     return stream;
   };
   FS.close = function (stream) {
-    var path = stream.path, written = stream.kalivoWrites;
+    const path = stream.path, written = stream.kalivoWrites;
     close.apply(FS, arguments);
     if (written && path) sendFile(PATH_FS.resolve(path));
   };
@@ -137,17 +168,26 @@ function kalivoWatchFiles(post) {
   };
 }
 
+// The kept files over the shipped ones; a file kept as deleted (null) is
+// removed. A kept file that does not fit (its folder gone) is left out.
+function kalivoPlaceKeptFiles(files) {
+  for (const entry of files) {
+    const path = entry[0], bytes = entry[1];
+    try {
+      if (bytes) FS.writeFile(path, bytes);
+      else if (FS.analyzePath(path).exists) FS.unlink(path);
+    } catch (error) {
+      console.warn(`kalivo: the kept file ${path} cannot be placed: ${error && error.message}`);
+    }
+  }
+}
+
 if (kalivoInit) {
   Module.kalivoHost = kalivoInit.mode === 'worker' ? kalivoWorkerHost(kalivoInit) : kalivoMainHost(kalivoInit);
   // After the shipped files are in place (they arrive before this), before main.
-  Module.onRuntimeInitialized = function () {
-    (kalivoInit.files || []).forEach(function (entry) {
-      try {
-        if (entry[1]) FS.writeFile(entry[0], entry[1]);
-        else FS.unlink(entry[0]);
-      } catch (e) { }
-    });
+  Module.onRuntimeInitialized = () => {
+    kalivoPlaceKeptFiles(kalivoInit.files || []);
     kalivoWatchFiles(Module.kalivoHost.post);
   };
-  Module.onExit = function (status) { Module.kalivoHost.ended(status); };
+  Module.onExit = (status) => Module.kalivoHost.ended(status);
 }

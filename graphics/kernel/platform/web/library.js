@@ -1,6 +1,7 @@
 // The imports of graphics/kernel/platform/web/web_backend.cpp. They hand over to the
 // core side of the page set up by core_pre.js (Module.kalivoHost); under
-// node there is no host and no page.
+// node there is no host and no page. Emscripten's library reader takes
+// each import as a function expression.
 mergeInto(LibraryManager.library, {
   kalivo_web_page: function () {
     return Module.kalivoHost ? 1 : 0;

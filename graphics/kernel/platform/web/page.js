@@ -2,57 +2,61 @@
 // kept in IndexedDB across visits, downloads of the files the program
 // writes, and the choice of where the core runs: a Web Worker blocking on a
 // shared key ring where the page is cross-origin isolated, otherwise the
-// page's main thread (the ASYNCIFY build).
-(function () {
+// page's main thread (the ASYNCIFY build). The named keys come from
+// kalivo-keys.js (self.kalivoKeys), loaded before this script.
+(() => {
   'use strict';
 
   // Shared layouts, the same in core_pre.js (ORDER SHARED LAYOUT).
-  var KEY_WRITTEN = 0, KEY_READ = 1, KEY_STATE = 2, KEY_RING = 4, KEY_RING_SIZE = 256;
-  var STATE_WAITING = 1, STATE_ENDED = 3;
-  var FRAME_SERIAL = 0, FRAME_PALETTE = 4, FRAME_PIXELS = 4 * 20;
-  var WIDTH = 640, HEIGHT = 350;
+  const KEY_WRITTEN = 0, KEY_READ = 1, KEY_STATE = 2, KEY_RING = 4, KEY_RING_SIZE = 256;
+  const STATE_WAITING = 1, STATE_ENDED = 3;
+  const FRAME_SERIAL = 0, FRAME_PALETTE = 4, FRAME_PIXELS = 4 * 20;
+  const WIDTH = 640, HEIGHT = 350;
 
-  var canvas = document.getElementById('screen');
-  var context = canvas.getContext('2d', { alpha: false });
-  var image = context.createImageData(WIDTH, HEIGHT);
-  var rgba = new Uint32Array(image.data.buffer);
-  var colours = new Uint32Array(16);
-  var status = document.getElementById('mode');
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d', { alpha: false });
+  const image = context.createImageData(WIDTH, HEIGHT);
+  const rgba = new Uint32Array(image.data.buffer);
+  const colours = new Uint32Array(16);
+  const status = document.getElementById('mode');
 
-  var kalivo = window.kalivo = { mode: '', firstFrameMs: -1, frames: 0 };
+  const kalivo = window.kalivo = { mode: '', firstFrameMs: -1, frames: 0 };
+
+  // Promises of the page's moments, for tests and measurements: started
+  // (the mode is chosen) and ended (the program's exit status).
+  const settle = {};
+  kalivo.started = new Promise((resolve) => { settle.started = resolve; });
+  kalivo.ended = new Promise((resolve) => { settle.ended = resolve; });
 
   function draw(pixels, palette) {
-    for (var i = 0; i < 16; i++) {
-      var c = palette[i];   // 0xRRGGBB into little-endian RGBA
+    for (let i = 0; i < 16; i++) {
+      const c = palette[i];   // 0xRRGGBB into little-endian RGBA
       colours[i] = 0xFF000000 | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
     }
-    for (var p = 0; p < WIDTH * HEIGHT; p++) rgba[p] = colours[pixels[p] & 15];
+    for (let p = 0; p < WIDTH * HEIGHT; p++) rgba[p] = colours[pixels[p] & 15];
     context.putImageData(image, 0, 0);
     if (kalivo.firstFrameMs < 0) kalivo.firstFrameMs = performance.now();
     kalivo.frames++;
   }
 
   // ---- keys: the same codes as the window (extended keys as 0, scan code)
-  var NAMED = {
-    Enter: [13], Escape: [27], Backspace: [8], Tab: [9],
-    ArrowUp: [0, 72], ArrowDown: [0, 80], ArrowLeft: [0, 75], ArrowRight: [0, 77],
-    Home: [0, 71], End: [0, 79], PageUp: [0, 73], PageDown: [0, 81],
-    Insert: [0, 82], Delete: [0, 83],
-  };
-  for (var f = 1; f <= 10; f++) NAMED['F' + f] = [0, 58 + f];
+  const NAMED = new Map();
+  for (const row of self.kalivoKeys) {
+    if (row.key && !NAMED.has(row.key)) NAMED.set(row.key, row.extended ? [0, row.code] : [row.code]);
+  }
 
   function codesOf(event) {
     if (event.ctrlKey || event.metaKey || event.altKey) return null;
-    if (NAMED[event.key]) return NAMED[event.key];
+    if (NAMED.has(event.key)) return NAMED.get(event.key);
     if (event.key.length !== 1) return null;
-    var c = event.key.charCodeAt(0);
+    const c = event.key.charCodeAt(0);
     return (c >= 32 && c < 127) || (c >= 160 && c <= 255) ? [c] : null;
   }
 
-  var pushKeys;   // set by the mode that runs
+  let pushKeys = null;   // set by the mode that runs
 
-  window.addEventListener('keydown', function (event) {
-    var codes = codesOf(event);
+  window.addEventListener('keydown', (event) => {
+    const codes = codesOf(event);
     if (!codes || !pushKeys) return;
     event.preventDefault();   // handled keys do not reach the browser (F5, Tab, Backspace)
     pushKeys(codes);
@@ -63,179 +67,225 @@
   // when it moved 3 pixels or more. The 0 that starts the pair carries the
   // pixel as CLICK_AT + y * 640 + x, a drag's end coming first as
   // DRAG_TO + y * 640 + x (ORDER CLICK CODE in web_backend.cpp).
-  var CLICK_AT = 0x10000, DRAG_TO = 0x20000;
-  var SCAN_CLICK = 240, SCAN_RIGHT_CLICK = 241, SCAN_DRAG = 242;
-  var pressed = null;
+  const CLICK_AT = 0x10000, DRAG_TO = 0x20000;
+  const SCAN_CLICK = 240, SCAN_RIGHT_CLICK = 241, SCAN_DRAG = 242;
+  let pressed = null;
   function screenPixel(event, clamp) {
-    var box = canvas.getBoundingClientRect();
-    var x = Math.floor((event.clientX - box.left) * WIDTH / box.width);
-    var y = Math.floor((event.clientY - box.top) * HEIGHT / box.height);
+    const box = canvas.getBoundingClientRect();
+    const x = Math.floor((event.clientX - box.left) * WIDTH / box.width);
+    const y = Math.floor((event.clientY - box.top) * HEIGHT / box.height);
     if (clamp) return [Math.min(Math.max(x, 0), WIDTH - 1), Math.min(Math.max(y, 0), HEIGHT - 1)];
     return x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT ? null : [x, y];
   }
-  canvas.addEventListener('mousedown', function (event) {
+  canvas.addEventListener('mousedown', (event) => {
     if (!pushKeys || (event.button !== 0 && event.button !== 2)) return;
-    var at = screenPixel(event, false);
+    const at = screenPixel(event, false);
     if (!at) return;
     event.preventDefault();
     if (event.button === 0) pressed = at;
     else pushKeys([CLICK_AT + at[1] * WIDTH + at[0], SCAN_RIGHT_CLICK]);
   });
-  window.addEventListener('mouseup', function (event) {
+  window.addEventListener('mouseup', (event) => {
     if (event.button !== 0 || !pressed || !pushKeys) return;
-    var from = pressed, to = screenPixel(event, true);
+    const from = pressed, to = screenPixel(event, true);
     pressed = null;
-    var start = CLICK_AT + from[1] * WIDTH + from[0];
+    const start = CLICK_AT + from[1] * WIDTH + from[0];
     if (Math.abs(to[0] - from[0]) >= 3 || Math.abs(to[1] - from[1]) >= 3)
       pushKeys([DRAG_TO + to[1] * WIDTH + to[0], start, SCAN_DRAG]);
     else
       pushKeys([start, SCAN_CLICK]);
   });
-  canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
   // ---- files kept across visits: everything the program writes in files/
-  var store = {
+  // The result of an IndexedDB request as a promise.
+  const requested = (request) => new Promise((resolve, reject) => {
+    request.onsuccess = () => resolve(request.result);
+    request.onerror = () => reject(request.error);
+  });
+
+  const store = {
     db: null,
-    open: function () {
-      return new Promise(function (resolve) {
-        if (!window.indexedDB) return resolve(null);
-        var request = indexedDB.open('kalivo', 1);
-        request.onupgradeneeded = function () { request.result.createObjectStore('files'); };
-        request.onsuccess = function () { store.db = request.result; resolve(store.db); };
-        request.onerror = function () { resolve(null); };
-      });
+    async open() {
+      if (!window.indexedDB) return;
+      const request = indexedDB.open('kalivo', 1);
+      request.onupgradeneeded = () => request.result.createObjectStore('files');
+      store.db = await requested(request);
     },
-    all: function () {
-      return new Promise(function (resolve) {
-        if (!store.db) return resolve([]);
-        var files = [], cursor = store.db.transaction('files').objectStore('files').openCursor();
-        cursor.onsuccess = function () {
-          var c = cursor.result;
-          if (!c) return resolve(files);
-          files.push([c.key, c.value]);
-          c.continue();
-        };
-        cursor.onerror = function () { resolve(files); };
-      });
+    async all() {
+      if (!store.db) return [];
+      const files = store.db.transaction('files').objectStore('files');
+      const [keys, values] = await Promise.all([requested(files.getAllKeys()), requested(files.getAll())]);
+      return keys.map((key, i) => [key, values[i]]);
     },
+    writes: new Set(),   // the writes not yet committed, as promises
     // A deleted file is kept as null, so that a shipped file stays deleted.
-    put: function (path, bytes) {
-      if (store.db) store.db.transaction('files', 'readwrite').objectStore('files').put(bytes, path);
+    put(path, bytes) {
+      if (!store.db) return;
+      const transaction = store.db.transaction('files', 'readwrite');
+      transaction.objectStore('files').put(bytes, path);
+      const done = new Promise((resolve, reject) => {
+        transaction.oncomplete = resolve;
+        transaction.onerror = transaction.onabort = () => reject(transaction.error);
+      });
+      store.writes.add(done);
+      const settled = () => store.writes.delete(done);
+      done.then(settled, (error) => {
+        settled();
+        status.textContent += ` ${path} could not be kept: ${error && error.message}.`;
+      });
     },
   };
+  kalivo.whenStored = () => Promise.all(store.writes);
 
-  var downloads = document.getElementById('downloads');
-  var links = {};
+  const downloads = document.getElementById('downloads');
+  const links = new Map();
   function offerDownload(path, bytes) {
-    var name = path.replace(/^.*\//, '');
-    var link = links[path];
-    if (!link) {
-      var item = document.createElement('li');
-      link = links[path] = document.createElement('a');
+    const name = path.replace(/^.*\//, '');
+    let link = links.get(path);
+    if (link) {
+      URL.revokeObjectURL(link.href);
+    } else {
+      const item = document.createElement('li');
+      link = document.createElement('a');
+      links.set(path, link);
       link.download = name;
       link.textContent = name;
       item.appendChild(link);
       downloads.appendChild(item);
       document.getElementById('download-box').hidden = false;
-    } else {
-      URL.revokeObjectURL(link.href);
     }
     link.href = URL.createObjectURL(new Blob([bytes]));
   }
 
   function fileEvent(message) {
-    var kept = message.path.indexOf('/files/') === 0;
+    const kept = message.path.startsWith('/files/');
     if (message.kind === 'file') {
       if (kept) store.put(message.path, message.bytes);
       else offerDownload(message.path, message.bytes);
     } else if (message.kind === 'delete' && kept) {
       store.put(message.path, null);
+    } else if (message.kind === 'unreadable') {
+      status.textContent += ` ${message.path} was written but cannot be read back (${message.message}).`;
     }
   }
 
   function failed(what) {
     pushKeys = null;
-    status.textContent += ' KALIVO stopped: ' + what;
+    status.textContent += ` KALIVO stopped: ${what}`;
   }
 
   function ended(code) {
     pushKeys = null;
-    status.textContent += ' KALIVO has ended (status ' + code + '); reload the page to start again.';
+    status.textContent += ` KALIVO has ended (status ${code}); reload the page to start again.`;
+    settle.ended(code);
   }
+
+  // Idle: the program waits for a key and none is queued. whenIdle() and
+  // whenTaken() (the queued keys read) are settled by the state changes the
+  // mode reports through stateChanged.
+  const waiters = [];
+  function stateChanged() {
+    for (let i = waiters.length - 1; i >= 0; i--) {
+      if (waiters[i].ready()) waiters.splice(i, 1)[0].resolve();
+    }
+  }
+  function whenState(ready) {
+    if (ready()) return Promise.resolve();
+    return new Promise((resolve) => waiters.push({ ready, resolve }));
+  }
+  kalivo.idle = () => Boolean(kalivo.state) && kalivo.pending() === 0 &&
+                      (kalivo.state() === STATE_WAITING || kalivo.state() === STATE_ENDED);
+  kalivo.whenIdle = () => whenState(kalivo.idle);
+  kalivo.whenTaken = () => whenState(() => kalivo.pending() === 0);
 
   // ---- the two modes
   function runInWorker(files) {
-    var keyBuffer = new SharedArrayBuffer(4 * (KEY_RING + KEY_RING_SIZE));
-    var frameBuffer = new SharedArrayBuffer(FRAME_PIXELS + WIDTH * HEIGHT);
-    var keys = new Int32Array(keyBuffer), frameWords = new Int32Array(frameBuffer);
-    var palette = new Uint32Array(frameBuffer, FRAME_PALETTE, 16);
-    var pixels = new Uint8Array(frameBuffer, FRAME_PIXELS, WIDTH * HEIGHT);
-    var shown = 0;
-    pushKeys = function (codes) {
-      var written = keys[KEY_WRITTEN];
+    const keyBuffer = new SharedArrayBuffer(4 * (KEY_RING + KEY_RING_SIZE));
+    const frameBuffer = new SharedArrayBuffer(FRAME_PIXELS + WIDTH * HEIGHT);
+    const keys = new Int32Array(keyBuffer), frameWords = new Int32Array(frameBuffer);
+    const palette = new Uint32Array(frameBuffer, FRAME_PALETTE, 16);
+    const pixels = new Uint8Array(frameBuffer, FRAME_PIXELS, WIDTH * HEIGHT);
+    let shown = 0;
+    pushKeys = (codes) => {
+      const written = keys[KEY_WRITTEN];
       // A full ring drops the key, as a full keyboard buffer does.
       if (written + codes.length - Atomics.load(keys, KEY_READ) > KEY_RING_SIZE) return;
-      codes.forEach(function (code, i) { keys[KEY_RING + (written + i) % KEY_RING_SIZE] = code; });
+      codes.forEach((code, i) => { keys[KEY_RING + (written + i) % KEY_RING_SIZE] = code; });
       Atomics.store(keys, KEY_WRITTEN, written + codes.length);
       Atomics.notify(keys, KEY_WRITTEN);
     };
-    kalivo.state = function () { return Atomics.load(keys, KEY_STATE); };
-    kalivo.pending = function () { return Atomics.load(keys, KEY_WRITTEN) - Atomics.load(keys, KEY_READ); };
-    (function frame() {
-      var serial = Atomics.load(frameWords, FRAME_SERIAL);
+    kalivo.state = () => Atomics.load(keys, KEY_STATE);
+    kalivo.pending = () => Atomics.load(keys, KEY_WRITTEN) - Atomics.load(keys, KEY_READ);
+    // The worker notifies the state word at each change.
+    (async () => {
+      for (;;) {
+        const wait = Atomics.waitAsync(keys, KEY_STATE, kalivo.state());
+        if (wait.async) await wait.value;
+        stateChanged();
+        if (kalivo.state() === STATE_ENDED) return;
+      }
+    })();
+    const frame = () => {
+      const serial = Atomics.load(frameWords, FRAME_SERIAL);
       if (serial !== shown && serial % 2 === 0) {
         draw(pixels, palette);
         // Written again meanwhile: the next frame shows it whole.
         shown = Atomics.load(frameWords, FRAME_SERIAL) === serial ? serial : -1;
       }
       requestAnimationFrame(frame);
-    })();
-    var worker = new Worker('kalivo-boot.js');
-    worker.onerror = function (event) { failed(event.message || 'the worker failed'); };
-    worker.onmessage = function (event) {
+    };
+    frame();
+    const worker = new Worker('kalivo-boot.js');
+    worker.onerror = (event) => failed(event.message || 'the worker failed');
+    worker.onmessage = (event) => {
       if (event.data.kind === 'exit') ended(event.data.status);
       else fileEvent(event.data);
     };
-    worker.postMessage({ mode: 'worker', keys: keyBuffer, frame: frameBuffer, files: files });
+    worker.postMessage({ mode: 'worker', keys: keyBuffer, frame: frameBuffer, files });
   }
 
   function runOnMainThread(files) {
-    var page = {
+    const page = {
       keys: [], state: 0, wake: null,
-      draw: draw, fileEvent: fileEvent, ended: ended,
+      draw, fileEvent, ended, stateChanged,
     };
-    pushKeys = function (codes) {
+    pushKeys = (codes) => {
       if (page.keys.length + codes.length > KEY_RING_SIZE) return;
-      page.keys.push.apply(page.keys, codes);
+      page.keys.push(...codes);
       if (page.wake) page.wake();
     };
-    kalivo.state = function () { return page.state; };
-    kalivo.pending = function () { return page.keys.length; };
-    window.kalivoInit = { mode: 'main', page: page, files: files };
-    var script = document.createElement('script');
+    kalivo.state = () => page.state;
+    kalivo.pending = () => page.keys.length;
+    window.kalivoInit = { mode: 'main', page, files };
+    const script = document.createElement('script');
     script.src = 'kalivo-main.js';
-    script.onerror = function () { failed('kalivo-main.js could not be loaded'); };
-    window.addEventListener('error', function (event) { failed(event.message); });
+    script.onerror = () => failed('kalivo-main.js could not be loaded');
+    window.addEventListener('error', (event) => failed(event.message));
     document.body.appendChild(script);
   }
 
   // Keys handed over directly, for tests and measurements that need no key events.
-  kalivo.type = function (codes) { if (pushKeys) pushKeys(codes); };
-  kalivo.idle = function () {
-    return kalivo.state && (kalivo.state() === STATE_WAITING || kalivo.state() === STATE_ENDED) &&
-           kalivo.pending() === 0;
-  };
+  kalivo.type = (codes) => { if (pushKeys) pushKeys(codes); };
 
-  store.open().then(store.all).then(function (files) {
+  (async () => {
+    let note = '';
+    try {
+      await store.open();
+    } catch (error) {
+      note = `The kept files cannot be opened (${error && error.message}): nothing is kept after this visit. `;
+    }
+    const files = await store.all();
     if (window.crossOriginIsolated && typeof SharedArrayBuffer === 'function') {
       kalivo.mode = 'worker';
-      status.textContent = 'Running in a Web Worker (the page is cross-origin isolated).';
+      status.textContent = `${note}Running in a Web Worker (the page is cross-origin isolated).`;
       runInWorker(files);
     } else {
       kalivo.mode = 'main';
-      status.textContent = 'Running on the page\u2019s main thread (the page is not cross-origin ' +
+      status.textContent = `${note}Running on the page\u2019s main thread (the page is not cross-origin ` +
                            'isolated, so computations are slower).';
       runOnMainThread(files);
     }
-  });
+    settle.started(kalivo.mode);
+  })();
 })();

@@ -15,7 +15,7 @@ const TYPES = {
 };
 
 // The page's own files: nothing else of the build folder is served.
-const PAGE_FILES = new Set(['/kalivo.html', '/kalivo-page.js', '/kalivo-boot.js',
+const PAGE_FILES = new Set(['/kalivo.html', '/kalivo-page.js', '/kalivo-keys.js', '/kalivo-boot.js',
   '/kalivo-worker.js', '/kalivo-worker.wasm', '/kalivo-worker.data',
   '/kalivo-main.js', '/kalivo-main.wasm', '/kalivo-main.data']);
 

@@ -4,7 +4,8 @@
 #   kalivo.js (+ .wasm)             node, the native command line on real files
 #   kalivo-worker.js (+ .wasm .data) the page's core in a Web Worker
 #   kalivo-main.js (+ .wasm .data)   the page's core on its main thread (ASYNCIFY)
-# and the page's own files, kalivo.html, kalivo-page.js and kalivo-boot.js.
+# and the page's own files, kalivo.html, kalivo-page.js, kalivo-boot.js and
+# kalivo-keys.js (the named keys of graphics/kernel/named_keys.def).
 find_program(NODE NAMES node nodejs REQUIRED)
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/graphics/kernel/platform/web)
 # Node 20's fetch cannot load this emscripten's wasm from a file.
@@ -48,4 +49,9 @@ foreach(pair ${PAGE_FILES})
     DEPENDS ${WEB_DIR}/${from})
   list(APPEND PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/${to})
 endforeach()
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/kalivo-keys.js
+  COMMAND ${NODE} ${WEB_DIR}/key_table.js ${CMAKE_SOURCE_DIR}/graphics/kernel/named_keys.def
+          ${CMAKE_BINARY_DIR}/kalivo-keys.js
+  DEPENDS ${WEB_DIR}/key_table.js ${CMAKE_SOURCE_DIR}/graphics/kernel/named_keys.def)
+list(APPEND PAGE_OUTPUTS ${CMAKE_BINARY_DIR}/kalivo-keys.js)
 add_custom_target(kalivo_page_files ALL DEPENDS ${PAGE_OUTPUTS})
