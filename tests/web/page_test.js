@@ -8,9 +8,9 @@
 // page says, handled keys kept from the browser, the user's equations kept
 // across a reload (IndexedDB), and Save and the printers offered as
 // downloads. Clicks and drags (<Click X Y>, <Drag ...>) are real mouse
-// events on the canvas. The
-// node build runs the same scripts against the native program. Run by
-// `make web-test` from the repository root (node:test).
+// events on the canvas. The node build runs the same scripts against the
+// native program. Run by `make web-test` from the repository root
+// (node:test).
 'use strict';
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
