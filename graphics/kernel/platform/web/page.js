@@ -77,7 +77,9 @@
     if (clamp) return [Math.min(Math.max(x, 0), WIDTH - 1), Math.min(Math.max(y, 0), HEIGHT - 1)];
     return x < 0 || x >= WIDTH || y < 0 || y >= HEIGHT ? null : [x, y];
   }
-  canvas.addEventListener('mousedown', (event) => {
+  // Pointer events, whose positions keep their fractions (a mouse event's
+  // are whole CSS pixels, a screen pixel off on a scaled canvas).
+  canvas.addEventListener('pointerdown', (event) => {
     if (!pushKeys || (event.button !== 0 && event.button !== 2)) return;
     const at = screenPixel(event, false);
     if (!at) return;
@@ -85,7 +87,7 @@
     if (event.button === 0) pressed = at;
     else pushKeys([CLICK_AT + at[1] * WIDTH + at[0], SCAN_RIGHT_CLICK]);
   });
-  window.addEventListener('mouseup', (event) => {
+  window.addEventListener('pointerup', (event) => {
     if (event.button !== 0 || !pressed || !pushKeys) return;
     const from = pressed, to = screenPixel(event, true);
     pressed = null;
@@ -158,13 +160,24 @@
     link.href = URL.createObjectURL(new Blob([bytes]));
   }
 
+  // A file gone (removed, or renamed to its final name) is no longer offered.
+  function withdrawDownload(path) {
+    const link = links.get(path);
+    if (!link) return;
+    URL.revokeObjectURL(link.href);
+    link.parentNode.remove();
+    links.delete(path);
+    if (links.size === 0) document.getElementById('download-box').hidden = true;
+  }
+
   function fileEvent(message) {
     const kept = message.path.startsWith('/files/');
     if (message.kind === 'file') {
       if (kept) store.put(message.path, message.bytes);
       else offerDownload(message.path, message.bytes);
-    } else if (message.kind === 'delete' && kept) {
-      store.put(message.path, null);
+    } else if (message.kind === 'delete') {
+      if (kept) store.put(message.path, null);
+      else withdrawDownload(message.path);
     } else if (message.kind === 'unreadable') {
       status.textContent += ` ${message.path} was written but cannot be read back (${message.message}).`;
     }
