@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -653,6 +654,23 @@ TEST_F(SaveRestore, DamagedFilesAreRefusedWhole)
         EXPECT_EQ(equation_table[0].parameters[0].value, parameter) << c.name;
         EXPECT_EQ(computed(), 0) << c.name;
     }
+}
+
+// Through the program, as a user meets it: u1 saved with one parameter,
+// then deleted and added again with two. Its screen is refused with the
+// reason and nothing is computed.
+TEST_F(SaveRestore, ARedefinedEquationsScreenIsRefusedThroughTheProgram)
+{
+    const std::string transcript = dir + "/t.txt";
+    const KalivoResult run = run_kalivo("UAa\nu1\n1\n2\n1\na\n1\n0\nx2\n-a*x1\nNEu1\nUSu.txt\nAd\nu1\n"
+                                        "Aa\nu1\n1\n2\n2\na\n1\nb\n2\n0\nx2\n-a*x1-b*x2\nRu.txt\n",
+                                        {"--transcript", transcript}, dir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = read_lines(transcript);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "prompt: Enter filename: u.txt");
+    EXPECT_EQ(lines.back(), "message: u.txt, screen 1: the equation u1 has 2 parameters, the screen holds 1!");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "computing"), 0);
 }
 
 // Through the program: a screen saved after a Go and restored in a new run
