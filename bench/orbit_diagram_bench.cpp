@@ -8,8 +8,8 @@
 // hand-written loop doing the same steps and crossings into the same hit
 // counts (target 1.2). Rounds alternate; medians with their spread. (3) The
 // heap allocations of a whole diagram once the workers exist (target none).
-// (1) is also timed with the strip's exponents, computed as F3 does on the
-// calling thread while the workers compute the picture.
+// (1) is also timed with the strip's exponents, computed by the workers
+// after the columns, as F3 does.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +20,7 @@
 #include "bench/bench_start.h"
 #include "equations/records/equation_table.h"
 #include "graphics/diagram_view.h"
-#include "numerics/diagram_exponents.h"
+#include "numerics/diagram_exponents.h"   // diagram_exponents
 #include "numerics/orbit_diagram.h"
 #include "numerics/worker_pool.h"
 #include "shell/records/setup_state.h"
@@ -74,12 +74,7 @@ double drawn_logistic(const OrbitDiagram &d, bool strip)
         axes.strip = strip;
         draw_diagram_frame(axes);
         const PixelRect plot = {0, 17, 639, 17 + ROWS - 1};
-        start_diagram(d, 640, ROWS);
-        if (strip) {
-            start_diagram_exponents(d, 640);
-            while (!diagram_exponents_done())
-                compute_diagram_exponents(1000);
-        }
+        start_diagram(d, 640, ROWS, nullptr, strip);
         while (!wait_diagram(1000)) {
         }
         for (int c = 0; c < 640; c++)

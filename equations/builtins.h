@@ -698,31 +698,26 @@ inline constexpr BuiltinEquation BUILTINS[] = {
 static_assert(sizeof BUILTINS / sizeof BUILTINS[0] == FIXED_EQUATIONS,
               "one built-in per fixed-library record");
 
-// The same formulas reading their parameters from P, for loops that give
-// each orbit its own parameter values. ORDER CATALOGUE
-template <class P>
-inline constexpr RhsFunction SWEPT_FORMULAS[] = {
-    builtin::rhs_0<double, P>, builtin::rhs_1<double, P>, builtin::rhs_2<double, P>,
-    builtin::rhs_3<double, P>, builtin::rhs_4<double, P>, builtin::rhs_5<double, P>,
-    builtin::rhs_6<double, P>, builtin::rhs_7<double, P>, builtin::rhs_8<double, P>,
-    builtin::rhs_9<double, P>, builtin::rhs_10<double, P>, builtin::rhs_11<double, P>,
-    builtin::rhs_12<double, P>, builtin::rhs_13<double, P>, builtin::rhs_14<double, P>,
-    builtin::rhs_15<double, P>, builtin::rhs_16<double, P>, builtin::rhs_17<double, P>,
-    builtin::rhs_18<double, P>, builtin::rhs_19<double, P>, builtin::rhs_20<double, P>,
-    builtin::rhs_21<double, P>, builtin::rhs_22<double, P>, builtin::rhs_23<double, P>,
-    builtin::rhs_24<double, P>, builtin::rhs_25<double, P>, builtin::rhs_26<double, P>,
-    builtin::rhs_27<double, P>, builtin::rhs_28<double, P>, builtin::rhs_29<double, P>,
-    builtin::rhs_30<double, P>, builtin::rhs_31<double, P>, builtin::rhs_32<double, P>,
-    builtin::rhs_33<double, P>, builtin::rhs_34<double, P>, builtin::rhs_35<double, P>,
-    builtin::rhs_36<double, P>, builtin::rhs_37<double, P>, builtin::rhs_38<double, P>,
-    builtin::rhs_39<double, P>, builtin::rhs_40<double, P>, builtin::rhs_41<double, P>,
-    builtin::rhs_42<double, P>, builtin::rhs_43<double, P>, builtin::rhs_44<double, P>,
-    builtin::rhs_45<double, P>, builtin::rhs_46<double, P>, builtin::rhs_47<double, P>,
-    builtin::rhs_48<double, P>, builtin::rhs_49<double, P>, builtin::rhs_50<double, P>,
-    builtin::rhs_51<double, P>, builtin::rhs_52<double, P>, builtin::rhs_53<double, P>,
-    builtin::rhs_54<double, P>, builtin::rhs_55<double, P>, builtin::rhs_56<double, P>,
-    builtin::rhs_57<double, P>, builtin::rhs_58<double, P>, builtin::rhs_59<double, P>,
-    builtin::rhs_60<double, P>, builtin::rhs_61<double, P>,
+// The same formulas on the number type T reading their parameters from P,
+// for loops that give each orbit its own parameter values. ORDER CATALOGUE
+template <class P, class T = double>
+inline constexpr void (*const SWEPT_FORMULAS[])(T *x, T *r) = {
+    builtin::rhs_0<T, P>, builtin::rhs_1<T, P>, builtin::rhs_2<T, P>, builtin::rhs_3<T, P>,
+    builtin::rhs_4<T, P>, builtin::rhs_5<T, P>, builtin::rhs_6<T, P>, builtin::rhs_7<T, P>,
+    builtin::rhs_8<T, P>, builtin::rhs_9<T, P>, builtin::rhs_10<T, P>, builtin::rhs_11<T, P>,
+    builtin::rhs_12<T, P>, builtin::rhs_13<T, P>, builtin::rhs_14<T, P>, builtin::rhs_15<T, P>,
+    builtin::rhs_16<T, P>, builtin::rhs_17<T, P>, builtin::rhs_18<T, P>, builtin::rhs_19<T, P>,
+    builtin::rhs_20<T, P>, builtin::rhs_21<T, P>, builtin::rhs_22<T, P>, builtin::rhs_23<T, P>,
+    builtin::rhs_24<T, P>, builtin::rhs_25<T, P>, builtin::rhs_26<T, P>, builtin::rhs_27<T, P>,
+    builtin::rhs_28<T, P>, builtin::rhs_29<T, P>, builtin::rhs_30<T, P>, builtin::rhs_31<T, P>,
+    builtin::rhs_32<T, P>, builtin::rhs_33<T, P>, builtin::rhs_34<T, P>, builtin::rhs_35<T, P>,
+    builtin::rhs_36<T, P>, builtin::rhs_37<T, P>, builtin::rhs_38<T, P>, builtin::rhs_39<T, P>,
+    builtin::rhs_40<T, P>, builtin::rhs_41<T, P>, builtin::rhs_42<T, P>, builtin::rhs_43<T, P>,
+    builtin::rhs_44<T, P>, builtin::rhs_45<T, P>, builtin::rhs_46<T, P>, builtin::rhs_47<T, P>,
+    builtin::rhs_48<T, P>, builtin::rhs_49<T, P>, builtin::rhs_50<T, P>, builtin::rhs_51<T, P>,
+    builtin::rhs_52<T, P>, builtin::rhs_53<T, P>, builtin::rhs_54<T, P>, builtin::rhs_55<T, P>,
+    builtin::rhs_56<T, P>, builtin::rhs_57<T, P>, builtin::rhs_58<T, P>, builtin::rhs_59<T, P>,
+    builtin::rhs_60<T, P>, builtin::rhs_61<T, P>,
 };
 static_assert(sizeof SWEPT_FORMULAS<builtin::TableParameters> / sizeof(RhsFunction) ==
                   FIXED_EQUATIONS,

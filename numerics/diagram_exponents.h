@@ -1,7 +1,9 @@
 // The largest Lyapunov exponent of each column of the orbit diagram: the
-// same orbit as the column's (start, transient, plotted iterates or time),
-// on the calling thread, a few columns at a time between the picture's
-// frames. Knows nothing of drawing or the keyboard.
+// same orbit as the column's (start, transient, plotted iterates or time).
+// The workers compute them with the columns for a built-in at its own
+// dimension (start_diagram); for the other equations, here, through the
+// Lyapunov code, on the calling thread, a few columns at a time between the
+// picture's frames. Knows nothing of drawing or the keyboard.
 #pragma once
 
 #include "numerics/orbit_diagram.h"

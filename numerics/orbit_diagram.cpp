@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "equations/builtins.h"
+#include "expr/dual.h"
+#include "numerics/diagram_exponents.h"
 #include "numerics/step_stages.h"
 #include "numerics/worker_pool.h"
 
@@ -33,6 +35,8 @@ struct ColumnJob {
     int direction = 1;
     long transient_steps = 0, plotted_steps = 0;
     double step = 0.0;        // the step size of every column
+    long exponent_steps = 0;  // steps averaged for a column's exponent
+    bool exponents = false;   // the workers compute them, as items columns..2 columns-1
     double row_scale = 0.0;   // rows per unit of the vertical range
     void (*column)(int c) = nullptr;
     bool on_workers = false;
@@ -72,6 +76,19 @@ template <int K>
 struct SweptBuiltin {
     void operator()(double *x, double *r) const { SWEPT_FORMULAS<SweptParameters>[K](x, r); }
 };
+
+// The same formula on dual numbers: a step and its derivative along one
+// tangent vector.
+template <int K>
+struct SweptDualBuiltin {
+    void operator()(Dual<1> *x, Dual<1> *r) const
+    {
+        SWEPT_FORMULAS<SweptParameters, Dual<1>>[K](x, r);
+    }
+};
+
+// Stretches are multiplied up between logs while they stay in this range.
+constexpr double STRETCH_LOW = 1e-100, STRETCH_HIGH = 1e100;
 
 void set_swept(int c)
 {
@@ -185,6 +202,61 @@ bool column_from(F f, int c, const double *start)
         return flow_column<M, N, S>(f, c, start);
 }
 
+// The largest Lyapunov exponent of the column's orbit from start: one
+// tangent vector carried by dual-number steps and normalised after each
+// (the first vector of the Lyapunov code's orthonormalisation, so the same
+// stretches), averaged over the plotted part: per iterate for a map, per
+// unit of time for a flow. NaN when the orbit leaves the bounds or stops.
+template <class M, int N, class F>
+double exponent_from(F f, const double *start)
+{
+    double x[N], q[N] = {};
+    for (int i = 0; i < N; i++)
+        x[i] = start[i];
+    q[0] = 1.0;
+    double logs = 0.0, stretch = 1.0;
+    const long transient = job.transient_steps, total = transient + job.exponent_steps;
+    const double h = job.step;
+    for (long n = 0; n < total; n++) {
+        Dual<1> a[N], b[N];
+        for (int i = 0; i < N; i++) {
+            a[i].v = x[i];
+            a[i].d[0] = q[i];
+        }
+        if (M::step(f, a, b, h) || stop_due(n))
+            return NAN;
+        double norm = 0.0;
+        for (int i = 0; i < N; i++)
+            norm += b[i].d[0] * b[i].d[0];
+        norm = std::sqrt(norm);
+        for (int i = 0; i < N; i++)
+            x[i] = b[i].v;
+        // A vector of length 0 keeps its old direction.
+        if (norm > 0.0 && norm <= HUGE_VAL)
+            for (int i = 0; i < N; i++)
+                q[i] = b[i].d[0] / norm;
+        if (n < transient)
+            continue;
+        stretch *= norm;
+        if (!(stretch >= STRETCH_LOW && stretch <= STRETCH_HIGH)) {
+            logs += std::log(stretch);
+            stretch = 1.0;
+        }
+    }
+    logs += std::log(stretch);
+    const double steps = (double)job.exponent_steps;
+    return logs / (job.d.algorithm == 0 ? steps : steps * std::fabs(h));
+}
+
+template <class M, int N, class F>
+void exponent_column(F f, int c)
+{
+    double v = exponent_from<M, N>(f, job.start);
+    if (std::isnan(v) && job.d.has_fallback && !column_stopped())
+        v = exponent_from<M, N>(f, job.d.fallback);
+    diagram_exponents[c] = v;
+}
+
 // From the first set, or from the fallback start when that orbit blows up.
 template <class M, int N, int S, bool Map, class F>
 void run_column(F f, int c)
@@ -193,10 +265,16 @@ void run_column(F f, int c)
         column_from<M, N, S, Map>(f, c, job.d.fallback);
 }
 
+// Item c: the picture's column c, or the exponent of column c - columns.
 template <template <int, int> class M, int K, bool Map>
 void builtin_column(int c)
 {
     constexpr int N = BUILTINS[K].dimension;
+    if (c >= job.columns) {
+        set_swept(c - job.columns);
+        exponent_column<M<N, N>, N>(SweptDualBuiltin<K>(), c - job.columns);
+        return;
+    }
     set_swept(c);
     run_column<M<N, N>, N, N, Map>(SweptBuiltin<K>(), c);
 }
@@ -306,6 +384,7 @@ void fill_job(const OrbitDiagram &d, int columns, int rows)
     job.transient_steps = map ? (long)std::floor(d.transient) : steps_in(d.transient, setup.step_size);
     job.plotted_steps = map ? 0 : steps_in(d.plotted_time, setup.step_size);
     job.step = setup.step_size;
+    job.exponent_steps = map ? d.points : job.plotted_steps;
     job.row_scale = rows / (d.high - d.low);
     job.column = column_road(setup.algorithm, &job.on_workers);
     job.next_inline = 0;
@@ -332,7 +411,7 @@ double diagram_column_value(const OrbitDiagram &d, int c, int columns)
     return d.first + (d.last - d.first) * ((c + 0.5) / columns);
 }
 
-void start_diagram(const OrbitDiagram &d, int columns, int rows, int (*poll)())
+void start_diagram(const OrbitDiagram &d, int columns, int rows, int (*poll)(), bool exponents)
 {
     stop_diagram();
     columns = columns < 1 ? 1 : columns > DIAGRAM_MAX_COLUMNS ? DIAGRAM_MAX_COLUMNS : columns;
@@ -347,8 +426,23 @@ void start_diagram(const OrbitDiagram &d, int columns, int rows, int (*poll)())
             column_hits(c);
         return;
     }
+    job.exponents = exponents && job.on_workers;
+    if (job.exponents)
+        for (double &v : diagram_exponents)
+            v = NAN;
     if (job.on_workers)
-        start_batch(columns, d.threads > 0 ? d.threads : machine_threads(), worker_column, nullptr);
+        start_batch(job.exponents ? 2 * columns : columns,
+                    d.threads > 0 ? d.threads : machine_threads(), worker_column, nullptr);
+}
+
+int diagram_exponents_on_workers()
+{
+    return job.exponents;
+}
+
+int diagram_exponent_done(int c)
+{
+    return job.exponents && c >= 0 && c < job.columns && batch_item_done(job.columns + c);
 }
 
 int wait_diagram(int ms)

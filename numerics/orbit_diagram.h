@@ -53,9 +53,18 @@ double diagram_column_value(const OrbitDiagram &d, int c, int columns);
 // the workers (typed formulas and a built-in at another dimension than its
 // own on the calling thread, inside wait_diagram).
 // poll, for the columns on the calling thread: asked every few thousand
-// steps, nonzero stops the computation (nullptr: never).
-void start_diagram(const OrbitDiagram &d, int columns, int rows, int (*poll)() = nullptr);
-// Waits up to ms milliseconds; 1 when every column is done.
+// steps, nonzero stops the computation (nullptr: never). With exponents,
+// the workers also compute each column's largest Lyapunov exponent into
+// diagram_exponents (numerics/diagram_exponents.h), after the columns.
+void start_diagram(const OrbitDiagram &d, int columns, int rows, int (*poll)() = nullptr,
+                   bool exponents = false);
+// 1 when the exponents asked for are computed by the workers; 0 on the
+// calling thread's road, where the caller computes them itself
+// (start_diagram_exponents).
+int diagram_exponents_on_workers();
+// 1 when the exponent of column c is done (workers only).
+int diagram_exponent_done(int c);
+// Waits up to ms milliseconds; 1 when every column (and exponent) is done.
 int wait_diagram(int ms);
 // 1 when column c is done, whole, and may be drawn.
 int diagram_column_done(int c);

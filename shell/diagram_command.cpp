@@ -52,6 +52,14 @@ int draw_done_columns(const PixelRect &plot, bool *drawn, int points)
 }
 
 // done of the columns' two parts (picture and exponent), from those shown.
+int exponents_done()
+{
+    int n = 0;
+    for (int c = 0; c < diagram_picture.columns; c++)
+        n += diagram_exponent_done(c);
+    return n;
+}
+
 void show_progress(int done, int from, int columns)
 {
     const double unit = 1000.0 / (2 * columns);
@@ -84,17 +92,20 @@ void compute_and_draw()
         d = false;
     show_computing(1);
     aborted = false;
-    start_diagram(orbit_diagram, plot.width(), plot.height(), abort_poll);
-    start_diagram_exponents(orbit_diagram, plot.width(), abort_poll);
+    start_diagram(orbit_diagram, plot.width(), plot.height(), abort_poll, true);
+    // Where the workers cannot take the exponents, this thread computes them
+    // between its frames.
+    const bool here = !diagram_exponents_on_workers();
+    if (here)
+        start_diagram_exponents(orbit_diagram, plot.width(), abort_poll);
     int shown = 0;
     for (;;) {
-        // The exponents take this thread while the workers draw the picture.
-        const int exponents = compute_diagram_exponents(FRAME_MS);
-        const bool all = wait_diagram(diagram_exponents_done() ? FRAME_MS : 0);
+        const int exponents = here ? compute_diagram_exponents(FRAME_MS) : exponents_done();
+        const bool all = wait_diagram(here && !diagram_exponents_done() ? 0 : FRAME_MS);
         const int done = draw_done_columns(plot, drawn, orbit_diagram.points) + exponents;
         show_progress(done, shown, diagram_picture.columns);
         shown = done;
-        if (all && diagram_exponents_done())
+        if (all && (!here || diagram_exponents_done()))
             break;
         if (abort_poll()) {
             stop_diagram();

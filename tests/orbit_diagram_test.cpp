@@ -227,4 +227,43 @@ TEST_F(OrbitDiagramTest, ColumnExponentsOfTheLogisticMap)
     EXPECT_GE(hi, std::log(2.0) - 0.02);
 }
 
+// The workers' exponents, one tangent vector per column, are those of the
+// Lyapunov code run column by column through the table, for any number of
+// threads.
+TEST_F(OrbitDiagramTest, WorkerExponentsAreTheLyapunovCodesOwn)
+{
+    OrbitDiagram logistic_sweep = logistic(3.3, 4.0);
+    OrbitDiagram rossler_sweep = rossler(2.5, 5.5);
+    rossler_sweep.transient = 50;
+    rossler_sweep.plotted_time = 100;
+    struct Case {
+        OrbitDiagram *d;
+        bool map;
+        int columns;
+    };
+    const Case cases[] = {{&logistic_sweep, true, 7}, {&rossler_sweep, false, 4}};
+    for (const Case &k : cases) {
+        if (k.map)
+            logistic(3.3, 4.0);
+        else
+            rossler(2.5, 5.5);
+        std::vector<double> by_threads[2];
+        for (int t = 0; t < 2; t++) {
+            k.d->threads = t == 0 ? 1 : 4;
+            start_diagram(*k.d, k.columns, 50, nullptr, true);
+            ASSERT_TRUE(diagram_exponents_on_workers());
+            while (!wait_diagram(1000)) {
+            }
+            by_threads[t].assign(diagram_exponents, diagram_exponents + k.columns);
+        }
+        EXPECT_EQ(0, std::memcmp(by_threads[0].data(), by_threads[1].data(),
+                                 sizeof(double) * k.columns));
+        start_diagram_exponents(*k.d, k.columns);
+        while (compute_diagram_exponents(1000) < k.columns) {
+        }
+        for (int c = 0; c < k.columns; c++)
+            EXPECT_NEAR(by_threads[0][c], diagram_exponents[c], 1e-9) << c;
+    }
+}
+
 }  // namespace
