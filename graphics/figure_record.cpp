@@ -1,6 +1,7 @@
 // The figure record: strands of world points per view kind, fed beside the
 // screen's own drawing by the plot points, the direction field and the
-// additions that draw into the views.
+// additions that draw into the views. A view's lists get their whole bound
+// at its first point and keep it, so no run allocates while it draws.
 #include "graphics/figure_record.h"
 
 #include <cmath>
@@ -10,6 +11,9 @@ FigureView figure_views[VIEW_KIND_COUNT + 1];
 
 namespace {
 
+// Words of the largest dot bitmap: the big slot's plot area in quarter pixels.
+constexpr size_t MAX_CELL_WORDS = (640 * 4 + 1) * (350 * 4 + 1) / 64 + 1;
+
 FigureView *view_of(int kind)
 {
     return kind >= 1 && kind <= VIEW_KIND_COUNT ? &figure_views[kind] : nullptr;
@@ -17,48 +21,47 @@ FigureView *view_of(int kind)
 
 bool valid_set(int set) { return set >= 0 && set < FIGURE_SETS; }
 
-bool full(FigureView &v)
+bool full(FigureView &v, size_t more_strands)
 {
-    if (v.points < FIGURE_MAX_POINTS) return false;
+    if (v.points.size() < FIGURE_MAX_POINTS && v.strands.size() + more_strands <= FIGURE_MAX_STRANDS) return false;
     ++v.dropped;
     return true;
 }
 
-// Merge distances of a quarter screen pixel in world units of kind; 0 when
-// the view has no window now.
-struct Quarter {
-    double x = 0, y = 0;
-};
-
-Quarter quarter_pixel(int kind)
+// A quarter screen pixel in world units of kind; 0 when the view has no window.
+void set_quarter_pixel(int kind, FigureView &v)
 {
     double w[4], pw, ph;
-    Quarter q;
-    if (!figure_view_window(kind, w, &pw, &ph)) return q;
-    q.x = std::fabs(w[2] - w[0]) / (4 * pw);
-    q.y = std::fabs(w[3] - w[1]) / (4 * ph);
-    return q;
+    v.quarter_x = v.quarter_y = 0;
+    if (!figure_view_window(kind, w, &pw, &ph)) return;
+    v.quarter_x = std::fabs(w[2] - w[0]) / (4 * pw);
+    v.quarter_y = std::fabs(w[3] - w[1]) / (4 * ph);
 }
 
-FigureStrand &new_strand(int kind, FigureView &v, FigureRole role, int set, bool dots)
+void push(FigureView &v, int strand, double x, double y)
 {
+    if (v.points.capacity() == 0) {
+        // Address space only: pages are touched as points arrive.
+        v.points.reserve(FIGURE_MAX_POINTS);
+        v.strands.reserve(FIGURE_MAX_STRANDS);
+    }
+    FigureStrandInfo &s = v.strands[size_t(strand)];
+    s.last_x = float(x);
+    s.last_y = float(y);
+    v.points.push_back({s.last_x, s.last_y, uint32_t(strand)});
+}
+
+int new_strand(int kind, FigureView &v, FigureRole role, int set, bool dots)
+{
+    if (v.strands.capacity() == 0) v.strands.reserve(FIGURE_MAX_STRANDS);
     // The window cannot change while a strand grows: a run keeps it.
-    const Quarter q = quarter_pixel(kind);
-    v.quarter_x = q.x;
-    v.quarter_y = q.y;
-    v.strands.emplace_back();
-    FigureStrand &s = v.strands.back();
+    set_quarter_pixel(kind, v);
+    FigureStrandInfo s;
     s.role = role;
-    s.set = set;
+    s.set = uint8_t(set);
     s.dots = dots;
-    return s;
-}
-
-void push(FigureView &v, FigureStrand &s, double x, double y)
-{
-    s.xy.push_back(float(x));
-    s.xy.push_back(float(y));
-    ++v.points;
+    v.strands.push_back(s);
+    return int(v.strands.size()) - 1;
 }
 
 } // namespace
@@ -73,11 +76,14 @@ void figure_clear(int kind)
     // Values Poinc lists the map's crossings: with the map closed it keeps
     // their dots for the figure.
     if (kind == VIEW_VALUES_POINCARE && !view_is_open(VIEW_MAP_POINCARE)) kind = VIEW_MAP_POINCARE;
-    if (FigureView *v = view_of(kind)) {
-        // swap() gives the memory back; clear() would keep it.
-        FigureView empty;
-        std::swap(*v, empty);
-    }
+    FigureView *v = view_of(kind);
+    if (!v) return;
+    v->points.clear();
+    v->strands.clear();
+    v->cells.clear();
+    v->dropped = 0;
+    for (int &o : v->open) o = -1;
+    std::memset(v->dot_strand, 0, sizeof v->dot_strand);
 }
 
 void figure_line_to(int kind, FigureRole role, int set, double x, double y, bool start)
@@ -85,35 +91,39 @@ void figure_line_to(int kind, FigureRole role, int set, double x, double y, bool
     FigureView *v = view_of(kind);
     if (!v || !valid_set(set)) return;
     int &open = v->open[set];
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-        open = -1;
-        return;
-    }
-    if (!start && open >= 0) {
-        FigureStrand &s = v->strands[size_t(open)];
-        const float lx = s.xy[s.xy.size() - 2], ly = s.xy.back();
+    const bool finite = std::isfinite(x) && std::isfinite(y);
+    if (!start && open >= 0 && finite) {
+        FigureStrandInfo &s = v->strands[size_t(open)];
+        const float lx = s.last_x, ly = s.last_y;
         if (s.role == role) {
+            // The common step: merged, or one more point of the same line.
             if (std::fabs(x - lx) < v->quarter_x && std::fabs(y - ly) < v->quarter_y) return;
-            if (!full(*v)) push(*v, s, x, y);
+            if (v->points.size() >= FIGURE_MAX_POINTS) {
+                ++v->dropped;
+                return;
+            }
+            s.last_x = float(x);
+            s.last_y = float(y);
+            v->points.push_back({s.last_x, s.last_y, uint32_t(open)});
             return;
         }
-        if (full(*v)) return;
-        FigureStrand &next = new_strand(kind, *v, role, set, false);
-        next.xy = {lx, ly};
-        push(*v, next, x, y);
-        open = int(v->strands.size()) - 1;
+        if (full(*v, 1)) return;
+        open = new_strand(kind, *v, role, set, false);
+        push(*v, open, lx, ly);
+        push(*v, open, x, y);
         return;
     }
-    if (full(*v)) return;
-    push(*v, new_strand(kind, *v, role, set, false), x, y);
-    open = int(v->strands.size()) - 1;
+    open = -1;
+    if (!finite || full(*v, 1)) return;
+    open = new_strand(kind, *v, role, set, false);
+    push(*v, open, x, y);
 }
 
 void figure_segment(int kind, FigureRole role, double x1, double y1, double x2, double y2)
 {
     FigureView *v = view_of(kind);
-    if (!v || full(*v)) return;
-    FigureStrand &s = new_strand(kind, *v, role, 0, false);
+    if (!v || full(*v, 1)) return;
+    const int s = new_strand(kind, *v, role, 0, false);
     push(*v, s, x1, y1);
     push(*v, s, x2, y2);
 }
@@ -128,6 +138,7 @@ void figure_add_point(int kind, FigureRole role, int set, double x, double y)
     if (!(fx >= 0 && fx <= 1 && fy >= 0 && fy <= 1)) return;
     const int cols = int(4 * pw) + 1, rows = int(4 * ph) + 1;
     if (v->cells.empty() || std::memcmp(v->window, w, sizeof w) != 0) {
+        if (v->cells.capacity() == 0) v->cells.reserve(MAX_CELL_WORDS);
         v->cells.assign(size_t(cols) * size_t(rows) / 64 + 1, 0);
         std::memcpy(v->window, w, sizeof w);
     }
@@ -135,12 +146,24 @@ void figure_add_point(int kind, FigureRole role, int set, double x, double y)
     uint64_t &word = v->cells[cell / 64];
     const uint64_t bit = uint64_t(1) << (cell % 64);
     if (word & bit) return;
-    if (full(*v)) return;
-    word |= bit;
     int &index = v->dot_strand[role][set];
-    if (index == 0) {
-        new_strand(kind, *v, role, set, true);
-        index = int(v->strands.size());
+    if (full(*v, index == 0 ? 1 : 0)) return;
+    word |= bit;
+    if (index == 0) index = new_strand(kind, *v, role, set, true) + 1;
+    push(*v, index - 1, x, y);
+}
+
+std::vector<FigureStrand> figure_strands(int kind)
+{
+    std::vector<FigureStrand> out;
+    const FigureView *v = view_of(kind);
+    if (!v) return out;
+    out.resize(v->strands.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i].info = v->strands[i];
+    for (const FigurePoint &p : v->points) {
+        std::vector<float> &xy = out[p.strand].xy;
+        xy.push_back(p.x);
+        xy.push_back(p.y);
     }
-    push(*v, v->strands[size_t(index - 1)], x, y);
+    return out;
 }

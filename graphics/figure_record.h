@@ -1,4 +1,4 @@
-// The geometry of the plot views as the runs draw them, kept for vector
+// The geometry of the plot views as the runs draw it, kept for vector
 // figures: per view kind, polylines and dots in the view's world
 // coordinates with a colour role, points closer than a quarter pixel of the
 // screen merged, bounded in memory, cleared with the view.
@@ -27,42 +27,48 @@ enum FigureRole : uint8_t {
     FIGURE_ROLE_COUNT
 };
 
-// A polyline (or a set of dots) of one role and set; xy holds x, y pairs.
-struct FigureStrand {
-    FigureRole role = FIGURE_ORBIT;
-    int set = 0;
-    bool dots = false;
-    std::vector<float> xy;
-};
-
-struct FigureView {
-    std::vector<FigureStrand> strands;
-    size_t points = 0;        // vertices and dots kept
-    int64_t dropped = 0;      // past the bound
-    int open[8] = {-1, -1, -1, -1, -1, -1, -1, -1}; // per set: strand a line continues
-    int dot_strand[FIGURE_ROLE_COUNT][8] = {};      // per role and set: strand index + 1
-    std::vector<uint64_t> cells;   // quarter-pixel cells already holding a dot
-    double window[4] = {};         // the window the cells were made for
-    double quarter_x = 0, quarter_y = 0;  // a quarter pixel in world units
-};
-
-// Points kept per view: a Go of any length stays within a few megabytes.
-constexpr size_t FIGURE_MAX_POINTS = 400000;
 // Sets that have their own strands: the six initial conditions and two more
 // for the additions that draw without a set (separatrices, nullclines).
 constexpr int FIGURE_SETS = 8;
+// Points and strands kept per view: a Go of any length stays within a few
+// megabytes. Past them points are only counted.
+constexpr size_t FIGURE_MAX_POINTS = 400000;
+constexpr size_t FIGURE_MAX_STRANDS = 65536;
+
+// One point of a strand: the strands of several sets interleave as drawn.
+struct FigurePoint {
+    float x, y;
+    uint32_t strand;
+};
+
+// A polyline or a set of dots of one role and set.
+struct FigureStrandInfo {
+    FigureRole role = FIGURE_ORBIT;
+    uint8_t set = 0;
+    bool dots = false;
+    float last_x = 0, last_y = 0;   // its newest point
+};
+
+struct FigureView {
+    std::vector<FigurePoint> points;
+    std::vector<FigureStrandInfo> strands;
+    int64_t dropped = 0;             // points past the bounds
+    int open[FIGURE_SETS] = {-1, -1, -1, -1, -1, -1, -1, -1}; // per set: strand a line continues
+    int dot_strand[FIGURE_ROLE_COUNT][FIGURE_SETS] = {};      // per role and set: strand index + 1
+    std::vector<uint64_t> cells;     // quarter-pixel cells already holding a dot
+    double window[4] = {};           // the window the cells were made for
+    double quarter_x = 0, quarter_y = 0;  // a quarter pixel in world units
+};
 
 extern FigureView figure_views[VIEW_KIND_COUNT + 1];
 
 // All views empty. For tests and program start.
 void reset_figure_record();
-// The view of kind empty, as its plot area is wiped. Values Poinc, when the
+// The view of kind empty, as its plot area is wiped; its memory is kept for
+// the next run, which then allocates nothing. Values Poinc, when the
 // Poincare map is closed, keeps the map's dots in the map's record (the
 // figure shows them in its place), so wiping it empties that record.
 void figure_clear(int kind);
-// The kind whose window and slot a figure of kind uses: the Poincare map
-// takes Values Poinc's slot while only that is open.
-int figure_slot_kind(int kind);
 // A line of set to (x, y) of the view of kind; start begins a new polyline
 // there. A role other than the line's own goes on in a new polyline from
 // the last point, so that a change of colour leaves no gap.
@@ -71,6 +77,18 @@ void figure_line_to(int kind, FigureRole role, int set, double x, double y, bool
 void figure_segment(int kind, FigureRole role, double x1, double y1, double x2, double y2);
 // A dot; a second dot in the same quarter-pixel cell of the window is not kept.
 void figure_add_point(int kind, FigureRole role, int set, double x, double y);
+
+// A strand with its points, gathered for a figure.
+struct FigureStrand {
+    FigureStrandInfo info;
+    std::vector<float> xy;
+};
+// The strands of kind in the order they began.
+std::vector<FigureStrand> figure_strands(int kind);
+
+// The kind whose window and slot a figure of kind uses: the Poincare map
+// takes Values Poinc's slot while only that is open.
+int figure_slot_kind(int kind);
 // The world window of kind's plot area and its size in screen pixels (in
 // the slot of figure_slot_kind); 0 for a kind that has none or is not open.
 int figure_view_window(int kind, double window[4], double *pixels_w, double *pixels_h);

@@ -63,8 +63,8 @@ void add_text(FigureScene &s, double x, double y, const std::string &text, doubl
 // A recorded polyline, split where it leaves the neighbourhood of the plot.
 void add_strand_lines(FigureScene &s, const Mapping &m, const FigureStrand &st, int clip)
 {
-    const FigureRgb colour = figure_colour(st.role, st.set);
-    const float width = st.role == FIGURE_FIELD ? 0.6f : 0.8f;
+    const FigureRgb colour = figure_colour(st.info.role, st.info.set);
+    const float width = st.info.role == FIGURE_FIELD ? 0.6f : 0.8f;
     std::vector<float> xy;
     for (size_t i = 0; i + 1 < st.xy.size(); i += 2) {
         const double x = m.px(st.xy[i]), y = m.py(st.xy[i + 1]);
@@ -84,8 +84,8 @@ void add_strand_lines(FigureScene &s, const Mapping &m, const FigureStrand &st, 
 void add_strand_dots(FigureScene &s, const Mapping &m, const FigureStrand &st, int clip)
 {
     FigureDots d;
-    d.colour = figure_colour(st.role, st.set);
-    d.radius = st.role == FIGURE_MARK ? 2.5f : st.role == FIGURE_GRID ? 0.9f : 1.1f;
+    d.colour = figure_colour(st.info.role, st.info.set);
+    d.radius = st.info.role == FIGURE_MARK ? 2.5f : st.info.role == FIGURE_GRID ? 0.9f : 1.1f;
     d.clip = clip;
     for (size_t i = 0; i + 1 < st.xy.size(); i += 2) {
         d.xy.push_back(float(m.px(st.xy[i])));
@@ -166,8 +166,8 @@ void add_panel(FigureScene &s, const FigurePanel &p)
     s.clips.push_back({p.x, p.y, p.w, p.h});
     if (p.kind == VIEW_STAIRS) add_stairs_lines(s, p, m, clip);
     const FigureView &v = figure_views[p.kind];
-    for (const FigureStrand &st : v.strands) {
-        if (st.dots) add_strand_dots(s, m, st, clip);
+    for (const FigureStrand &st : figure_strands(p.kind)) {
+        if (st.info.dots) add_strand_dots(s, m, st, clip);
         else add_strand_lines(s, m, st, clip);
     }
     const float x1 = float(p.x), y1 = float(p.y), x2 = float(p.x + p.w), y2 = float(p.y + p.h);
@@ -178,7 +178,7 @@ void add_panel(FigureScene &s, const FigurePanel &p)
     add_text(s, p.x + p.w / 2, p.y + p.h + 30, xname, 9, ANCHOR_MIDDLE);
     if (!yname.empty()) add_text(s, p.x - 46, p.y + p.h / 2, yname, 9, ANCHOR_MIDDLE, true);
     std::string title = panel_title(p.kind);
-    if (v.dropped > 0) title += " (the first " + std::to_string(v.points) + " points)";
+    if (v.dropped > 0) title += " (the first " + std::to_string(v.points.size()) + " points)";
     add_text(s, p.x, p.y - 8, title, 10, ANCHOR_START);
 }
 

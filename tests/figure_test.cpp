@@ -415,9 +415,9 @@ TEST_F(Figure, PdfRendersTheRunsShapeAndItsText)
 
 TEST_F(Figure, ClearEmptiesTheViewsGeometryAndNoPlotViewIsSaid)
 {
-    EXPECT_GT(figure_views[VIEW_PHASE_PORT].points, 100u);
+    EXPECT_GT(figure_views[VIEW_PHASE_PORT].points.size(), 100u);
     clear_views();
-    EXPECT_EQ(figure_views[VIEW_PHASE_PORT].points, 0u);
+    EXPECT_EQ(figure_views[VIEW_PHASE_PORT].points.size(), 0u);
     EXPECT_TRUE(figure_views[VIEW_PHASE_PORT].strands.empty());
     setup.top_view = VIEW_EQUATION;
     RunDirectory dir("figure_none");
@@ -443,7 +443,7 @@ TEST(FigureRecord, MergesWithinAQuarterPixelAndStaysBounded)
         for (int i = 0; i <= 10; ++i) figure_line_to(VIEW_PHASE_PORT, FIGURE_ORBIT, 0, 50 + i * c.apart * pixel, 50, i == 0);
         // Merged points measure from the last kept one: 0.2 px steps keep
         // every second one or so, never all.
-        const size_t kept = figure_views[VIEW_PHASE_PORT].points;
+        const size_t kept = figure_views[VIEW_PHASE_PORT].points.size();
         if (c.kept == 1) EXPECT_LT(kept, 11u) << c.apart;
         else EXPECT_EQ(kept, c.kept) << c.apart;
     }
@@ -451,16 +451,22 @@ TEST(FigureRecord, MergesWithinAQuarterPixelAndStaysBounded)
     figure_clear(VIEW_PHASE_PORT);
     for (int i = 0; i < 3; ++i) figure_add_point(VIEW_PHASE_PORT, FIGURE_ORBIT, 1, 10, 10);
     figure_add_point(VIEW_PHASE_PORT, FIGURE_ORBIT, 1, 200, 10);
-    EXPECT_EQ(figure_views[VIEW_PHASE_PORT].points, 1u);
+    EXPECT_EQ(figure_views[VIEW_PHASE_PORT].points.size(), 1u);
     // A long run keeps at most the bound and counts the rest.
     figure_clear(VIEW_PHASE_PORT);
     const size_t total = FIGURE_MAX_POINTS + 1000;
     for (size_t i = 0; i < total; ++i)
         figure_line_to(VIEW_PHASE_PORT, FIGURE_ORBIT, 0, double(i % 1000) / 10, double(i / 1000 % 100), i == 0);
-    EXPECT_EQ(figure_views[VIEW_PHASE_PORT].points, FIGURE_MAX_POINTS);
+    EXPECT_EQ(figure_views[VIEW_PHASE_PORT].points.size(), FIGURE_MAX_POINTS);
     EXPECT_EQ(figure_views[VIEW_PHASE_PORT].dropped, int64_t(total - FIGURE_MAX_POINTS));
+    // Strands past their bound count too; a wiped view starts again.
     figure_clear(VIEW_PHASE_PORT);
-    EXPECT_EQ(figure_views[VIEW_PHASE_PORT].strands.capacity(), 0u);
+    for (size_t i = 0; i < FIGURE_MAX_STRANDS + 10; ++i) figure_segment(VIEW_PHASE_PORT, FIGURE_FIELD, 1, 1, 2, 2);
+    EXPECT_EQ(figure_views[VIEW_PHASE_PORT].strands.size(), FIGURE_MAX_STRANDS);
+    EXPECT_EQ(figure_views[VIEW_PHASE_PORT].dropped, 10);
+    figure_clear(VIEW_PHASE_PORT);
+    EXPECT_TRUE(figure_views[VIEW_PHASE_PORT].points.empty());
+    EXPECT_EQ(figure_views[VIEW_PHASE_PORT].dropped, 0);
 }
 
 TEST(FigureTicks, RoundValuesForEveryRange)
