@@ -6,7 +6,9 @@
 // record's own rules: merging, the bound, clearing with the view.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <expat.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cmath>
 #include <cstdio>
@@ -29,6 +31,18 @@
 #include "tests/support/key_feed.h"
 
 namespace {
+
+// cairo's text keeps fontconfig's caches for the life of the process; given
+// back at its end, so that the leak check sees only the program's own.
+class FontCaches : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        cairo_debug_reset_static_data();
+        FcFini();
+    }
+};
+const auto *const font_caches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 struct Point {
     double x, y;
