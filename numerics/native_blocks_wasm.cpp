@@ -12,13 +12,8 @@
 #include "equations/builtins.h"
 #include "expr/current_rows.h"
 #include "expr/wasm_emit.h"
-#include "shell/records/setup_state.h"
 
 namespace {
-
-// Up to n steps from x with step h; returns the steps taken. x gets the
-// last good state; next gets it too, meaningful when all n were taken.
-using WasmBlock = int (*)(double *x, double *next, int n, double h);
 
 // Locals of the block: the parameters x, next, n and h, the i32 locals done
 // and fine, then f64 locals handed out in order.
@@ -247,7 +242,9 @@ int write_block(BlockWriter &w, int algorithm)
     return 1;
 }
 
-// The block's function entered into the table; 0 when it cannot be made.
+// The block's function entered into the table, a StepBlock: up to n steps
+// from x with step h, the steps taken returned, x and next given the last
+// good state. 0 when it cannot be made.
 int make_block(const NativeRowsSource &source, int algorithm)
 {
     BlockWriter w{{}, source, source.count};
@@ -271,17 +268,6 @@ struct Slot {
     int block = 0;   // table slot, 0 for none
 };
 Slot slots[4];
-WasmBlock running = nullptr;   // the block the last request handed out
-
-// The StepBlock around the running block: the flag of a set that left the
-// bounds is the caller's record, set here.
-int run_block(double *x, double *next, int n)
-{
-    const int done = running(x, next, n, setup.step_size);
-    if (done < n)
-        orbit_run.ic_out_of_bounds[orbit_run.current_ic] = 1;
-    return done;
-}
 
 } // namespace
 
@@ -296,10 +282,8 @@ StepBlock native_step_block(int algorithm)
         slot.block = make_block(*source, algorithm);
         slot.serial = source->serial;
     }
-    if (!slot.block)
-        return nullptr;
-    running = reinterpret_cast<WasmBlock>(uintptr_t(slot.block));
-    return run_block;
+    // A slot of the table is the function pointer that calls it.
+    return slot.block ? reinterpret_cast<StepBlock>(uintptr_t(slot.block)) : nullptr;
 }
 
 void prepare_native_step_blocks()

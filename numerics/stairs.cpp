@@ -135,11 +135,14 @@ void draw_stairs()
     }
     show_notice(setup.ic_count == 1 ? "Computing 1d Stairs ..."
                                     : "Computing 1d Stairs for the 1st Initial Condition only ...");
+    // The Stairs view stays selected between its points, as during a run.
+    keep_point_selection(true);
     if (draw_graph() && run_transient()) {
         // The cobweb starts on the x axis.
         plot_stairs_point(stairs_x, 0, 1);
         extend_stairs(setup.t_start);
     }
+    keep_point_selection(false);
     show_notice(" ");
     setup.extend_allowed = 1;
 }
@@ -148,6 +151,7 @@ void extend_stairs(double from_time)
 {
     const long last = iterations_to(setup.t_end);
     watch_run_messages(0);
+    keep_point_selection(true);
     long since_poll = 0;
     for (long k = iterations_to(from_time); k < last; k++) {
         double y = stairs_x;
@@ -166,5 +170,6 @@ void extend_stairs(double from_time)
         if (stopped_here())
             break;
     }
+    keep_point_selection(false);
     watch_run_messages(-1);
 }

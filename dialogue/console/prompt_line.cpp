@@ -197,8 +197,8 @@ void show_computing(int on)
 
 void advance_progress(double t, double unit, int colour)
 {
-    gk_set_viewport(0.2f, 0.969f, 0.982f, 0.985f, -1, -1);
-    gk_set_world(0, 0, 1000, 500);
+    static const float BAR_VIEWPORT[4] = {0.2f, 0.969f, 0.982f, 0.985f};
+    static const float BAR_WORLD[4] = {0, 0, 1000, 500};
     // Steps past the bar's end only repaint its last segment; the clamp
     // keeps the step number inside 32 bits for any time and step.
     double steps = t / setup.step_size + 0.005;
@@ -209,8 +209,8 @@ void advance_progress(double t, double unit, int colour)
     int32_t n = (int32_t)steps;
     float right = (float)(unit * n);
     float left = (float)(right - unit);
-    gk_set_colour(colour);
-    gk_bar(left, 0, right, 500);
+    // Aside: the run's plot area stays selected between its points.
+    gk_bar_aside(BAR_VIEWPORT, BAR_WORLD, colour, left, 0, right, 500);
 }
 
 int ask_abort(int kind)

@@ -28,6 +28,8 @@ void show_notice_until_key(const char *text);
 void keep_notice_until_key();
 // on == 1: "Computing..." and the empty progress bar; otherwise a blank line.
 void show_computing(int on);
+// The progress bar's segment of the step at time t, unit bar units wide;
+// the kernel's selection (a run's plot area) is left as it was.
 void advance_progress(double t, double unit, int colour);
 void message_pause();
 

@@ -59,6 +59,13 @@ void gk_update_world_mapping() {
 }
 
 void gk_fill_rect(const PixelRect &r, uint8_t c) {
+    if (r.left > r.right) return;
+    // With no overlay shown every pixel goes to the framebuffer: whole rows.
+    if (!gk_overlays_shown) {
+        for (int y = r.top; y <= r.bottom; ++y)
+            std::memset(&gk_framebuffer[y][r.left], c, size_t(r.right - r.left + 1));
+        return;
+    }
     for (int y = r.top; y <= r.bottom; ++y)
         for (int x = r.left; x <= r.right; ++x) gk_put_pixel(x, y, c);
 }
@@ -205,3 +212,17 @@ int gk_world_to_pixel(float x, float y, int *px, int *py) {
 }
 
 void gk_set_colour(int colour) { gk_state.colour = gk_clamp_colour(colour); }
+
+void gk_bar_aside(const float viewport[4], const float world[4], int colour, float x1, float y1,
+                  float x2, float y2) {
+    // The selection comes back exactly, so whatever was cached under its
+    // serial still describes it.
+    const KernelState kept = gk_state;
+    const uint32_t serial = gk_selection_serial;
+    gk_set_viewport(viewport[0], viewport[1], viewport[2], viewport[3], -1, -1);
+    gk_set_world(world[0], world[1], world[2], world[3]);
+    gk_set_colour(colour);
+    gk_bar(x1, y1, x2, y2);
+    gk_state = kept;
+    gk_selection_serial = serial;
+}

@@ -72,6 +72,13 @@ void gk_point(float x, float y);
 // Outline; the current point stays where it was.
 void gk_box(float x1, float y1, float x2, float y2);
 void gk_bar(float x1, float y1, float x2, float y2);
+// gk_bar in colour colour of the world window `world` (xmin, ymin, xmax,
+// ymax) over the viewport `viewport` (x1, y1, x2, y2), the same pixels as
+// selecting them first would give, with the selection, the colour and the
+// selection serial left as they were: for a bar painted between the points
+// of a run without costing the run its plot area.
+void gk_bar_aside(const float viewport[4], const float world[4], int colour, float x1, float y1,
+                  float x2, float y2);
 
 // The cross-hair and the text cursor are overlays: drawing under them updates
 // the hidden picture, which comes back when they move or go off.
