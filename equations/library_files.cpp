@@ -4,7 +4,10 @@
 // removal that put them in place, then carries the journal out. Killed
 // before the journal is in place, the edit is undone at the next start;
 // after it, it is finished: the three files change together or not at all.
-// Reads the EquationTable; messages through the prompt line.
+// The edit holds the lock on files/ throughout and writes from the old files
+// read whole and found to be what the table was loaded from
+// (library_snapshot.h). Reads the EquationTable; messages through the
+// prompt line.
 #include "equations/library_files.h"
 
 #include <unistd.h>

@@ -195,6 +195,8 @@ TEST(CommandLine, StopSignalsEndALongRunCleanly)
     for (int signal : {SIGTERM, SIGINT}) {
         const std::string base = test_fresh_path("stopped-" + std::to_string(signal));
         const std::string keys = base + ".keys", png = base + ".png", t = base + ".txt";
+        for (const std::string &path : {png, t})
+            std::remove(path.c_str());
         std::ofstream(keys) << "T\n10000000\nG";   // a run to t = 1e7
         const pid_t pid = fork();
         if (pid == 0) {

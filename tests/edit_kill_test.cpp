@@ -224,6 +224,7 @@ protected:
         }
         EXPECT_GT(seen_before, 0);
         EXPECT_GT(seen_after, 0);
+        RecordProperty("kills", step - 1);
         return step - 1;
     }
 
@@ -382,6 +383,32 @@ TEST_F(EditKill, UnfinishedEditHoldsUserRowsUntilTheNextStart)
     start_library();
     EXPECT_EQ(read_folder("files").count("neg.e"), 0u);
     expect_own_formulas("after the next start");
+}
+
+// A journal that start-up cannot carry out (files/userdef has become a
+// folder): the files may be half renamed, so edits are refused and no user
+// equation's rows are read until it can.
+TEST_F(EditKill, StuckJournalAtStartHoldsUserRows)
+{
+    std::ofstream("files/temp", std::ios::binary) << "scratch\n";
+    std::ofstream("files/tempedit", std::ios::binary) << "rename files/temp files/userdef\nend\n";
+    std::remove("files/userdef");
+    ASSERT_EQ(mkdir("files/userdef", 0755), 0);
+    std::ofstream("files/userdef/inside") << "x";
+    reset_program_state();
+    feed_keys("");
+    EXPECT_EQ(finish_interrupted_edit(), EDIT_STUCK);
+    EXPECT_STREQ(library_edit_refusal(0), "An equation edit is unfinished!");
+    EXPECT_EQ(user_rows_held(), 1);
+    setup.last_equation = -1;
+    load_library_file("files/equation");
+    equation_table[FIXED_EQUATIONS] = equation_table[0];   // any user record
+    setup.last_equation = setup.current_equation = FIXED_EQUATIONS;
+    setup.dimension = 2;
+    EXPECT_EQ(load_current_postfix(), 0);
+    std::remove("files/userdef/inside");
+    rmdir("files/userdef");
+    reset_program_state();
 }
 
 // A journal that is not an edit's own (cut short, or naming other files)

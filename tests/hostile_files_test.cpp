@@ -146,8 +146,8 @@ TEST_F(HostileFiles, KeyScriptAndTranscriptAreBounded)
     EXPECT_EQ(run("Qy", "--keys run.keys --transcript /dev/full"), 2);
 }
 
-// files/postfix made special while a user equation is chosen: the rows are
-// not read, and the choice says so.
+// files/postfix made special, or unreadable, while a user equation is
+// chosen: no rows are taken, and the choice says so.
 TEST_F(HostileFiles, SpecialPostfixGivesNoRows)
 {
     char old_cwd[4096];
@@ -165,6 +165,11 @@ TEST_F(HostileFiles, SpecialPostfixGivesNoRows)
         EXPECT_EQ(load_current_postfix(), 0) << KIND_NAMES[kind];
         std::remove("files/postfix");
     }
+    // A read that fails (a folder opens, then cannot be read) is no end of
+    // the file: no rows were read.
+    ASSERT_EQ(mkdir("files/postfix", 0755), 0);
+    EXPECT_EQ(load_current_postfix(), 0);
+    rmdir("files/postfix");
     reset_program_state();
     ASSERT_EQ(chdir(old_cwd), 0);
 }
