@@ -84,7 +84,7 @@ long tangent_block(F f, Tangents &t, long n, bool count)
 {
     using D = Dual<N>;
     const double h = setup.step_size;
-    const int every = setup.algorithm == 0 ? 1 : FLOW_STEPS_PER_QR;
+    const int every = is_map() ? 1 : FLOW_STEPS_PER_QR;
     D a[S] = {}, b[S] = {};
     for (int i = 0; i < N; i++) {
         a[i].v = t.x[i];

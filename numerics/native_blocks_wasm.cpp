@@ -161,10 +161,10 @@ struct BlockWriter {
     int step(int algorithm, const uint32_t *a, const uint32_t *b, uint32_t half_h, uint32_t sixth_h)
     {
         switch (algorithm) {
-        case 0: return difference(a, b);
-        case 1: return euler(a, b);
-        case 2: return improved_euler(a, b, half_h);
-        case 3: return runge_kutta(a, b, half_h, sixth_h);
+        case ALGORITHM_DIFFERENCE: return difference(a, b);
+        case ALGORITHM_EULER: return euler(a, b);
+        case ALGORITHM_IMPROVED_EULER: return improved_euler(a, b, half_h);
+        case ALGORITHM_RUNGE_KUTTA: return runge_kutta(a, b, half_h, sixth_h);
         default: return 0;
         }
     }
@@ -267,14 +267,14 @@ struct Slot {
     unsigned serial = 0;
     int block = 0;   // table slot, 0 for none
 };
-Slot slots[4];
+Slot slots[ALGORITHM_COUNT];
 
 } // namespace
 
 StepBlock native_step_block(int algorithm)
 {
     const NativeRowsSource *source = native_rows_source();
-    if (!source || algorithm < 0 || algorithm > 3)
+    if (!source || !is_algorithm(algorithm))
         return nullptr;
     Slot &slot = slots[algorithm];
     if (slot.serial != source->serial) {
@@ -288,6 +288,6 @@ StepBlock native_step_block(int algorithm)
 
 void prepare_native_step_blocks()
 {
-    for (int algorithm = 0; algorithm < 4; algorithm++)
+    for (int algorithm = 0; algorithm < ALGORITHM_COUNT; algorithm++)
         native_step_block(algorithm);
 }
