@@ -28,8 +28,12 @@ const char *const LOCK = "files/lock";
 // Far above 100 records and their rows; a larger file is not a library.
 constexpr size_t LIBRARY_FILE_LIMIT = 1 << 20;
 
-int file_steps = 0;   // file operations of the edit under way
-int lock_fd = -1;     // files/lock while an edit holds it
+// The library edit under way.
+struct LibraryEdit {
+    int file_steps = 0;   // its file operations
+    int lock_fd = -1;     // files/lock while it holds it
+};
+LibraryEdit edit;
 
 // The bytes of path in out: 1, or 0 when it cannot be read whole (a read or
 // close failing, not a regular file, too large). A missing file is empty.
@@ -141,15 +145,15 @@ int postfix_matches(const std::vector<std::string> &rows, int last)
 
 void start_library_file_steps()
 {
-    file_steps = 0;
+    edit.file_steps = 0;
 }
 
 int library_file_step()
 {
-    ++file_steps;
+    ++edit.file_steps;
     if (before_library_file_step)
-        before_library_file_step(file_steps);
-    return library_file_fault ? library_file_fault(file_steps) : 0;
+        before_library_file_step(edit.file_steps);
+    return library_file_fault ? library_file_fault(edit.file_steps) : 0;
 }
 
 int take_edit_lock()
@@ -169,7 +173,7 @@ int take_edit_lock()
         show_message("Another program is changing the equations!");
         return 0;
     }
-    lock_fd = fd;
+    edit.lock_fd = fd;
     return 1;
 }
 
@@ -182,15 +186,15 @@ int take_start_up_lock()
         close(fd);
         return 0;
     }
-    lock_fd = fd;
+    edit.lock_fd = fd;
     return 1;
 }
 
 void release_edit_lock()
 {
-    if (lock_fd >= 0)
-        close(lock_fd);   // which releases the lock
-    lock_fd = -1;
+    if (edit.lock_fd >= 0)
+        close(edit.lock_fd);   // which releases the lock
+    edit.lock_fd = -1;
 }
 
 int read_library_snapshot(int last, LibrarySnapshot &snapshot)

@@ -28,17 +28,23 @@ struct RowsKey {
 // Why the rows cannot be used, told at the first evaluation after a build.
 enum RowsFault { FAULT_NONE, FAULT_NOT_LOADED, FAULT_DAMAGED, FAULT_HELD };
 
-CompiledRows compiled;
-NativeRows native = nullptr;   // the same rows as machine code, when made
-int native_allowed = 1;
-NativeRowsSource source;       // what native was made from
-RowsKey key;
-int usable = 0;             // 0: every result is 0
-RowsFault fault = FAULT_NONE;
-int fault_pending = 0;      // the fault is yet to be told
-unsigned generation = 1;    // moves on at every change told
-int rows_complete = 1;      // 0 after a load that could not read every row
-int rows_held = 0;          // 1 while an equation edit is unfinished
+// The cache of the current rows: the forms that run, what they were made
+// from, and the fault owed. generation and source.serial only ever grow,
+// so that nothing made from older rows is taken for the current ones.
+struct RowsCache {
+    CompiledRows compiled;
+    NativeRows native = nullptr;   // the same rows as machine code, when made
+    int native_allowed = 1;
+    NativeRowsSource source;       // what native was made from
+    RowsKey key;
+    int usable = 0;                // 0: every result is 0
+    RowsFault fault = FAULT_NONE;
+    int fault_pending = 0;         // the fault is yet to be told
+    unsigned generation = 1;       // moves on at every change told
+    int rows_complete = 1;         // 0 after a load that could not read every row
+    int rows_held = 0;             // 1 while an equation edit is unfinished
+};
+RowsCache cache;
 
 int clamped_dimension()
 {
@@ -48,15 +54,15 @@ int clamped_dimension()
 
 int key_matches()
 {
-    return key.equation == setup.current_equation && key.dimension == setup.dimension
-           && key.generation == generation;
+    return cache.key.equation == setup.current_equation && cache.key.dimension == setup.dimension
+           && cache.key.generation == cache.generation;
 }
 
 void remember_key()
 {
-    key.equation = setup.current_equation;
-    key.dimension = setup.dimension;
-    key.generation = generation;
+    cache.key.equation = setup.current_equation;
+    cache.key.dimension = setup.dimension;
+    cache.key.generation = cache.generation;
 }
 
 // Compiles the rows for the current key, silently; a fault is told at the
@@ -67,43 +73,43 @@ void rebuild()
     remember_key();
     const int k = setup.current_equation;
     const int n = clamped_dimension();
-    usable = 0;
-    fault_pending = 1;
-    release_native_rows(native);
-    native = nullptr;
-    if (rows_held) {
-        fault = FAULT_HELD;
+    cache.usable = 0;
+    cache.fault_pending = 1;
+    release_native_rows(cache.native);
+    cache.native = nullptr;
+    if (cache.rows_held) {
+        cache.fault = FAULT_HELD;
         return;
     }
-    if (!rows_complete) {
-        fault = FAULT_NOT_LOADED;
+    if (!cache.rows_complete) {
+        cache.fault = FAULT_NOT_LOADED;
         return;
     }
     if (k < 0 || k >= MAX_EQUATIONS || n != setup.dimension
-        || !compile_rows(current_postfix, n, equation_table[k], n, compiled)) {
-        fault = FAULT_DAMAGED;
+        || !compile_rows(current_postfix, n, equation_table[k], n, cache.compiled)) {
+        cache.fault = FAULT_DAMAGED;
         return;
     }
-    fault = FAULT_NONE;
-    usable = 1;
-    if (!native_allowed)
+    cache.fault = FAULT_NONE;
+    cache.usable = 1;
+    if (!cache.native_allowed)
         return;
-    native = compile_native_rows(current_postfix, n, equation_table[k], n);
+    cache.native = compile_native_rows(current_postfix, n, equation_table[k], n);
     for (int i = 0; i < n; i++)
-        std::memcpy(source.rows[i], current_postfix[i], sizeof source.rows[i]);
-    source.count = n;
-    source.record = &equation_table[k];
-    source.serial++;
+        std::memcpy(cache.source.rows[i], current_postfix[i], sizeof cache.source.rows[i]);
+    cache.source.count = n;
+    cache.source.record = &equation_table[k];
+    cache.source.serial++;
 }
 
 void tell_fault()
 {
-    fault_pending = 0;
-    if (fault == FAULT_DAMAGED)
+    cache.fault_pending = 0;
+    if (cache.fault == FAULT_DAMAGED)
         show_message("ERROR detected!!!");
-    if (fault != FAULT_NONE)
+    if (cache.fault != FAULT_NONE)
         show_message("ERROR - check postfix file!!!");
-    if (fault == FAULT_HELD)
+    if (cache.fault == FAULT_HELD)
         show_message("An equation edit is unfinished!");
 }
 
@@ -123,7 +129,7 @@ int read_postfix_rows(int equation, int dimension, char rows[][POSTFIX_LENGTH + 
     // from elsewhere must not index past them.
     if (dimension < 1 || dimension > MAX_DIMENSION)
         return -1;
-    std::FILE *file = rows_held ? nullptr : open_regular_file("files/postfix");
+    std::FILE *file = cache.rows_held ? nullptr : open_regular_file("files/postfix");
     if (!file)
         return -1;
     // A word that does not fit is damaged, among the skipped rows too: the
@@ -165,81 +171,81 @@ int load_current_postfix()
 
 void hold_user_rows(int held)
 {
-    rows_held = held ? 1 : 0;
-    generation++;
+    cache.rows_held = held ? 1 : 0;
+    cache.generation++;
     rebuild_for_user_equation();
 }
 
 int user_rows_held()
 {
-    return rows_held;
+    return cache.rows_held;
 }
 
 void note_postfix_rows(int complete)
 {
-    generation++;
-    rows_complete = complete ? 1 : 0;
+    cache.generation++;
+    cache.rows_complete = complete ? 1 : 0;
     rebuild_for_user_equation();
 }
 
 void reset_current_rows()
 {
-    release_native_rows(native);
-    native = nullptr;
-    usable = 0;
-    fault = FAULT_NONE;
-    fault_pending = 0;
-    rows_complete = 1;
-    rows_held = 0;
-    native_allowed = 1;
-    generation++;
+    release_native_rows(cache.native);
+    cache.native = nullptr;
+    cache.usable = 0;
+    cache.fault = FAULT_NONE;
+    cache.fault_pending = 0;
+    cache.rows_complete = 1;
+    cache.rows_held = 0;
+    cache.native_allowed = 1;
+    cache.generation++;
 }
 
 void forget_compiled_rows()
 {
-    generation++;
+    cache.generation++;
     rebuild_for_user_equation();
 }
 
 void use_native_rows(int allowed)
 {
-    native_allowed = allowed ? 1 : 0;
-    generation++;
+    cache.native_allowed = allowed ? 1 : 0;
+    cache.generation++;
 }
 
 int native_rows_in_use()
 {
     if (!key_matches())
         rebuild();
-    return native != nullptr;
+    return cache.native != nullptr;
 }
 
 const NativeRowsSource *native_rows_source()
 {
-    return native_rows_in_use() ? &source : nullptr;
+    return native_rows_in_use() ? &cache.source : nullptr;
 }
 
 const CompiledRows *current_compiled_rows()
 {
     if (!key_matches())
         rebuild();
-    if (fault_pending)
+    if (cache.fault_pending)
         tell_fault();
-    return usable ? &compiled : nullptr;
+    return cache.usable ? &cache.compiled : nullptr;
 }
 
 void evaluate_current_rows(const double *x, double *r)
 {
     if (!key_matches())
         rebuild();
-    if (fault_pending)
+    if (cache.fault_pending)
         tell_fault();
-    if (native) {
-        native(x, r);
+    if (cache.native) {
+        cache.native(x, r);
         return;
     }
-    if (usable) {
-        run_rows(compiled, x, r);
+    if (cache.usable) {
+        run_rows(cache.compiled, x, r);
         return;
     }
     for (int i = 0; i < clamped_dimension(); i++)

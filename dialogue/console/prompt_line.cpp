@@ -19,10 +19,15 @@
 
 constexpr int MESSAGE_PAUSE_MS = 600;
 
-// The running computation whose messages are watched (-1: none), and
-// whether the user aborted it at one of them.
-static int watched_run = -1;
-static int run_aborted = 0;
+// The prompt line's state between calls, put back by reset_prompt_line.
+struct PromptLineState {
+    int watched_run = -1;   // the running computation whose messages are watched; -1 none
+    int run_aborted = 0;    // the user aborted it at one of them
+    int escape_ends = 0;    // Escape ends a prompt
+    int last_escaped = 0;   // the last prompt ended so
+    int held_key = -1;      // a key read ahead by show_notice_until_key, owed to the next prompt
+};
+static PromptLineState prompt_state;
 
 static void select_prompt_line(int frame_colour, int clear_colour)
 {
@@ -38,27 +43,20 @@ static void draw_line_text(const char *text, int colour)
     gk_text(text);
 }
 
-// Whether Escape ends a prompt, and whether the last one ended so.
-static int escape_ends = 0;
-static int last_escaped = 0;
-
 void escape_ends_prompts(int on)
 {
-    escape_ends = on ? 1 : 0;
+    prompt_state.escape_ends = on ? 1 : 0;
 }
 
 int prompt_escaped()
 {
-    return last_escaped;
+    return prompt_state.last_escaped;
 }
-
-// A key read ahead by show_notice_until_key, owed to the next prompt; -1 none.
-static int held_key = -1;
 
 static int next_key()
 {
-    int key = held_key;
-    held_key = -1;
+    int key = prompt_state.held_key;
+    prompt_state.held_key = -1;
     return key >= 0 ? key : kb_read_key();
 }
 
@@ -75,7 +73,7 @@ static int edit_on_prompt_line(const char *prompt, char *answer, int max_len, in
     LineEditor ed;
     line_editor_start(ed, max_len);
     ed.take_extended = extended != nullptr;
-    ed.escape_ends = escape_ends;
+    ed.escape_ends = prompt_state.escape_ends;
     gk_set_text_colours(3, 0);
     while (!ed.done) {
         char removed = 0;
@@ -110,7 +108,7 @@ static int edit_on_prompt_line(const char *prompt, char *answer, int max_len, in
     transcript_line("prompt", line);
     if (extended)
         *extended = ed.extended;
-    last_escaped = ed.escaped;
+    prompt_state.last_escaped = ed.escaped;
     if (ed.escaped)
         answer[0] = '\0';
     return ed.non_empty;
@@ -134,7 +132,7 @@ void message_pause()
 
 void show_message(const char *text)
 {
-    if (run_aborted)
+    if (prompt_state.run_aborted)
         return;
     transcript_line("message", text);
     select_prompt_line(-1, 0);
@@ -145,8 +143,8 @@ void show_message(const char *text)
     draw_line_text(text, 0);
     // A computation that shows a message at every evaluation polls only
     // between its steps, many messages apart: the key is taken here.
-    if (watched_run >= 0 && kb_key_waiting() && ask_abort(watched_run))
-        run_aborted = 1;
+    if (prompt_state.watched_run >= 0 && kb_key_waiting() && ask_abort(prompt_state.watched_run))
+        prompt_state.run_aborted = 1;
 }
 
 void show_message_f(const char *format, ...)
@@ -175,7 +173,7 @@ void show_notice_until_key(const char *text)
 
 void keep_notice_until_key()
 {
-    held_key = next_key();
+    prompt_state.held_key = next_key();
     select_prompt_line(-1, 0);
 }
 
@@ -234,20 +232,16 @@ int ask_abort(int kind)
 
 void watch_run_messages(int kind)
 {
-    watched_run = kind;
-    run_aborted = 0;
+    prompt_state.watched_run = kind;
+    prompt_state.run_aborted = 0;
 }
 
 int aborted_at_message()
 {
-    return run_aborted;
+    return prompt_state.run_aborted;
 }
 
 void reset_prompt_line()
 {
-    watched_run = -1;
-    run_aborted = 0;
-    held_key = -1;
-    escape_ends = 0;
-    last_escaped = 0;
+    prompt_state = PromptLineState();
 }

@@ -12,8 +12,12 @@
 
 #include "graphics/kernel/key_script.h"
 
-static std::FILE *transcript_file = nullptr;
-static int transcript_failed = 0;   // a line was lost
+// The transcript being written.
+struct Transcript {
+    std::FILE *file = nullptr;
+    int failed = 0;   // a line was lost
+};
+static Transcript transcript;
 
 int transcript_open(const char *path)
 {
@@ -24,25 +28,25 @@ int transcript_open(const char *path)
         close(fd);
         return 0;
     }
-    transcript_file = fd >= 0 ? fdopen(fd, "a") : nullptr;
-    if (!transcript_file && fd >= 0)
+    transcript.file = fd >= 0 ? fdopen(fd, "a") : nullptr;
+    if (!transcript.file && fd >= 0)
         close(fd);
-    return transcript_file != nullptr;
+    return transcript.file != nullptr;
 }
 
 int transcript_close()
 {
-    int fine = !transcript_failed;
-    if (transcript_file)
-        fine = std::fclose(transcript_file) == 0 && fine;
-    transcript_file = nullptr;
-    transcript_failed = 0;
+    int fine = !transcript.failed;
+    if (transcript.file)
+        fine = std::fclose(transcript.file) == 0 && fine;
+    transcript.file = nullptr;
+    transcript.failed = 0;
     return fine;
 }
 
 void transcript_line(const char *kind, const char *text)
 {
-    if (!transcript_file)
+    if (!transcript.file)
         return;
     if (text) {
         // An answer or a message that echoes one may hold Escape or other
@@ -51,9 +55,9 @@ void transcript_line(const char *kind, const char *text)
         std::string line;
         for (const unsigned char *c = (const unsigned char *)text; *c; c++)
             append_key_notation(line, *c);
-        std::fprintf(transcript_file, "%s: %s\n", kind, line.c_str());
+        std::fprintf(transcript.file, "%s: %s\n", kind, line.c_str());
     } else
-        std::fprintf(transcript_file, "%s\n", kind);
-    if (std::fflush(transcript_file) != 0 || std::ferror(transcript_file))
-        transcript_failed = 1;
+        std::fprintf(transcript.file, "%s\n", kind);
+    if (std::fflush(transcript.file) != 0 || std::ferror(transcript.file))
+        transcript.failed = 1;
 }
