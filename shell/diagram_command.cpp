@@ -18,7 +18,10 @@
 
 namespace {
 
-constexpr int FRAME_MS = 16;          // the picture and the keys looked at this often
+// The keys are looked at, and the finished columns drawn, this often: a
+// computation's abort check sees a key within a few polls, as in a Go.
+constexpr int POLL_MS = 1;
+constexpr int SLICE_MS = 16;          // this thread's own columns between two looks
 constexpr int PROGRESS_COLOUR = 2;
 constexpr int MIN_ZOOM_PIXELS = 2;    // a smaller rectangle zooms nothing
 
@@ -100,8 +103,8 @@ void compute_and_draw()
         start_diagram_exponents(orbit_diagram, plot.width(), abort_poll);
     int shown = 0;
     for (;;) {
-        const int exponents = here ? compute_diagram_exponents(FRAME_MS) : exponents_done();
-        const bool all = wait_diagram(here && !diagram_exponents_done() ? 0 : FRAME_MS);
+        const int exponents = here ? compute_diagram_exponents(SLICE_MS) : exponents_done();
+        const bool all = wait_diagram(here && !diagram_exponents_done() ? 0 : POLL_MS);
         const int done = draw_done_columns(plot, drawn, orbit_diagram.points) + exponents;
         show_progress(done, shown, diagram_picture.columns);
         shown = done;

@@ -62,7 +62,7 @@ private:
         static const char LETTERS[] = "GCDASTXEPIWJUVOQBFMRHNYZKLgcdastxepiwjuvoqbfmrhnyzkl13";
         static const char *const EXTENDED[] = {
             "<Up>", "<Down>", "<Left>", "<Right>", "<Home>", "<End>", "<PgUp>", "<PgDn>",
-            "<Ins>", "<Del>", "<F1>", "<F2>", "<F5>", "<F10>", "<Tab>"};
+            "<Ins>", "<Del>", "<F1>", "<F2>", "<F3>", "<F5>", "<F10>", "<Tab>"};
         const uint64_t r = below(100);
         if (r < 34)
             return std::string(1, LETTERS[below(sizeof LETTERS - 1)]);
@@ -88,6 +88,9 @@ private:
             return "<Key " + std::to_string(1 + below(255)) + ">";
         if (r < 98)
             return "<lt>";
+        if (r < 99)
+            return "<Drag " + std::to_string(below(640)) + " " + std::to_string(below(350)) + " " +
+                   std::to_string(below(640)) + " " + std::to_string(below(350)) + ">";
         return "e";
     }
 
