@@ -1,6 +1,6 @@
-// The F1 help: the command texts of the three menus, the equations of the
-// current dimension and kind, and the drawing over the view area. Reads the
-// menus' commands from their tables, handed in by the menu loop.
+// The F1 help: the lines of the three menus' commands, the equations of the
+// current dimension and kind, and the drawing over the view area. The
+// commands and their texts come from the menus' rows, handed in by the loop.
 #include "shell/menu_help.h"
 
 #include <cstdio>
@@ -16,77 +16,7 @@
 
 namespace {
 
-struct CommandText {
-    int menu;
-    char key;
-    const char *name;   // for keys without a button
-    const char *text;
-};
-
-const CommandText COMMAND_TEXTS[] = {
-    {MENU_NUMERICS, 'G', nullptr, "computes the orbits from the ICs into the open views"},
-    {MENU_NUMERICS, 'C', nullptr, "wipes the plots and draws their axes again"},
-    {MENU_NUMERICS, 'D', nullptr, "asks the dimension (1..9), picks an equation of it"},
-    {MENU_NUMERICS, 'A', nullptr, "lists the methods Difference, Euler, ImpEuler, R-K"},
-    {MENU_NUMERICS, 'S', nullptr, "asks the step size"},
-    {MENU_NUMERICS, 'T', nullptr, "asks the start and the end time"},
-    {MENU_NUMERICS, 'X', nullptr, "asks a later end time, continues the last run"},
-    {MENU_NUMERICS, 'E', nullptr, "lists the equations below, asks a name"},
-    {MENU_NUMERICS, 'P', nullptr, "lists the parameters, asks their new values"},
-    {MENU_NUMERICS, 'I', nullptr, "asks up to six sets of initial conditions"},
-    {MENU_NUMERICS, 'W', nullptr, "asks the minima and maxima of the plot window"},
-    {MENU_NUMERICS, 'J', nullptr, "asks how many steps make one plotted point"},
-    {MENU_NUMERICS, 'U', nullptr, "goes to the UTILITIES menu"},
-    {MENU_NUMERICS, 'V', nullptr, "goes to the VISUALAID menu"},
-    {MENU_NUMERICS, 'O', nullptr, "computes backward and forward from the ICs"},
-    {MENU_NUMERICS, 'Q', nullptr, "asks whether to leave the program"},
-
-    {MENU_UTILITIES, 'T', nullptr, "asks the TOP and the BOTTOM view"},
-    {MENU_UTILITIES, 'B', nullptr, "asks one view for the whole view area"},
-    {MENU_UTILITIES, 'X', nullptr, "asks the coordinate and range of Xi vs. T"},
-    {MENU_UTILITIES, 'F', nullptr, "draws the flow of a planar system"},
-    {MENU_UTILITIES, 'D', nullptr, "draws the direction field of a planar system"},
-    {MENU_UTILITIES, 'M', nullptr, "asks the cut plane of the Poincare map (dim >= 3)"},
-    {MENU_UTILITIES, '1', nullptr, "asks the power n of the 1d Stairs (dim 1)"},
-    {MENU_UTILITIES, 'S', nullptr, "asks a file name, saves the settings of the screen"},
-    {MENU_UTILITIES, 'R', nullptr, "asks a file name, draws the screens saved in it"},
-    {MENU_UTILITIES, 'A', nullptr, "adds or deletes an equation typed as formulas"},
-    {MENU_UTILITIES, 'W', nullptr, "asks a file name, lists the orbits' Xi into it"},
-    {MENU_UTILITIES, 'P', nullptr, "asks a file name, lists the Poincare crossings"},
-    {MENU_UTILITIES, 'N', nullptr, "goes to the NUMERICS menu"},
-    {MENU_UTILITIES, 'V', nullptr, "goes to the VISUALAID menu"},
-    {MENU_UTILITIES, 'E', nullptr, "prints the screen on an Epson/IBM printer"},
-    {MENU_UTILITIES, 'H', nullptr, "prints the screen on an HP LaserJet+ printer"},
-    {MENU_UTILITIES, 'Q', nullptr, "asks whether to leave the program"},
-    {MENU_UTILITIES, 'G', "Go", "computes the orbits, as in NUMERICS"},
-    {MENU_UTILITIES, 'C', "Clear", "wipes the plots, as in NUMERICS"},
-
-    {MENU_VISUALAID, 'G', nullptr, "computes the orbits from the ICs into the open views"},
-    {MENU_VISUALAID, 'C', nullptr, "wipes the plots and draws their axes again"},
-    {MENU_VISUALAID, '3', nullptr, "asks which coordinates the x, y and z axes show"},
-    {MENU_VISUALAID, 'X', nullptr, "asks degrees, turns the 3-D picture about X"},
-    {MENU_VISUALAID, 'Y', nullptr, "asks degrees, turns the 3-D picture about Y"},
-    {MENU_VISUALAID, 'Z', nullptr, "asks degrees, turns the 3-D picture about Z"},
-    {MENU_VISUALAID, 'E', nullptr, "puts the 3-D picture back unrotated"},
-    {MENU_VISUALAID, 'B', nullptr, "toggles rotations about the body's own axes"},
-    {MENU_VISUALAID, 'A', nullptr, "toggles the axes cross"},
-    {MENU_VISUALAID, 'R', nullptr, "toggles the rotated-axes indicator"},
-    {MENU_VISUALAID, 'F', nullptr, "toggles a cross-hair on the newest point"},
-    {MENU_VISUALAID, 'P', nullptr, "asks the view point of the perspective (n: none)"},
-    {MENU_VISUALAID, 'N', nullptr, "goes to the NUMERICS menu"},
-    {MENU_VISUALAID, 'U', nullptr, "goes to the UTILITIES menu"},
-    {MENU_VISUALAID, 'Q', nullptr, "asks whether to leave the program"},
-};
-
 const char *const MENU_NAMES[] = {"", "NUMERICS", "UTILITIES", "VISUALAID"};
-
-const CommandText *find_text(int menu, char key)
-{
-    for (const CommandText &t : COMMAND_TEXTS)
-        if (t.menu == menu && t.key == key)
-            return &t;
-    return nullptr;
-}
 
 struct LineList {
     HelpLine *lines;
@@ -204,10 +134,9 @@ int menu_help_lines(int menu, const HelpCommand *commands, int count, HelpLine *
                   menu >= 1 && menu <= 3 ? MENU_NAMES[menu] : "");
     add_line(l, HELP_TITLE, text);
     for (int i = 0; i < count; i++) {
-        const CommandText *t = find_text(menu, commands[i].key);
-        const char *name = commands[i].name ? commands[i].name : t && t->name ? t->name : "";
+        const char *name = commands[i].name ? commands[i].name : "";
         std::snprintf(text, sizeof text, "%c  %-*.*s%s", commands[i].key, NAME_COLUMNS,
-                      NAME_COLUMNS - 1, name, t ? t->text : "");
+                      NAME_COLUMNS - 1, name, commands[i].text ? commands[i].text : "");
         add_line(l, HELP_COMMAND, text);
     }
     for (const char *note : FUNCTION_KEY_NOTES)

@@ -7,7 +7,8 @@
 // One command of a menu as the help lists it.
 struct HelpCommand {
     char key;          // upper case, as the menu table holds it
-    const char *name;  // the button label; nullptr for a key without a button
+    const char *name;  // the command's label
+    const char *text;  // what it does or asks
 };
 
 constexpr int HELP_LINE_SIZE = 72;   // characters of a line, with the NUL

@@ -1,5 +1,6 @@
 // The three menus NUMERICS, UTILITIES and VISUALAID and the loop that moves
-// between them. Each menu is a table of rows: label, key, command, after-rule.
+// between them. Each menu is a table of rows: label, key, command,
+// after-rule, help text.
 #pragma once
 
 #include "shell/menu_help.h"
@@ -11,6 +12,7 @@ struct MenuRow {
     char key;           // the label's first character, upper case; lower case selects it too
     int (*run)();       // the next MenuId, or 0 to stay in the menu
     unsigned flags;     // what happens around the command (menus.cpp)
+    const char *help;   // what the command does or asks, as the F1 help lists it
 };
 
 // The rows of a menu (MenuId), buttons first in button order; nullptr and
