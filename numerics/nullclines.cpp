@@ -68,7 +68,8 @@ Crossing edge_crossing(const Grid &g, int c, int i0, int j0, int i1, int j1)
 
 void add(std::vector<NullclineSegment> &out, int c, const Crossing &p, const Crossing &q)
 {
-    if (p.found && q.found)
+    // Two crossings on one grid point (a curve through it) make no segment.
+    if (p.found && q.found && (p.x != q.x || p.y != q.y))
         out.push_back(NullclineSegment{c, p.x, p.y, q.x, q.y});
 }
 
