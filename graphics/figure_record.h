@@ -22,8 +22,9 @@ enum FigureRole : uint8_t {
     FIGURE_FIELD,          // direction field segments
     FIGURE_MARK,           // a marked point (an equilibrium found)
     FIGURE_SEPARATRIX,
-    FIGURE_NULLCLINE,
+    FIGURE_NULLCLINE,      // where the horizontal axis' coordinate stands still
     FIGURE_DIAGRAM,        // orbit diagram points
+    FIGURE_NULLCLINE_2,    // where the vertical axis' coordinate stands still
     FIGURE_ROLE_COUNT
 };
 

@@ -86,8 +86,9 @@ void plot_xi_point(int k, double xi, double t);
 void plot_stairs_point(double x, double y, int curve);
 // A point of an analysis curve in colour, in window units of kind 1 or 6:
 // a dot when pen.first is 1 (which it clears), else a line from the pen's
-// last point. The figure record keeps it as role (FIGURE_SEPARATRIX or
-// FIGURE_NULLCLINE) in the set after the six initial conditions' (6 or 7).
+// last point. The figure record keeps it as role (FIGURE_SEPARATRIX, or
+// FIGURE_NULLCLINE or FIGURE_NULLCLINE_2 for the horizontal or the vertical
+// axis' coordinate) in a set after the six initial conditions' (6 or 7).
 void plot_curve_point(int kind, Pen &pen, double x, double y, int colour, int role);
 // The pixels across and down the plot area of kind 1 or 6 (from its window's
 // x_min to x_max and y_min to y_max); 0 when the kind is closed.

@@ -204,6 +204,23 @@ std::string caption_text()
     return c;
 }
 
+// What the colours of the analysis curves mean, where a panel shows them.
+std::string legend_text(const std::vector<FigurePanel> &panels)
+{
+    bool roles[FIGURE_ROLE_COUNT] = {};
+    for (const FigurePanel &p : panels)
+        for (const FigureStrandInfo &st : figure_views[p.kind].strands) roles[st.role] = true;
+    std::string c;
+    char text[96];
+    if (roles[FIGURE_NULLCLINE] || roles[FIGURE_NULLCLINE_2]) {
+        std::snprintf(text, sizeof text, " Nullclines: x%d' = 0 in magenta, x%d' = 0 in blue.", setup.axis_x,
+                      setup.axis_y);
+        c += text;
+    }
+    if (roles[FIGURE_SEPARATRIX]) c += " Separatrices in brown.";
+    return c;
+}
+
 // Words into lines of at most CAPTION_CHARS characters.
 std::vector<std::string> wrapped(const std::string &text)
 {
@@ -254,8 +271,8 @@ FigureRgb figure_colour(int role, int set)
     static const FigureRgb ORBITS[6] = {{0, 128, 140}, {200, 40, 40}, {30, 130, 60},
                                         {20, 20, 20},  {140, 50, 160}, {40, 80, 200}};
     static const FigureRgb ROLES[FIGURE_ROLE_COUNT] = {
-        {0, 0, 0},     {0, 150, 160}, {30, 40, 160}, {190, 30, 30}, {0, 110, 140}, {40, 150, 60},
-        {90, 90, 90},  {210, 150, 0}, {150, 70, 0},  {110, 70, 190}, {20, 20, 20}};
+        {0, 0, 0},    {0, 150, 160}, {30, 40, 160}, {190, 30, 30}, {0, 110, 140}, {40, 150, 60},
+        {90, 90, 90}, {210, 150, 0}, {150, 70, 0},  {170, 30, 170}, {20, 20, 20}, {30, 110, 230}};
     if (role == FIGURE_ORBIT) return ORBITS[set >= 0 && set < 6 ? set : 0];
     return role >= 0 && role < FIGURE_ROLE_COUNT ? ROLES[role] : BLACK;
 }
@@ -288,7 +305,7 @@ bool build_figure(FigureScene &scene)
     if (panels.empty()) return false;
     for (const FigurePanel &p : panels) add_panel(scene, p);
     double y = panels.back().y + panels.back().h + BOTTOM;
-    for (const std::string &line : wrapped(caption_text())) {
+    for (const std::string &line : wrapped(caption_text() + legend_text(panels))) {
         add_text(scene, LEFT, y, line, CAPTION_SIZE, ANCHOR_START);
         y += CAPTION_PITCH;
     }

@@ -46,8 +46,9 @@ int draw_nullclines()
         const int colour = NULLCLINE_COLOURS[s.coordinate];
         Pen pen;
         pen.first = 1;
-        plot_curve_point(VIEW_PHASE_PORT, pen, s.x1, s.y1, colour, FIGURE_NULLCLINE);
-        plot_curve_point(VIEW_PHASE_PORT, pen, s.x2, s.y2, colour, FIGURE_NULLCLINE);
+        const int role = s.coordinate == 0 ? FIGURE_NULLCLINE : FIGURE_NULLCLINE_2;
+        plot_curve_point(VIEW_PHASE_PORT, pen, s.x1, s.y1, colour, role);
+        plot_curve_point(VIEW_PHASE_PORT, pen, s.x2, s.y2, colour, role);
     }
     return 1;
 }

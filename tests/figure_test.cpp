@@ -531,3 +531,25 @@ TEST(FigureKeys, CutPlaneScriptDrawsBothSidesAndTheMap)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FigureKeys, NullclinesAndSeparatricesKeepTheirOwnColours)
+{
+    RunDirectory dir("figure_analysis");
+    // The pendulum's saddle at (pi, 0) is at pixel (394, 82) of the default PhasePort.
+    KalivoResult r = run_kalivo("Ependulum\nG<F2><RightClick 394 82>S<F5>", {}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const SvgContent svg = read_svg("kalivo-figure-1.svg");
+    ASSERT_TRUE(svg.well_formed);
+    std::map<uint32_t, size_t> stroked;
+    for (const Stroke &s : svg.strokes) stroked[s.rgb] += s.points.size();
+    for (FigureRole role : {FIGURE_NULLCLINE, FIGURE_NULLCLINE_2, FIGURE_SEPARATRIX})
+        EXPECT_GT(stroked[rgb_of(figure_colour(role, 0))], 20u) << "role " << int(role);
+    std::string caption;
+    for (const Label &l : svg.labels) caption += l.text + " ";
+    EXPECT_NE(caption.find("Nullclines: x1' = 0 in magenta, x2' = 0 in blue."), std::string::npos) << caption;
+    EXPECT_NE(caption.find("Separatrices in brown."), std::string::npos) << caption;
+}
+
+} // namespace
