@@ -13,6 +13,7 @@
 #include "equations/rhs_dual.h"
 #include "expr/current_rows.h"
 #include "numerics/steppers.h"
+#include "shell/lyapunov_command.h"
 #include "shell/records/setup_state.h"
 #include "tests/support/builtin_records.h"
 
@@ -209,6 +210,32 @@ TEST_F(Lyapunov, EveryBuiltinJacobianMatchesDifferences)
                     << "built-in " << k << " d" << i << "/dx" << j;
             }
         }
+    }
+}
+
+// The F4 command's steps: as many as a Go takes from ic_time to t_end, the
+// transient's those ending no later than its time (slack included).
+TEST_F(Lyapunov, CommandCountsTheStepsOfTheTimeSpan)
+{
+    struct Case {
+        int algorithm;
+        double step, t_end, transient;
+        long steps, skipped;
+    };
+    const Case cases[] = {
+        {3, 0.1, 15.0, 0.0, 150, 0},     {3, 0.1, 15.0, 5.0, 150, 50},
+        {3, 0.1, 15.0, 15.0, 150, 150},  {3, 0.3, 1.0, 0.5, 3, 1},
+        {0, 1.0, 15.0, 0.0, 15, 0},      {0, 0.1, 15.0, 10.0, 15, 10},
+        {3, -0.1, -2.0, -1.0, 20, 10},   {1, 0.01, 0.0, 0.0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        setup.algorithm = c.algorithm;
+        setup.step_size = c.step;
+        setup.t_end = c.t_end;
+        setup.ic_time = 0.0;
+        long skipped = -1;
+        EXPECT_EQ(lyapunov_step_count(c.transient, &skipped), c.steps) << c.step << " " << c.transient;
+        EXPECT_EQ(skipped, c.skipped) << c.step << " " << c.transient;
     }
 }
 
