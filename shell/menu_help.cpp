@@ -41,8 +41,8 @@ const char *const OTHER_EQUATIONS_NOTE[] = {
 };
 const char *const CLOSING_NOTES[] = {
     "Mouse in PhasePort or Cut Plane: left click runs an orbit from",
-    "there, right click finds the nearest equilibrium, a left drag",
-    "sets the window to its rectangle and runs Go.",
+    "there, right click finds the nearest equilibrium (S in a saddle's",
+    "panel: separatrices), a left drag sets the window and runs Go.",
     "The F3 diagram's strip: each column's largest Lyapunov exponent.",
     "Any key returns to the menu.",
 };

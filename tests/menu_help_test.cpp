@@ -85,13 +85,16 @@ TEST_F(MenuHelpLines, EveryCommandHasKeyNameAndText)
 
 // The list follows the dimension and the algorithm's kind, and says how to
 // reach the others.
-// The analysis keys work in every menu, so every menu's help lists them.
+// The analysis keys work in every menu, so every menu's help lists them,
+// and the separatrices a saddle's panel offers.
 TEST_F(MenuHelpLines, EveryMenuListsTheAnalysisKeys)
 {
-    for (int menu : {MENU_NUMERICS, MENU_UTILITIES, MENU_VISUALAID})
-        EXPECT_TRUE(has_line(help_texts(menu),
-                             "F2 nullclines in the PhasePort   F4 Lyapunov exponents of set 1"))
+    for (int menu : {MENU_NUMERICS, MENU_UTILITIES, MENU_VISUALAID}) {
+        const std::vector<std::string> lines = help_texts(menu);
+        EXPECT_TRUE(has_line(lines, "F2 nullclines in the PhasePort   F4 Lyapunov exponents of set 1"))
             << menu;
+        EXPECT_TRUE(mentions(lines, "S in a saddle's")) << menu;
+    }
 }
 
 TEST_F(MenuHelpLines, ListsTheEquationsOfTheCurrentDimensionAndKind)
