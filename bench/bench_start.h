@@ -18,7 +18,7 @@ inline int bench_start(const char *name)
         std::fprintf(stderr, "%s: run from the repository root\n", name);
         return 0;
     }
-    gk_init_graphics(4);
+    gk_init_graphics(GK_EGA_640X350);
     gk_driver_setup(0, 0);
     setup.last_equation = -1;
     if (!load_library_file("files/equation")) {

@@ -28,7 +28,7 @@ void reset_to_default_equation()
 
     if (setup.rotation_axes_on == 1) {
         // Dimension 2 has no 3-D picture: the indicator goes and stays off.
-        update_rotation_indicator(0);
+        update_rotation_indicator(INDICATOR_ERASE);
         setup.rotation_axes_on = 0;
         if (setup.axes_on == 1)
             redraw_plane_axes();

@@ -54,11 +54,11 @@ void show_no_equations(int dimension, int algorithm)
 static void update_indicator_after_switch(SwitchCaller caller)
 {
     if (caller == SWITCH_DIMENSION || (caller == SWITCH_ALGORITHM && setup.dimension < 3)) {
-        update_rotation_indicator(0);
+        update_rotation_indicator(INDICATOR_ERASE);
         setup.rotation_axes_on = 0;
         return;
     }
-    update_rotation_indicator(1);
+    update_rotation_indicator(INDICATOR_REDRAW);
 }
 
 // load_current_postfix tells the row evaluator whether the rows are wholly

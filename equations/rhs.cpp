@@ -5,10 +5,10 @@
 #include "equations/builtins.h"
 #include "shell/records/setup_state.h"
 
-void evaluate_rhs(double *x, double *r, int for_set)
+void evaluate_rhs(double *x, double *r, RhsCheck check)
 {
     rhs_function(setup.current_equation)(x, r);
-    if (for_set != 1)
+    if (check != RHS_MARKS_SET)
         return;
     // r holds at most MAX_DIMENSION results, whatever dimension says.
     const int n = setup.dimension < MAX_DIMENSION ? setup.dimension : MAX_DIMENSION;

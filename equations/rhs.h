@@ -6,7 +6,9 @@
 constexpr double BLOWUP_LIMIT = 1e7;
 
 // x: dimension coordinates (built-ins 23..26 rewrite x3); r: dimension results.
-// for_set 1: mark ic_out_of_bounds[current_ic] when a result leaves the bounds.
-void evaluate_rhs(double *x, double *r, int for_set);
+// Whether evaluate_rhs marks ic_out_of_bounds[current_ic] when a result
+// leaves the bounds.
+enum RhsCheck { RHS_UNCHECKED = 0, RHS_MARKS_SET = 1 };
+void evaluate_rhs(double *x, double *r, RhsCheck check);
 // The current user-defined equation's rows evaluated at x.
 void user_rhs(double *x, double *r);

@@ -132,7 +132,7 @@ void clear_views()
     reset_analysis_curves();
     clear_plot_and_cross(VIEW_PHASE_PORT);
     clear_plot_and_cross(VIEW_CUT_PLANE);
-    if (setup.rotation_axes_on && setup.dimension >= 3) update_rotation_indicator(-1);
+    if (setup.rotation_axes_on && setup.dimension >= 3) update_rotation_indicator(INDICATOR_DRAW);
     clear_plot_and_cross(VIEW_MAP_POINCARE);
     draw_list_panel(VIEW_LAST_XI);
     draw_list_panel(VIEW_VALUES_POINCARE);

@@ -191,7 +191,7 @@ void draw_phase_view(int kind)
     if (!begin_plot_view(kind)) return;
     draw_window_labels(kind);
     draw_axes_cross(kind);
-    if (setup.rotation_axes_on) update_rotation_indicator(-1);
+    if (setup.rotation_axes_on) update_rotation_indicator(INDICATOR_DRAW);
 }
 
 void draw_map_view()
@@ -353,14 +353,14 @@ void draw_xi_labels()
 }
 
 void draw_rotation_axes(int kind, const ViewPoint &ex, const ViewPoint &ey, const ViewPoint &ez,
-                        int mode)
+                        IndicatorChange mode)
 {
     int index = rotation_view_index(kind);
     if (index < 0 || !view_is_open(kind)) return;
-    bool erase = mode == 1 || mode == 0;
+    bool erase = mode == INDICATOR_REDRAW || mode == INDICATOR_ERASE;
     // Drawing needs a 3-D picture; erasing does not, so that an indicator
     // left from dimension 3 or more goes away after the dimension dropped.
-    bool draw = (mode == 1 || mode == -1) && setup.dimension >= 3;
+    bool draw = (mode == INDICATOR_REDRAW || mode == INDICATOR_DRAW) && setup.dimension >= 3;
     if (!erase && !draw) return;
 
     select_plot_area(kind, -1);

@@ -66,11 +66,12 @@ void draw_xi_axes();
 void draw_xi_labels();
 // The rotated-axes indicator in kind 1 or 6 (only when dimension >= 3):
 // lines from the origin to the first two components of each vector.
-// mode 1 erases the old and draws the new, 0 only erases, -1 only draws.
+// INDICATOR_REDRAW erases the old and draws the new, INDICATOR_ERASE only
+// erases, INDICATOR_DRAW only draws.
 void draw_rotation_axes(int kind, const ViewPoint &ex, const ViewPoint &ey,
-                        const ViewPoint &ez, int mode);
+                        const ViewPoint &ez, IndicatorChange mode);
 
-// Points of orbit k (0..5) in window units. Maps (algorithm 0) show dots,
+// Points of orbit k (0..5) in window units. Maps (Difference) show dots,
 // flows lines; with dimension 1 the PhasePort puts y on a fixed line.
 // While a run keeps the point selection (from its start to its end), the
 // settings and the views do not change: a point of the same view as the

@@ -153,9 +153,9 @@ int apply_perspective(ViewPoint &p, double vp)
     return 1;
 }
 
-void update_rotation_indicator(int mode)
+void update_rotation_indicator(IndicatorChange mode)
 {
-    if (setup.rotation_axes_on == 0 && mode != 0)
+    if (setup.rotation_axes_on == 0 && mode != INDICATOR_ERASE)
         return;
     ViewPoint e[3];
     e[0].x = 1.0;

@@ -64,6 +64,9 @@ inline ViewPoint picture_point(const double *x)
 // -1e7..1e7 (then the set current_ic is marked out of bounds).
 int apply_perspective(ViewPoint &p, double vp);
 
-// mode -1 draws the rotated-axes indicator, 0 erases it, 1 erases and draws
-// again; does nothing when rotation_axes_on is 0 and mode is not 0.
-void update_rotation_indicator(int mode);
+// What update_rotation_indicator and draw_rotation_axes do to the indicator.
+enum IndicatorChange { INDICATOR_DRAW = -1, INDICATOR_ERASE = 0, INDICATOR_REDRAW = 1 };
+
+// Draws the rotated-axes indicator, erases it, or erases and draws it again;
+// does nothing when rotation_axes_on is 0 and the change is not an erase.
+void update_rotation_indicator(IndicatorChange change);

@@ -56,7 +56,7 @@ Vector residual(const Vector &x, int is_map)
     double r[MAX_DIMENSION] = {};
     for (int i = 0; i < n; i++)
         state[i] = x[i];
-    evaluate_rhs(state, r, 0);
+    evaluate_rhs(state, r, RHS_UNCHECKED);
     Vector g(n);
     for (int i = 0; i < n; i++)
         g[i] = is_map ? r[i] - x[i] : r[i];

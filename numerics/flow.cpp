@@ -54,7 +54,7 @@ void run_flow(int n)
 static void draw_field_segment(double x, double y, double len)
 {
     double at[MAX_DIMENSION] = {x, y}, field[MAX_DIMENSION] = {};
-    evaluate_rhs(at, field, 0);
+    evaluate_rhs(at, field, RHS_UNCHECKED);
     if (is_map()) {
         field[0] -= x;
         field[1] -= y;

@@ -12,7 +12,7 @@
 #include "numerics/steppers.h"
 #include "shell/records/setup_state.h"
 
-void write_listing_header(int mode)
+void write_listing_header(RunMode mode)
 {
     std::FILE *f = setup.listing_file;
     if (!f)

@@ -5,9 +5,11 @@
 #pragma once
 
 #include "graphics/projection.h"
+#include "numerics/orbit_driver.h"   // RunMode
 
-// mode 4 (Write Xi) or 6 (Prt Poinc, with the Poincare plane lines).
-void write_listing_header(int mode);
+// RUN_LIST_XI (Write Xi) or RUN_LIST_POINCARE (Prt Poinc, with the
+// Poincare plane lines).
+void write_listing_header(RunMode mode);
 // "\n     TIME = 0.0\n" followed by the lines of every set, from ic_table.
 void write_initial_xi_block();
 // "\n     TIME = %f\n"; written before the first set listed at time t.

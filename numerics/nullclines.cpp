@@ -41,7 +41,7 @@ void derivatives(double x, double y, double *out)
         state[ix] = x;
     if (iy >= 0)
         state[iy] = y;
-    evaluate_rhs(state, r, 0);
+    evaluate_rhs(state, r, RHS_UNCHECKED);
     out[0] = ix >= 0 ? r[ix] : NAN;
     out[1] = iy >= 0 ? r[iy] : NAN;
 }

@@ -44,7 +44,7 @@ void plot_perspective_point(const ViewPoint &point, int k, int target)
 }
 
 // The initial point of set k, drawn before the first step when t_start is 0.
-static void show_initial_point(int k, int mode)
+static void show_initial_point(int k, RunMode mode)
 {
     const double *x = orbit_run.orbit_state[k];
     if (mode == RUN_ROTATED || mode == RUN_ORBIT || mode == RUN_FLOW)
@@ -53,7 +53,7 @@ static void show_initial_point(int k, int mode)
         plot_xi_point(k, axis_coordinate(x, setup.xi_index), setup.t_start);
 }
 
-int start_orbits(int mode)
+int start_orbits(RunMode mode)
 {
     const bool listing = (mode == RUN_LIST_XI || mode == RUN_LIST_POINCARE);
     if (!listing)
@@ -97,7 +97,7 @@ int start_orbits(int mode)
 // remaining is remaining_points(t). time_listed tells the Write Xi listing
 // whether this time's line is out. Inlined into both roads of the time
 // loop: a run that shows every step spends a fair share of it here.
-[[gnu::always_inline]] static inline void show_step(const double *x, int k, double t, int32_t remaining, int mode,
+[[gnu::always_inline]] static inline void show_step(const double *x, int k, double t, int32_t remaining, RunMode mode,
                                                  bool &time_listed)
 {
     // The most common run first, without the switch.
@@ -145,9 +145,9 @@ int start_orbits(int mode)
     record_run_step(k, t, x);
 }
 
-static int run_time_loop(double t, int mode);
+static int run_time_loop(double t, RunMode mode);
 
-int continue_orbits(double t_first, int mode)
+int continue_orbits(double t_first, RunMode mode)
 {
     keep_point_selection(true);
     const int r = run_time_loop(t_first, mode);
@@ -156,9 +156,9 @@ int continue_orbits(double t_first, int mode)
 }
 
 // The end of a run: 1 when it reached t_end, 0 when the user aborted it.
-static int end_run(int completed, int mode)
+static int end_run(int completed, RunMode mode)
 {
-    watch_run_messages(-1);
+    watch_run_messages(ABORT_NONE);
     if (!completed) {
         show_poincare_values();
         return 0;
@@ -192,7 +192,7 @@ struct BlowupList {
 
 // What the time loop of one run keeps from its start to its end.
 struct RunLoop {
-    int mode;
+    RunMode mode;
     StepBlock block;
     StepSetsBlock sets_block; // all sets at once, for a built-in with several
     double h;
@@ -206,7 +206,7 @@ struct RunLoop {
 // a planar system reads 0.
 static double next_states[MAX_IC_SETS][MAX_DIMENSION];
 
-static RunLoop start_time_loop(double t, int mode)
+static RunLoop start_time_loop(double t, RunMode mode)
 {
     orbit_run.progress_unit = progress_unit_for_run();
     // Only a damaged saved screen can hold another algorithm.
@@ -298,7 +298,7 @@ static bool end_block(RunLoop &run, const SetsOfBlock &block, double t_first)
     if (block.shown && run.cut)
         poincare_end_shown_step();
     orbit_run.last_step_time = block.t;
-    return !(aborted_at_message() || (kb_key_waiting() && ask_abort(1)));
+    return !(aborted_at_message() || (kb_key_waiting() && ask_abort(ABORT_COMPUTING)));
 }
 
 // On from the block's last step to the next block's first, the bar
@@ -321,13 +321,13 @@ static void to_next_block(const RunLoop &run, BlockWalk &walk, ProgressPacer &ba
 // points, the bounds messages, the progress bar and one key poll. What is
 // drawn, listed and reported is what stepping all sets one step at a time
 // gives: nothing is shown between two shown steps.
-static int run_time_loop(double t, int mode)
+static int run_time_loop(double t, RunMode mode)
 {
     RunLoop run = start_time_loop(t, mode);
     ProgressPacer bar = start_pacer(orbit_run.progress_colour);
     // The phase is step_count mod jumps, kept without a division per step.
     BlockWalk walk{t, orbit_run.step_count % run.rule.jumps};
-    watch_run_messages(1);
+    watch_run_messages(ABORT_COMPUTING);
     while (run.rule.within_end(walk.t)) {
         const double t_first = walk.t;
         const int steps = walk_block(walk, bar, !run.stopped, run.rule);

@@ -25,10 +25,10 @@ enum RunMode {
 
 // Begins a run at the initial conditions. 1 when it reached t_end, 0 when
 // the user aborted.
-int start_orbits(int mode);
+int start_orbits(RunMode mode);
 // The time loop from t_first (the time of the first step to compute) to
 // t_end, continuing from OrbitRun as left by the previous run. Same result.
-int continue_orbits(double t_first, int mode);
+int continue_orbits(double t_first, RunMode mode);
 // The views' part of plot_orbit_point: target 3 the Cut Plane, then the PhasePort.
 inline void plot_plane_point(const ViewPoint &p, int k, int target)
 {

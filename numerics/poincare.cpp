@@ -106,9 +106,9 @@ static ViewPoint previous_point(int k)
 
 static int side_colour(double value) { return value > 0 ? 3 : 1; }
 
-void poincare_start(int mode)
+void poincare_start(CutStart mode)
 {
-    const bool plotting = (mode == 1);
+    const bool plotting = (mode == CUT_PLOTTING);
     if (plotting)
         draw_list_panel(VIEW_VALUES_POINCARE);
     reset_pens();

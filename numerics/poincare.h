@@ -38,10 +38,13 @@ extern PoincareRun poincare_run;
 // Back to program-start state. For tests.
 void reset_poincare_run();
 
-// Start of a cut run: mode 1 plotting (Go), 4 listing (Prt Poinc). Resets
-// the records and pens, computes the frame, sets each set's side colour and,
-// plotting with t_start 0, draws the initial points.
-void poincare_start(int mode);
+// How a cut run shows its crossings: plotted (Go) or listed (Prt Poinc).
+enum CutStart { CUT_PLOTTING = 1, CUT_LISTING = 4 };
+
+// Start of a cut run. Resets the records and pens, computes the frame, sets
+// each set's side colour and, plotting with t_start 0, draws the initial
+// points.
+void poincare_start(CutStart mode);
 // One shown step of set orbit_run.current_ic: state is its new state, t the
 // time of the step.
 void poincare_step(const double *state, double t);

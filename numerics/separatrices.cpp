@@ -104,7 +104,7 @@ double speed(const double *x)
     double state[MAX_DIMENSION], r[MAX_DIMENSION] = {};
     for (int i = 0; i < MAX_DIMENSION; i++)
         state[i] = x[i];
-    evaluate_rhs(state, r, 0);
+    evaluate_rhs(state, r, RHS_UNCHECKED);
     double s = 0;
     for (int i = 0; i < setup.dimension; i++)
         s += r[i] * r[i];
@@ -155,7 +155,7 @@ bool apply_map(double *x)
     double state[MAX_DIMENSION], r[MAX_DIMENSION] = {};
     for (int i = 0; i < MAX_DIMENSION; i++)
         state[i] = x[i];
-    evaluate_rhs(state, r, 0);
+    evaluate_rhs(state, r, RHS_UNCHECKED);
     for (int i = 0; i < setup.dimension; i++) {
         if (beyond_blowup_limit(r[i]))
             return false;

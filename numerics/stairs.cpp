@@ -26,7 +26,7 @@ void reset_stairs() { stairs_x = 0.0; }
 static double f(double x)
 {
     double in[MAX_DIMENSION] = {x}, out[MAX_DIMENSION] = {};
-    evaluate_rhs(in, out, 0);
+    evaluate_rhs(in, out, RHS_UNCHECKED);
     return out[0];
 }
 
@@ -38,7 +38,7 @@ enum Iterated { ITERATED, ABORTED, OUT_OF_BOUNDS };
 static Iterated iterate(double &y, bool polled, bool bounded)
 {
     for (int i = 0; i < setup.stairs_power; i++) {
-        if (polled && (aborted_at_message() || (kb_key_waiting() && ask_abort(0))))
+        if (polled && (aborted_at_message() || (kb_key_waiting() && ask_abort(ABORT_STAIRS))))
             return ABORTED;
         y = f(y);
         // Beyond -1e7..1e7, infinities and NaN included: the cobweb stops.
@@ -58,16 +58,16 @@ static int draw_graph()
     // A window of no width (only a damaged saved screen has one) would
     // never let x pass x_max.
     if (dx > 0) {
-        watch_run_messages(0);
+        watch_run_messages(ABORT_STAIRS);
         for (double x = setup.x_min; x <= setup.x_max; x += dx) {
             double y = x;
             if (iterate(y, true, false) != ITERATED) {
-                watch_run_messages(-1);
+                watch_run_messages(ABORT_NONE);
                 return 0;
             }
             plot_stairs_point(x, y, 2);
         }
-        watch_run_messages(-1);
+        watch_run_messages(ABORT_NONE);
     }
     restart_stairs_line();
     return 1;
@@ -97,7 +97,7 @@ static long iterations_to(double t)
 // 1 when the user aborts (or the program is to end) at this poll.
 static int stopped_here()
 {
-    return aborted_at_message() || (kb_key_waiting() && ask_abort(0));
+    return aborted_at_message() || (kb_key_waiting() && ask_abort(ABORT_STAIRS));
 }
 
 static int run_transient()
@@ -106,7 +106,7 @@ static int run_transient()
     const long last = iterations_to(setup.t_start);
     long since_poll = 0;
     int result = 1;
-    watch_run_messages(0);
+    watch_run_messages(ABORT_STAIRS);
     for (long k = whole_iterations(setup.ic_time); k < last && result; k++) {
         double y = stairs_x;
         if (iterate(y, false, true) != ITERATED) {
@@ -121,7 +121,7 @@ static int run_transient()
         if (stopped_here())
             result = 0;
     }
-    watch_run_messages(-1);
+    watch_run_messages(ABORT_NONE);
     return result;
 }
 
@@ -150,7 +150,7 @@ void draw_stairs()
 void extend_stairs(double from_time)
 {
     const long last = iterations_to(setup.t_end);
-    watch_run_messages(0);
+    watch_run_messages(ABORT_STAIRS);
     keep_point_selection(true);
     long since_poll = 0;
     for (long k = iterations_to(from_time); k < last; k++) {
@@ -171,5 +171,5 @@ void extend_stairs(double from_time)
             break;
     }
     keep_point_selection(false);
-    watch_run_messages(-1);
+    watch_run_messages(ABORT_NONE);
 }

@@ -78,7 +78,7 @@ int abort_poll()
 {
     if (!aborted && kb_key_waiting()) {
         asked = true;
-        aborted = ask_abort(1);
+        aborted = ask_abort(ABORT_COMPUTING);
     }
     return aborted;
 }

@@ -31,7 +31,7 @@ int progress_poll(long done, long total)
     const long segment = (done + LYAPUNOV_POLL_STEPS - 1) / LYAPUNOV_POLL_STEPS;
     advance_progress((double)segment * setup.step_size, unit,
                      done <= transient_steps_of_run ? 1 : 3);
-    return aborted_at_message() || (kb_key_waiting() && ask_abort(1));
+    return aborted_at_message() || (kb_key_waiting() && ask_abort(ABORT_COMPUTING));
 }
 
 void show_result(const LyapunovResult &r, double transient)
@@ -101,9 +101,9 @@ void run_lyapunov_command()
     transient_steps_of_run = skipped;
     LyapunovResult result;
     show_computing(1);
-    watch_run_messages(1);
+    watch_run_messages(ABORT_COMPUTING);
     const int end = lyapunov_spectrum(setup.ic_table[0], skipped, total - skipped, progress_poll, result);
-    watch_run_messages(-1);
+    watch_run_messages(ABORT_NONE);
     show_computing(0);
     if (end == LYAPUNOV_ESCAPED)
         show_message("IC 1 out of bounds: no exponents.");

@@ -25,7 +25,7 @@ void prt_poinc_command()
     }
     if (!step_time_compatible() || !open_listing_file())
         return;
-    poincare_start(4);
+    poincare_start(CUT_LISTING);
     start_orbits(RUN_LIST_POINCARE);
     close_listing_file();
 }

@@ -191,7 +191,7 @@ static void finish_stopped_edit()
 
 void start_up()
 {
-    gk_init_graphics(4);
+    gk_init_graphics(GK_EGA_640X350);
     gk_driver_setup(0, 0);
     show_title_screen();
     finish_stopped_edit();

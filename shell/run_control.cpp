@@ -52,7 +52,7 @@ void run_go()
     setup.extend_allowed = 1;
     if (cut_view_open()) {
         if (setup.dimension > 2) {
-            poincare_start(1);
+            poincare_start(CUT_PLOTTING);
             start_orbits(RUN_POINCARE);
         } else {
             if (view_is_open(VIEW_PHASE_PORT) || view_is_open(VIEW_LAST_XI) || view_is_open(VIEW_XI_VS_T))
@@ -107,7 +107,7 @@ void run_xtend()
     const int orbit_views = orbit_view_open();
     if (!orbit_views && !view_is_open(VIEW_STAIRS))
         return;
-    int mode = setup.rotated ? RUN_ROTATED : RUN_ORBIT;
+    RunMode mode = setup.rotated ? RUN_ROTATED : RUN_ORBIT;
     if (cut_view_open() && setup.dimension >= 3)
         mode = RUN_POINCARE;
 
@@ -202,7 +202,7 @@ void toggle_axes()
     draw_axes_cross(VIEW_MAP_POINCARE);
     // Erasing the cross also erased the indicator lines lying on it.
     if (!setup.axes_on && setup.rotation_axes_on)
-        update_rotation_indicator(-1);
+        update_rotation_indicator(INDICATOR_DRAW);
 }
 
 void toggle_rotation_axes()
@@ -212,9 +212,9 @@ void toggle_rotation_axes()
     setup.rotation_axes_on = !setup.rotation_axes_on;
     show_toggle(TOGGLE_ROTATION_AXES, setup.rotation_axes_on);
     if (setup.rotation_axes_on) {
-        update_rotation_indicator(-1);
+        update_rotation_indicator(INDICATOR_DRAW);
     } else {
-        update_rotation_indicator(0);
+        update_rotation_indicator(INDICATOR_ERASE);
         if (setup.axes_on)
             redraw_plane_axes();
     }
@@ -251,7 +251,7 @@ void rotate_command(int axis)
         return;
     apply_rotation(axis, degrees);
     if (setup.rotation_axes_on) {
-        update_rotation_indicator(1);
+        update_rotation_indicator(INDICATOR_REDRAW);
         if (setup.axes_on)
             redraw_plane_axes();
     }
@@ -265,7 +265,7 @@ void erase_rotations()
     setup.rotated = 0;
     setup.body_rotations_on = 0;
     if (setup.rotation_axes_on) {
-        update_rotation_indicator(1);
+        update_rotation_indicator(INDICATOR_REDRAW);
         if (setup.axes_on)
             redraw_plane_axes();
     }

@@ -16,7 +16,7 @@ namespace {
 
 int abort_poll()
 {
-    return aborted_at_message() || (kb_key_waiting() && ask_abort(1));
+    return aborted_at_message() || (kb_key_waiting() && ask_abort(ABORT_COMPUTING));
 }
 
 // The picture point of state x, in perspective when it is on; 0 when the
@@ -62,7 +62,7 @@ void run_separatrices(const Equilibrium &e, int is_map)
         analysis_curves.saddle[i] = e.x[i];
     analysis_curves.separatrices.clear();
     show_computing(1);
-    watch_run_messages(1);
+    watch_run_messages(ABORT_COMPUTING);
     for (int b = 0; b < count; b++) {
         SeparatrixBranch branch;
         const int ended = trace_separatrix(e, is_map, b, abort_poll, branch);
@@ -72,6 +72,6 @@ void run_separatrices(const Equilibrium &e, int is_map)
             break;
         advance_progress((double)(b + 1) * setup.step_size, 1000.0 / count, 3);
     }
-    watch_run_messages(-1);
+    watch_run_messages(ABORT_NONE);
     show_computing(0);
 }

@@ -164,9 +164,9 @@ TEST_F(BuiltinFormulas, EachAgreesWithItsFormulaTyped)
             double built_in[MAX_DIMENSION] = {}, typed[MAX_DIMENSION] = {};
             setup.dimension = n;
             setup.current_equation = t.index;
-            evaluate_rhs(x_built, built_in, 0);
+            evaluate_rhs(x_built, built_in, RHS_UNCHECKED);
             setup.current_equation = FIXED_EQUATIONS;
-            evaluate_rhs(x_typed, typed, 0);
+            evaluate_rhs(x_typed, typed, RHS_UNCHECKED);
             for (int i = 0; i < n; i++)
                 EXPECT_NEAR(built_in[i], typed[i], 1e-9 * (1 + std::fabs(typed[i])))
                     << "built-in " << t.index << " (" << equation_table[t.index].name

@@ -105,7 +105,7 @@ TEST_F(Builtins, HandCheckedValues)
         make_builtin_current(c.index, c.p);
         double x[MAX_DIMENSION] = {}, r[MAX_DIMENSION] = {};
         std::memcpy(x, c.x, sizeof c.x);
-        evaluate_rhs(x, r, 0);
+        evaluate_rhs(x, r, RHS_UNCHECKED);
         for (int i = 0; i < setup.dimension; i++) {
             if (std::isnan(c.r[i]))
                 EXPECT_TRUE(beyond_blowup_limit(r[i])) << c.what << " r" << i << " = " << r[i];
@@ -126,7 +126,7 @@ TEST_F(Builtins, ResultMayOverwriteState)
 {
     make_builtin_current(47, {0, 1, -1, 0});
     double x[MAX_DIMENSION] = {3, 4};
-    evaluate_rhs(x, x, 0);
+    evaluate_rhs(x, x, RHS_UNCHECKED);
     EXPECT_EQ(x[0], 4);
     EXPECT_EQ(x[1], -3);
 }
@@ -148,9 +148,9 @@ TEST_F(Builtins, BlowUpLimitMarksOnlyTheSetAdvanced)
         orbit_run = OrbitRun();
         orbit_run.current_ic = 3;
         double x[MAX_DIMENSION] = {1}, r[MAX_DIMENSION] = {};
-        evaluate_rhs(x, r, 0);
+        evaluate_rhs(x, r, RHS_UNCHECKED);
         EXPECT_EQ(orbit_run.ic_out_of_bounds[3], 0) << c.value << ": for no set";
-        evaluate_rhs(x, r, 1);
+        evaluate_rhs(x, r, RHS_MARKS_SET);
         EXPECT_EQ(orbit_run.ic_out_of_bounds[3], c.marked) << c.value;
         for (int k : {0, 1, 2, 4, 5})
             EXPECT_EQ(orbit_run.ic_out_of_bounds[k], 0) << c.value << " set " << k;
@@ -165,10 +165,10 @@ TEST_F(Builtins, BlowUpFlagStaysSet)
     make_builtin_current(40, {0, 2e7});
     orbit_run.current_ic = 1;
     double x[MAX_DIMENSION] = {1}, r[MAX_DIMENSION] = {};
-    evaluate_rhs(x, r, 1);
+    evaluate_rhs(x, r, RHS_MARKS_SET);
     ASSERT_EQ(orbit_run.ic_out_of_bounds[1], 1);
     equation_table[40].parameters[1].value = 1;
-    evaluate_rhs(x, r, 1);
+    evaluate_rhs(x, r, RHS_MARKS_SET);
     EXPECT_EQ(r[0], 1);
     EXPECT_EQ(orbit_run.ic_out_of_bounds[1], 1);
 }
@@ -199,9 +199,9 @@ TEST_F(Builtins, AgreesWithSameSystemAsUserRows)
         double x[MAX_DIMENSION] = {point[0], point[1], point[2]};
         double built_in[MAX_DIMENSION] = {}, typed[MAX_DIMENSION] = {};
         setup.current_equation = 16;
-        evaluate_rhs(x, built_in, 0);
+        evaluate_rhs(x, built_in, RHS_UNCHECKED);
         setup.current_equation = FIXED_EQUATIONS;
-        evaluate_rhs(x, typed, 0);
+        evaluate_rhs(x, typed, RHS_UNCHECKED);
         for (int i = 0; i < 3; i++)
             EXPECT_NEAR(typed[i], built_in[i], 1e-12 * (1 + std::fabs(built_in[i])))
                 << "x" << i + 1 << "' at " << point[0];

@@ -149,7 +149,7 @@ void expect_own_formulas(const std::string &when)
         setup.dimension = record.dimension;
         ASSERT_EQ(load_current_postfix(), 1) << when;
         double x[2] = {2.0, 5.0}, r[2] = {99.0, 99.0};
-        evaluate_rhs(x, r, 0);
+        evaluate_rhs(x, r, RHS_UNCHECKED);
         for (int i = 0; i < record.dimension; i++)
             EXPECT_EQ(r[i], want->second[i]) << when << ": " << record.name << " row " << i;
         const std::string text = read_text_file(std::string("files/") + record.name + ".e");
@@ -372,13 +372,13 @@ TEST_F(EditKill, UnfinishedEditHoldsUserRowsUntilTheNextStart)
     EXPECT_EQ(load_current_postfix(), 0);
     feed_more_keys("");
     double x[2] = {2.0, 5.0}, r[2] = {99.0, 99.0};
-    evaluate_rhs(x, r, 0);
+    evaluate_rhs(x, r, RHS_UNCHECKED);
     EXPECT_EQ(r[0], 0.0);
     EXPECT_EQ(messages(), (std::vector<std::string>{"ERROR - check postfix file!!!",
                                                     "An equation edit is unfinished!"}));
     setup.current_equation = 0;   // linear: x1' = a*x1 + b*x2
     setup.dimension = 2;
-    evaluate_rhs(x, r, 0);
+    evaluate_rhs(x, r, RHS_UNCHECKED);
     EXPECT_NE(r[0], 0.0);
     start_library();
     EXPECT_EQ(read_folder("files").count("neg.e"), 0u);

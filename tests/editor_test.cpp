@@ -174,11 +174,11 @@ TEST_F(Editor, AddDeleteAddLeavesExactFiles)
     // Each equation, made current, evaluates its own formulas.
     make_current("osc");
     double x[2] = {3.0, 1.0}, r[2];
-    evaluate_rhs(x, r, 0);
+    evaluate_rhs(x, r, RHS_UNCHECKED);
     EXPECT_EQ(r[0], 1.0);
     EXPECT_EQ(r[1], -1.5);
     make_current("duo");
-    evaluate_rhs(x, r, 0);
+    evaluate_rhs(x, r, RHS_UNCHECKED);
     EXPECT_EQ(r[0], 7.5);
 }
 
@@ -316,7 +316,7 @@ TEST_F(Editor, DeletingBeforeTheCurrentKeepsItCurrent)
     make_current("duo");
     setup.algorithm = 0;
     double x[1] = {2.0}, r[1];
-    evaluate_rhs(x, r, 0);
+    evaluate_rhs(x, r, RHS_UNCHECKED);
     EXPECT_EQ(r[0], 5.0);
 
     more_keys("d\nosc\n");
@@ -325,7 +325,7 @@ TEST_F(Editor, DeletingBeforeTheCurrentKeepsItCurrent)
     EXPECT_STREQ(equation_table[setup.current_equation].name, "duo");
     EXPECT_EQ(setup.dimension, 1);
     EXPECT_EQ(setup.algorithm, 0);
-    evaluate_rhs(x, r, 0);
+    evaluate_rhs(x, r, RHS_UNCHECKED);
     EXPECT_EQ(r[0], 5.0);
     EXPECT_EQ(read_text_file("files/postfix"), DUO_POSTFIX);
     EXPECT_EQ(messages(), Lines());
@@ -585,14 +585,14 @@ TEST_F(Editor, ShortPostfixNeverGivesAnotherEquationsFormulas)
     add_or_delete_equation();
     make_current("osc");
     double x[2] = {3.0, 1.0}, r[2];
-    evaluate_rhs(x, r, 0);
+    evaluate_rhs(x, r, RHS_UNCHECKED);
     EXPECT_EQ(r[0], 1.0);
     write_text("files/postfix", OSC_POSTFIX);   // duo's line lost
     more_keys("");
     setup.current_equation = USER + 1;
     setup.dimension = 1;
     load_current_postfix();
-    evaluate_rhs(x, r, 0);
+    evaluate_rhs(x, r, RHS_UNCHECKED);
     EXPECT_EQ(r[0], 0.0);
     EXPECT_EQ(messages(), Lines{"ERROR - check postfix file!!!"});
 }

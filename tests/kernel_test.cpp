@@ -634,7 +634,7 @@ TEST_F(Kernel, InitKeepsTheLoadedPaletteAndClearsTheScreen)
     std::string path = write_file("init.dev", colour_lines() + "scale 4\n");
     ASSERT_EQ(gk_load_device_driver(path.c_str()), 1);
     gk_set_viewport(0, 0, 1, 1, -1, 9);
-    gk_init_graphics(4);
+    gk_init_graphics(GK_EGA_640X350);
     EXPECT_EQ(gk_palette[1], 0x102031u);
     EXPECT_EQ(count_in({0, 0, 639, 349}, 0), GK_WIDTH * GK_HEIGHT);
     // The set-up keeps the screen but restores the whole-screen viewport.

@@ -133,10 +133,10 @@ TEST_F(Listing, ParametersFourToALineAndThePoincarePlane)
                   "e = %f  f = %f  \n"
                   "\n\n",
                   param(3, 0), param(3, 1), param(3, 2), param(3, 3), param(3, 4), param(3, 5));
-    EXPECT_EQ(written([] { write_listing_header(4); }), expected);
+    EXPECT_EQ(written([] { write_listing_header(RUN_LIST_XI); }), expected);
     setup.current_equation = 48; // a map without parameters
     setup.algorithm = 0;
-    EXPECT_EQ(written([] { write_listing_header(6); }),
+    EXPECT_EQ(written([] { write_listing_header(RUN_LIST_POINCARE); }),
               "EQUATION = " + std::string(equation_table[48].name) +
                   "      ALGORITHM = Difference      STEP-SIZE = 0.250000\n"
                   "PARAMETERS:\n"

@@ -432,16 +432,16 @@ TEST_F(Driver, AskAbortAnswers)
 {
     struct Case {
         const char *keys;
-        int kind;
+        AbortKind kind;
         int aborts;
         const char *last_line;   // last PromptLine exchange, "" for none
     };
     const Case cases[] = {
-        {"x", 1, 0, ""},
-        {"<Esc>\n", 1, 0, "computing"},
-        {"<Esc>\n", 0, 0, "notice: Computing 1d Stairs ..."},
-        {"<Esc><Esc>", 1, 1, "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"},
-        {"<Esc><Esc>", 0, 1, "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"},
+        {"x", ABORT_COMPUTING, 0, ""},
+        {"<Esc>\n", ABORT_COMPUTING, 0, "computing"},
+        {"<Esc>\n", ABORT_STAIRS, 0, "notice: Computing 1d Stairs ..."},
+        {"<Esc><Esc>", ABORT_COMPUTING, 1, "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"},
+        {"<Esc><Esc>", ABORT_STAIRS, 1, "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"},
     };
     for (const Case &c : cases) {
         start(c.keys);

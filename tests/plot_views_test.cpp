@@ -67,7 +67,7 @@ TEST_F(PlotViewsTest, ClosedViewDrawsNothingWhileOthersFillTheScreen)
         {"stairs labels", VIEW_STAIRS, [] { draw_stairs_labels(); }},
         {"xi axes", VIEW_XI_VS_T, [] { draw_xi_axes(); }},
         {"xi labels", VIEW_XI_VS_T, [] { draw_xi_labels(); }},
-        {"rotation axes", VIEW_PHASE_PORT, [&] { draw_rotation_axes(VIEW_PHASE_PORT, e1, e2, e3, 1); }},
+        {"rotation axes", VIEW_PHASE_PORT, [&] { draw_rotation_axes(VIEW_PHASE_PORT, e1, e2, e3, INDICATOR_REDRAW); }},
     };
     const int plot_kinds[] = {VIEW_PHASE_PORT, VIEW_CUT_PLANE, VIEW_MAP_POINCARE, VIEW_XI_VS_T, VIEW_STAIRS};
     for (const ClosedCase &c : cases) {
@@ -437,14 +437,14 @@ TEST_F(PlotViewsTest, RotationIndicatorErasesWhatItDrew)
         setup.dimension = 3;
         draw_phase_view(VIEW_CUT_PLANE);
         std::vector<uint8_t> clean = screen_pixels();
-        draw_rotation_axes(VIEW_CUT_PLANE, ex, ey, ez, -1);
+        draw_rotation_axes(VIEW_CUT_PLANE, ex, ey, ez, INDICATOR_DRAW);
         EXPECT_GT(count_colour(TOP_PLOT, 7), 50);
         // Another rotation: the old lines go, the new ones come.
         ViewPoint rx{0, 1, 0, 1}, ry{-1, 0, 0, 1};
-        draw_rotation_axes(VIEW_CUT_PLANE, rx, ry, ez, 1);
+        draw_rotation_axes(VIEW_CUT_PLANE, rx, ry, ez, INDICATOR_REDRAW);
         EXPECT_EQ(gk_framebuffer[pixel_y(TOP_PLOT, 0)][pixel_x(TOP_PLOT, 0)], 7);
         setup.dimension = c.dimension_at_erase;
-        draw_rotation_axes(VIEW_CUT_PLANE, rx, ry, ez, 0);
+        draw_rotation_axes(VIEW_CUT_PLANE, rx, ry, ez, INDICATOR_ERASE);
         EXPECT_EQ(screen_pixels(), clean);
     }
 }
@@ -454,12 +454,12 @@ TEST_F(PlotViewsTest, RotationIndicatorNeedsThreeDimensionsToDraw)
     open_alone(VIEW_PHASE_PORT);
     setup.dimension = 2;
     ViewPoint ex{1, 0, 0, 1}, ey{0, 1, 0, 1}, ez{0, 0, 1, 1};
-    draw_rotation_axes(VIEW_PHASE_PORT, ex, ey, ez, -1);
+    draw_rotation_axes(VIEW_PHASE_PORT, ex, ey, ez, INDICATOR_DRAW);
     EXPECT_EQ(count_lit(SCREEN), 0);
     setup.dimension = 3;
-    draw_rotation_axes(VIEW_MAP_POINCARE, ex, ey, ez, -1);
+    draw_rotation_axes(VIEW_MAP_POINCARE, ex, ey, ez, INDICATOR_DRAW);
     EXPECT_EQ(count_lit(SCREEN), 0) << "MapPoinca has no indicator";
-    draw_rotation_axes(VIEW_PHASE_PORT, ex, ey, ez, -1);
+    draw_rotation_axes(VIEW_PHASE_PORT, ex, ey, ez, INDICATOR_DRAW);
     EXPECT_GT(count_lit(SCREEN), 0);
 }
 

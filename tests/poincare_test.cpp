@@ -94,7 +94,7 @@ protected:
     // A Go in RunMode 3; the records oldest first.
     std::vector<CrossingRecord> go()
     {
-        poincare_start(1);
+        poincare_start(CUT_PLOTTING);
         EXPECT_EQ(start_orbits(RUN_POINCARE), 1);
         return records();
     }
@@ -133,7 +133,7 @@ protected:
     {
         const std::string path = test_temp_path("poincare_listing.txt");
         setup.listing_file = std::fopen(path.c_str(), "w");
-        poincare_start(4);
+        poincare_start(CUT_LISTING);
         EXPECT_EQ(start_orbits(RUN_LIST_POINCARE), 1);
         std::fclose(setup.listing_file);
         setup.listing_file = nullptr;
@@ -202,7 +202,7 @@ TEST_F(Cut, SideColoursFollowTheOrbit)
     setup.x_max = 4;
     setup.y_min = -4;
     setup.y_max = 4;
-    poincare_start(1);
+    poincare_start(CUT_PLOTTING);
     EXPECT_EQ(plot_pens.cut_colour[0], 1);
     start_orbits(RUN_POINCARE);
     EXPECT_EQ(plot_pens.cut_colour[0], 3);
@@ -371,7 +371,7 @@ TEST_F(Cut, ValuesTableShowsTheNewestCrossingsInBothLayouts)
         setup.top_view = big ? VIEW_NONE : VIEW_PHASE_PORT;
         setup.bottom_view = big ? VIEW_NONE : VIEW_VALUES_POINCARE;
         setup.big_view = big ? VIEW_VALUES_POINCARE : VIEW_NONE;
-        poincare_start(1);
+        poincare_start(CUT_PLOTTING);
         for (int j = 1; j <= 23; j++) {
             ViewPoint q;
             q.x = 100 + j;
@@ -393,7 +393,7 @@ TEST_F(Cut, AnAbortedRunShowsItsCrossingsSoFar)
     linear({0, 1, 0, -1, 0, 0, 0, 0, 0}, {1, 0, 0}, 0.1, 30);
     setup.algorithm = 3;
     setup.bottom_view = VIEW_VALUES_POINCARE;
-    poincare_start(1);
+    poincare_start(CUT_PLOTTING);
     EXPECT_EQ(start_orbits(RUN_POINCARE), 0);
     const std::vector<CrossingRecord> r = records();
     ASSERT_EQ(r.size(), 2u);

@@ -441,7 +441,7 @@ TEST_F(UserEquations, UnloadableRowsAreReportedAndNeverTheOldEquations)
     keys("usra\n");
     equation_dialog();
     double x[2] = {1.0, 2.0}, r[2] = {7.0, 7.0};
-    evaluate_rhs(x, r, 0);
+    evaluate_rhs(x, r, RHS_UNCHECKED);
     ASSERT_EQ(r[0], 2.0);   // usra: (x2, -x1)
     ASSERT_EQ(r[1], -1.0);
     std::remove("files/postfix");
@@ -450,7 +450,7 @@ TEST_F(UserEquations, UnloadableRowsAreReportedAndNeverTheOldEquations)
     equation_dialog();
     EXPECT_EQ(count_lines("message: ERROR - check postfix file!!!"), 1);
     EXPECT_EQ(setup.current_equation, 63);
-    evaluate_rhs(x, r, 0);
+    evaluate_rhs(x, r, RHS_UNCHECKED);
     EXPECT_EQ(r[0], 0.0);
     EXPECT_EQ(r[1], 0.0);
 }
@@ -903,7 +903,7 @@ TEST_F(ScreenAfterDialog, DimensionDialogErasesTheRotatedAxesIndicator)
         reset_rotations();
         setup.rotation_axes_on = 1;
         apply_rotation(0, 30.0);
-        update_rotation_indicator(-1);
+        update_rotation_indicator(INDICATOR_DRAW);
         std::vector<uint8_t> with_indicator = screen_rows(TOP_Y1, TOP_Y2);
         keys(answer);
         dimension_dialog();

@@ -101,7 +101,7 @@ TEST_F(Steppers, HalvingTheStepDividesTheErrorByTheOrder)
 
 void f(double *v, double *k)
 {
-    evaluate_rhs(v, k, 1);
+    evaluate_rhs(v, k, RHS_MARKS_SET);
 }
 
 bool flagged()

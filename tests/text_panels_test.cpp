@@ -410,7 +410,7 @@ TEST_F(TextPanelsTest, ResetToDefaultEquationRedrawsAsAFreshStart)
     setup.step_size = 0.25;
     gk_reset();
     init_screen();
-    update_rotation_indicator(-1);
+    update_rotation_indicator(INDICATOR_DRAW);
 
     reset_to_default_equation();
     EXPECT_EQ(setup.current_equation, 0);

@@ -21,7 +21,7 @@ constexpr int MESSAGE_PAUSE_MS = 600;
 
 // The prompt line's state between calls, put back by reset_prompt_line.
 struct PromptLineState {
-    int watched_run = -1;   // the running computation whose messages are watched; -1 none
+    AbortKind watched_run = ABORT_NONE;   // the running computation whose messages are watched
     int run_aborted = 0;    // the user aborted it at one of them
     int escape_ends = 0;    // Escape ends a prompt
     int last_escaped = 0;   // the last prompt ended so
@@ -143,7 +143,7 @@ void show_message(const char *text)
     draw_line_text(text, 0);
     // A computation that shows a message at every evaluation polls only
     // between its steps, many messages apart: the key is taken here.
-    if (prompt_state.watched_run >= 0 && kb_key_waiting() && ask_abort(prompt_state.watched_run))
+    if (prompt_state.watched_run != ABORT_NONE && kb_key_waiting() && ask_abort(prompt_state.watched_run))
         prompt_state.run_aborted = 1;
 }
 
@@ -211,7 +211,7 @@ void advance_progress(double t, double unit, int colour)
     gk_bar_aside(BAR_VIEWPORT, BAR_WORLD, colour, left, 0, right, 500);
 }
 
-int ask_abort(int kind)
+int ask_abort(AbortKind kind)
 {
     if (kb_read_key() != KEY_ESC)
         return 0;
@@ -223,14 +223,14 @@ int ask_abort(int kind)
         setup.extend_allowed = 0;
         return 1;
     }
-    if (kind == 1)
+    if (kind == ABORT_COMPUTING)
         show_computing(1);
     else
         show_notice("Computing 1d Stairs ...");
     return 0;
 }
 
-void watch_run_messages(int kind)
+void watch_run_messages(AbortKind kind)
 {
     prompt_state.watched_run = kind;
     prompt_state.run_aborted = 0;

@@ -33,15 +33,19 @@ void show_computing(int on);
 void advance_progress(double t, double unit, int colour);
 void message_pause();
 
+// What a running computation shows on the prompt line while it goes on:
+// "Computing..." and the bar, or the 1d Stairs' notice. ABORT_NONE: no
+// computation runs.
+enum AbortKind { ABORT_NONE = -1, ABORT_STAIRS = 0, ABORT_COMPUTING = 1 };
+
 // The abort check of a running computation, called when a key is waiting:
 // consumes the key; on ESC asks whether to abort. 1 = abort (extend_allowed
-// cleared). kind 1 for the orbit loop, 0 for the 1d Stairs (whose notice
-// comes back when the run goes on).
-int ask_abort(int kind);
-// A computation of that kind (as for ask_abort) starts; -1: it has ended.
-// While it runs, a key waiting after one of its messages is checked at
-// once, so that Escape is heard during a flood of messages.
-void watch_run_messages(int kind);
+// cleared). Going on, the line of its kind comes back.
+int ask_abort(AbortKind kind);
+// A computation of that kind starts; ABORT_NONE: it has ended. While it
+// runs, a key waiting after one of its messages is checked at once, so
+// that Escape is heard during a flood of messages.
+void watch_run_messages(AbortKind kind);
 // 1 when the user aborted the running computation at one of its messages.
 // Its further messages are not shown: the run stops at its next poll.
 int aborted_at_message();

@@ -70,8 +70,8 @@ void gk_fill_rect(const PixelRect &r, uint8_t c) {
         for (int x = r.left; x <= r.right; ++x) gk_put_pixel(x, y, c);
 }
 
-void gk_init_graphics(int mode) {
-    (void)mode;  // only the EGA mode 4 exists here
+void gk_init_graphics(GraphicsMode mode) {
+    (void)mode;  // only the EGA mode exists here
     overlay_reset_all();
     std::memset(gk_framebuffer, 0, sizeof gk_framebuffer);
     set_drawing_defaults();
@@ -96,7 +96,7 @@ void gk_close_graphics() {
 void gk_reset() {
     std::memcpy(gk_palette, EGA_PALETTE, sizeof gk_palette);
     gk_window_scale = DEFAULT_WINDOW_SCALE;
-    gk_init_graphics(4);
+    gk_init_graphics(GK_EGA_640X350);
 }
 
 static bool same_rect(const PixelRect &a, const PixelRect &b) {

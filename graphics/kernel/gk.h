@@ -28,7 +28,9 @@ extern uint32_t gk_selection_serial;
 int gk_load_device_driver(const char *file_name);
 // Screen black, whole-screen viewport, device coordinates, colour 15, text
 // (1, 1) in 15 on 0, no cursor, no cross-hair. Keeps the palette.
-void gk_init_graphics(int mode);
+// The one graphics mode: EGA, 640 x 350 in 16 colours.
+enum GraphicsMode { GK_EGA_640X350 = 4 };
+void gk_init_graphics(GraphicsMode mode);
 // Back to those drawing defaults without clearing the screen.
 void gk_driver_setup(int a, int b);
 // Takes the cursor and cross-hair off; the last screen stays in the
