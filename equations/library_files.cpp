@@ -316,11 +316,15 @@ int edit_library(int last, const JournalStep *steps, int count, WriteScratch wri
         done = 0;
     }
     done = done && commit_edit(steps, count);
+    if (done && keep_library_edit && !keep_library_edit())
+        show_message("The edit could not be kept for the next visit!");
     release_edit_lock();
     return done;
 }
 
 } // namespace
+
+int (*keep_library_edit)() = nullptr;
 
 int finish_interrupted_edit()
 {

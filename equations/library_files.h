@@ -56,3 +56,9 @@ int write_new_equation(int index, const NewFormulas &formulas);
 int rewrite_library_without(const char *name);
 // Removes the scratch files of an edit.
 void discard_scratch_files();
+
+// Set where files/ is kept outside this program as well (the browser
+// build's store, shared by its tabs): called once an edit's files are in
+// place, it returns when they are kept there, 0 when they could not be
+// (then the edit holds for this run only, and is said so).
+extern int (*keep_library_edit)();

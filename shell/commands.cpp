@@ -10,10 +10,15 @@
 #include "numerics/orbit_driver.h"
 #include "shell/run_control.h"
 #include "shell/records/setup_state.h"
+#include "shell/shared_library.h"
 
 void equation_edit_command()
 {
-    if (!add_or_delete_equation())
+    if (!take_shared_library())
+        return;
+    const int current_deleted = add_or_delete_equation();
+    give_back_shared_library();
+    if (!current_deleted)
         return;
     reset_to_default_equation();
     show_message("Current equation is set to default.");

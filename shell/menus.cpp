@@ -28,6 +28,7 @@
 #include "shell/restore_command.h"
 #include "shell/run_control.h"
 #include "shell/records/setup_state.h"
+#include "shell/shared_library.h"
 
 enum RowFlags {
     MARK = 1,          // red frame on the button while the command runs
@@ -68,6 +69,13 @@ static int orbit_command()
     return 0;
 }
 
+// The list shows what other copies sharing files/ have added or deleted.
+static void equation_list()
+{
+    refresh_shared_library();
+    equation_dialog();
+}
+
 static const MenuRow numerics_rows[] = {
     {"Go", 'G', [] { return stay(run_go); }, MARK,
      "computes the orbits from the ICs into the open views"},
@@ -83,7 +91,7 @@ static const MenuRow numerics_rows[] = {
      "asks the start and the end time"},
     {"Xtend", 'X', [] { return stay(run_xtend); }, MARK,
      "asks a later end time, continues the last run"},
-    {"Equation", 'E', [] { return stay(equation_dialog); }, REDRAW | CLEARS_EXTEND,
+    {"Equation", 'E', [] { return stay(equation_list); }, REDRAW | CLEARS_EXTEND,
      "lists the equations below, asks a name"},
     {"Parameter", 'P', [] { return stay(parameter_dialog); }, MARK | REDRAW | CLEARS_EXTEND,
      "lists the parameters, asks their new values"},

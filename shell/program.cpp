@@ -10,6 +10,7 @@
 #include "dialogue/console/transcript.h"
 #include "equations/records/equation_table.h"
 #include "equations/library_files.h"
+#include "expr/current_rows.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
@@ -187,6 +188,32 @@ static void finish_stopped_edit()
     }
     std::printf("%s\n", said);
     std::fflush(stdout);
+}
+
+int reload_user_library()
+{
+    // Behind a fixed library of another size nothing was loaded, nor is now.
+    if (setup.last_equation < FIXED_EQUATIONS - 1)
+        return 0;
+    finish_stopped_edit();
+    char current[sizeof equation_table[0].name];
+    std::memcpy(current, equation_table[setup.current_equation].name, sizeof current);
+    const int was_user = setup.current_equation >= FIXED_EQUATIONS;
+    for (int k = FIXED_EQUATIONS; k <= setup.last_equation && k < MAX_EQUATIONS; k++)
+        equation_table[k] = EquationRecord();
+    setup.last_equation = FIXED_EQUATIONS - 1;
+    load_user_library();
+    forget_compiled_rows();
+    if (!was_user)
+        return 0;
+    for (int k = FIXED_EQUATIONS; k <= setup.last_equation && k < MAX_EQUATIONS; k++) {
+        if (std::strcmp(equation_table[k].name, current) == 0) {
+            setup.current_equation = k;
+            return 0;
+        }
+    }
+    setup.current_equation = 0;   // the default, until the caller shows it
+    return 1;
 }
 
 void start_up()

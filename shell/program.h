@@ -14,3 +14,8 @@ int kalivo_run(int argc, char **argv, WindowMaker make_window);
 // Start-up after the display driver file is read: graphics on, the title
 // screen, the equation library, the defaults and the first screen.
 void start_up();
+
+// The user records read again from files/ after another copy of the program
+// changed it: 1 when the current equation is no longer among them (it is
+// then left as it was for the caller to replace).
+int reload_user_library();

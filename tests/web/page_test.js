@@ -201,6 +201,67 @@ async function reload(page) {
   await page.evaluate('kalivo.started.then(() => kalivo.whenIdle())');
 }
 
+// The page's kept files/ as { path: text, or null when kept as deleted }.
+const KEPT_FILES = `new Promise((resolve, reject) => {
+  const r = indexedDB.open('kalivo', 1);
+  r.onerror = () => reject(r.error);
+  r.onsuccess = () => {
+    const files = r.result.transaction('files').objectStore('files');
+    const keys = files.getAllKeys(), values = files.getAll();
+    values.onsuccess = () => {
+      r.result.close();
+      const kept = {};
+      keys.result.forEach((key, i) => {
+        kept[key] = values.result[i] === null ? null : new TextDecoder().decode(values.result[i]);
+      });
+      resolve(kept);
+    };
+  };
+})`;
+
+// Nothing kept from earlier tests, then the page started afresh.
+async function freshStart(page) {
+  await page.evaluate(`new Promise((resolve) => { const r = indexedDB.open('kalivo', 1);
+    r.onsuccess = () => { const t = r.result.transaction('files', 'readwrite');
+      t.objectStore('files').clear(); t.oncomplete = () => { r.result.close(); resolve(1); }; }; })`);
+  await reload(page);
+}
+
+const addEquation = (name) => `UAa\n${name}\n1\n2\n1\na\n0.5\n0\nx2\n-a*x1\n`;
+const deleteEquation = (name) => `UAd\n${name}\n`;
+
+// A folder of its own with a copy of the shipped files/, for a native run
+// that edits them.
+function filesCopy() {
+  const dir = fs.mkdtempSync(path.join(TMP, 'files-'));
+  fs.cpSync(path.join(ROOT, 'files'), path.join(dir, 'files'), { recursive: true });
+  return dir;
+}
+
+// A copy of files/ after the native program ran the scripts in it, one after the other.
+function nativeFiles(scripts) {
+  const dir = filesCopy();
+  for (const keys of scripts) {
+    const file = path.join(TMP, 'keys.txt');
+    fs.writeFileSync(file, keys);
+    execFileSync(NATIVE, ['--keys', file], { cwd: dir, stdio: ['ignore', 'ignore', 'inherit'] });
+  }
+  return dir;
+}
+
+// The user library kept by the page equals the native one in dir, and no
+// description file of the names is left without its record.
+function expectLibrary(kept, dir, names) {
+  const native = (name) => {
+    const file = path.join(dir, 'files', name);
+    return fs.existsSync(file) ? fs.readFileSync(file, 'utf8') : null;
+  };
+  for (const name of ['userdef', 'postfix', ...names.map((n) => `${n}.e`)])
+    assert.equal(kept[`/files/${name}`] === undefined ? null : kept[`/files/${name}`], native(name), name);
+}
+
+const notices = (page) => page.evaluate('document.getElementById("notices").textContent');
+
 // Status and isolation header of one request, the path sent as it is.
 function fetchRaw(port, requestPath) {
   return new Promise((resolve, reject) => {
@@ -338,14 +399,10 @@ for (const mode of ['worker', 'main']) {
 
     it('keeps user equations across a reload; Save, the printer and listings offer downloads', options,
        () => withPage(fixture.browser, url(), async (page) => {
-         // A fresh start: nothing kept from earlier runs.
-         await page.evaluate(`new Promise((resolve) => { const r = indexedDB.open('kalivo', 1);
-           r.onsuccess = () => { const t = r.result.transaction('files', 'readwrite');
-             t.objectStore('files').clear(); t.oncomplete = () => { r.result.close(); resolve(1); }; }; })`);
-         await reload(page);
-         const add = 'UAa\nosc\n1\n2\n1\na\n0.5\n0\nx2\n-a*x1\n';
+         await freshStart(page);
+         const add = addEquation('osc');
+         // No wait for the store: an add is over only once its files are kept.
          await typeScript(page, add);
-         await page.evaluate('kalivo.whenStored()');
          const kept = await page.evaluate(`new Promise((resolve) => { const r = indexedDB.open('kalivo', 1);
            r.onsuccess = () => { const q = r.result.transaction('files').objectStore('files').getAllKeys();
              q.onsuccess = () => { r.result.close(); resolve(q.result.join(' ')); }; }; })`);
@@ -353,8 +410,7 @@ for (const mode of ['worker', 'main']) {
          await reload(page);
          const use = 'Eosc\nG' + 'USscreen.sav\n' + 'Ey' + 'Worbit.txt\n';
          await typeScript(page, use);
-         const dir = fs.mkdtempSync(path.join(TMP, 'files-'));
-         fs.cpSync(path.join(ROOT, 'files'), path.join(dir, 'files'), { recursive: true });
+         const dir = filesCopy();
          await expectScreen(page, [add, use], dir);
          const offered = await page.evaluate(`Array.from(document.querySelectorAll('#downloads a'))
            .map((a) => a.download).join(' ')`);
@@ -368,6 +424,47 @@ for (const mode of ['worker', 'main']) {
          const print = (await download(1)).toString('latin1');
          assert.ok(print.startsWith('%PDF-1.4') && print.includes('/BitsPerComponent 1'), 'the print is no one-ink PDF');
          assert.ok((await download(2)).equals(native('orbit.txt')), 'the listing differs');
+       }));
+
+    it('two tabs editing the equations in turn lose nothing and leave no orphan', options,
+       () => withPage(fixture.browser, url(), async (a) => {
+         await freshStart(a);
+         const b = await openPage(fixture.browser, url());
+         try {
+           await waitIdle(b);
+           // While A is inside Ad/DelEqn, B is refused and changes nothing.
+           await typeScript(a, 'UAa\n');
+           await typeScript(b, 'UA');
+           const edits = [[a, addEquation('eqa')], [b, addEquation('eqb')], [a, deleteEquation('eqa')],
+                          [b, addEquation('eqc')], [a, addEquation('eqa')], [b, deleteEquation('eqb')],
+                          [a, addEquation('eqd')]];
+           // A finishes the add it started.
+           await typeScript(a, edits[0][1].slice('UAa\n'.length));
+           for (const [page, keys] of edits.slice(1)) await typeScript(page, keys);
+           // B's Equation list shows what A added last, without an edit of its own.
+           const use = 'Eeqd\nG';
+           await typeScript(b, use);
+           const dir = nativeFiles(edits.map(([, keys]) => keys));
+           expectLibrary(await a.evaluate(KEPT_FILES), dir, ['eqa', 'eqb', 'eqc', 'eqd']);
+           await expectScreen(b, [edits.map(([, keys]) => keys).join('') + use], filesCopy());
+           assert.deepEqual(a.errors.concat(b.errors), [], 'errors in the pages');
+         } finally {
+           await b.send('Page.close');
+         }
+       }));
+
+    it('an edit the browser cannot keep is said, on the page and by the program', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         await freshStart(page);
+         await page.evaluate(`IDBObjectStore.prototype.put = function () {
+           throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); }; 1`);
+         await typeScript(page, addEquation('eqq'));
+         const said = await notices(page);
+         assert.ok(said.includes('could not be kept') && said.includes('storage for this page is full'),
+                   `the page says: ${said}`);
+         // The equation holds for this visit: it can be chosen and run.
+         await typeScript(page, 'Eeqq\nG');
+         assert.equal((await page.evaluate(KEPT_FILES))['/files/userdef'], undefined);
        }));
   });
 }

@@ -5,8 +5,12 @@
 //
 // Before this script runs, the page (or the worker's bootstrap) sets
 // kalivoInit: { mode: 'worker', keys: SharedArrayBuffer, frame:
-// SharedArrayBuffer, files } or { mode: 'main', page, files }, files being
-// [path, bytes or null (deleted)] pairs.
+// SharedArrayBuffer, share: SharedArrayBuffer, files } or { mode: 'main',
+// page, files }, files being [path, bytes or null (deleted)] pairs.
+//
+// The tabs of the page share files/ through the page (kalivo_web_share):
+// an equation edit holds it across tabs and starts from its latest kept
+// state, and its files are kept before the edit is said to be done.
 //
 // Emscripten's own JavaScript passes run over this file and lose
 // destructuring patterns, so none is written here.
@@ -16,12 +20,55 @@ const kalivoInit = (typeof self !== 'undefined' && self.kalivoInit) || null;
 const KEY_WRITTEN = 0, KEY_READ = 1, KEY_STATE = 2, KEY_RING = 4, KEY_RING_SIZE = 256;
 const STATE_RUNNING = 0, STATE_WAITING = 1, STATE_PAUSED = 2, STATE_ENDED = 3;
 const FRAME_SERIAL = 0, FRAME_PALETTE = 4, FRAME_PIXELS = 4 * 20;
+// The worker's share buffer: the call word, the answer, the answer's file
+// bytes, the count of changes other tabs announced, then the files.
+const SHARE_CALL = 0, SHARE_ANSWER = 1, SHARE_LENGTH = 2, SHARE_GENERATION = 3, SHARE_FILES = 16;
+const CALL_IDLE = 0, CALL_ASKED = 1, CALL_ANSWERED = 2;
+// ORDER SHARE CALLS (shell/web_main.cpp) and its answers (shell/shared_library.h).
+const SHARE_REFRESH = 3;
+const SHARE_DONE = 0;
+
+// Files placed from the store are not file events of the program.
+const kalivoQuiet = { now: false };
+
+// The kept files over the ones in place; a file kept as deleted (null) is
+// removed. A kept file that does not fit (its folder gone) is left out.
+function kalivoPlaceKeptFiles(files) {
+  kalivoQuiet.now = true;
+  for (const entry of files) {
+    const path = entry[0], bytes = entry[1];
+    try {
+      if (bytes) FS.writeFile(path, bytes);
+      else if (FS.analyzePath(path).exists) FS.unlink(path);
+    } catch (error) {
+      console.warn(`kalivo: the kept file ${path} cannot be placed: ${error && error.message}`);
+    }
+  }
+  kalivoQuiet.now = false;
+}
+
+// The files the page packed (page.js, packFiles): a 4-byte length, a JSON
+// list of [path, size or -1 for deleted], then the bytes one after another.
+function kalivoUnpackFiles(bytes) {
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  const headerLength = view.getUint32(0, true);
+  const header = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + headerLength)));
+  let at = 4 + headerLength;
+  return header.map((entry) => {
+    if (entry[1] < 0) return [entry[0], null];
+    const file = bytes.slice(at, at + entry[1]);
+    at += entry[1];
+    return [entry[0], file];
+  });
+}
 
 function kalivoWorkerHost(init) {
   const keys = new Int32Array(init.keys);
   const frameWords = new Int32Array(init.frame);
   const framePalette = new Uint32Array(init.frame, FRAME_PALETTE, 16);
   const framePixels = new Uint8Array(init.frame, FRAME_PIXELS, 640 * 350);
+  const shareWords = new Int32Array(init.share, 0, SHARE_FILES / 4);
+  let seenGeneration = 0;   // the other tabs' changes already in place
   const pending = () => Atomics.load(keys, KEY_WRITTEN) - Atomics.load(keys, KEY_READ);
   // The page waits on the state word for each change.
   const setState = (state) => {
@@ -60,6 +107,23 @@ function kalivoWorkerHost(init) {
       setState(STATE_RUNNING);
     },
     post(message) { postMessage(message); },
+    // Blocks until the page answers (the worker takes no messages meanwhile).
+    share(what) {
+      const generation = Atomics.load(shareWords, SHARE_GENERATION);
+      if (what === SHARE_REFRESH && generation === seenGeneration) return SHARE_DONE;
+      Atomics.store(shareWords, SHARE_CALL, CALL_ASKED);
+      postMessage({ kind: 'share', what });
+      while (Atomics.load(shareWords, SHARE_CALL) !== CALL_ANSWERED)
+        Atomics.wait(shareWords, SHARE_CALL, CALL_ASKED);
+      const answer = shareWords[SHARE_ANSWER], length = shareWords[SHARE_LENGTH];
+      if (length > 0) {
+        // A copy: text is not decoded from shared memory.
+        kalivoPlaceKeptFiles(kalivoUnpackFiles(new Uint8Array(init.share, SHARE_FILES, length).slice()));
+        seenGeneration = generation;
+      }
+      Atomics.store(shareWords, SHARE_CALL, CALL_IDLE);
+      return answer;
+    },
     ended(status) {
       setState(STATE_ENDED);
       postMessage({ kind: 'exit', status });
@@ -75,6 +139,7 @@ function kalivoMainHost(init) {
   const channel = new MessageChannel();
   let lastYield = performance.now();
   let resumeOnMessage = null;
+  let seenGeneration = 0;   // the other tabs' changes already in place
   channel.port1.onmessage = () => {
     const go = resumeOnMessage;
     resumeOnMessage = null;
@@ -128,6 +193,19 @@ function kalivoMainHost(init) {
       });
     },
     post(message) { page.fileEvent(message); },
+    share(what) {
+      if (normal() && what === SHARE_REFRESH && page.generation === seenGeneration) return SHARE_DONE;
+      return Asyncify.handleSleep((wakeUp) => {
+        const generation = page.generation;
+        page.share(what).then((answer) => {
+          if (answer.files) {
+            kalivoPlaceKeptFiles(answer.files);
+            seenGeneration = generation;
+          }
+          wakeUp(answer.code);
+        });
+      });
+    },
     ended(status) {
       setState(STATE_ENDED);
       page.ended(status);
@@ -136,7 +214,8 @@ function kalivoMainHost(init) {
 }
 
 // File events: a file written and closed, deleted or renamed.
-function kalivoWatchFiles(post) {
+function kalivoWatchFiles(postEvent) {
+  const post = (message) => { if (!kalivoQuiet.now) postEvent(message); };
   const open = FS.open, close = FS.close, unlink = FS.unlink, rename = FS.rename;
   const writes = (flags) => ((typeof flags === 'string' ? FS.modeStringToFlags(flags) : flags) & 3) !== 0;
   const sendFile = (path) => {
@@ -166,20 +245,6 @@ function kalivoWatchFiles(post) {
     post({ kind: 'delete', path: PATH_FS.resolve(from) });
     sendFile(PATH_FS.resolve(to));
   };
-}
-
-// The kept files over the shipped ones; a file kept as deleted (null) is
-// removed. A kept file that does not fit (its folder gone) is left out.
-function kalivoPlaceKeptFiles(files) {
-  for (const entry of files) {
-    const path = entry[0], bytes = entry[1];
-    try {
-      if (bytes) FS.writeFile(path, bytes);
-      else if (FS.analyzePath(path).exists) FS.unlink(path);
-    } catch (error) {
-      console.warn(`kalivo: the kept file ${path} cannot be placed: ${error && error.message}`);
-    }
-  }
 }
 
 if (kalivoInit) {

@@ -1,7 +1,8 @@
-// The imports of graphics/kernel/platform/web/web_backend.cpp. They hand over to the
-// core side of the page set up by core_pre.js (Module.kalivoHost); under
-// node there is no host and no page. Emscripten's library reader takes
-// each import as a function expression.
+// The imports of graphics/kernel/platform/web/web_backend.cpp and
+// shell/programs/web_main.cpp. They hand over to the core side of the page
+// set up by core_pre.js (Module.kalivoHost); under node there is no host
+// and no page, and kalivo_web_share is never called. Emscripten's library
+// reader takes each import as a function expression.
 mergeInto(LibraryManager.library, {
   kalivo_web_page: function () {
     return Module.kalivoHost ? 1 : 0;
@@ -18,5 +19,8 @@ mergeInto(LibraryManager.library, {
   },
   kalivo_web_pause: function (ms) {
     Module.kalivoHost.pause(ms);
+  },
+  kalivo_web_share: function (what) {
+    return Module.kalivoHost.share(what);
   },
 });

@@ -11,6 +11,11 @@
   const KEY_WRITTEN = 0, KEY_READ = 1, KEY_STATE = 2, KEY_RING = 4, KEY_RING_SIZE = 256;
   const STATE_WAITING = 1, STATE_ENDED = 3;
   const FRAME_SERIAL = 0, FRAME_PALETTE = 4, FRAME_PIXELS = 4 * 20;
+  const SHARE_CALL = 0, SHARE_ANSWER = 1, SHARE_LENGTH = 2, SHARE_GENERATION = 3, SHARE_FILES = 16;
+  const CALL_ANSWERED = 2, SHARE_BYTES = 16 << 20;
+  // ORDER SHARE CALLS (shell/web_main.cpp) and their answers (shell/shared_library.h).
+  const SHARE_TAKE = 0, SHARE_KEEP = 1, SHARE_GIVE_BACK = 2, SHARE_REFRESH = 3;
+  const SHARE_DONE = 0, SHARE_BUSY = 1, SHARE_FAILED = 2, SHARE_CHANGED = 3;
   const WIDTH = 640, HEIGHT = 350;
 
   const canvas = document.getElementById('screen');
@@ -21,6 +26,14 @@
   const status = document.getElementById('mode');
 
   const kalivo = window.kalivo = { mode: '', firstFrameMs: -1, frames: 0 };
+
+  // What goes wrong around the program is said under the screen, newest last.
+  const notices = document.getElementById('notices');
+  function say(text) {
+    const line = document.createElement('p');
+    line.textContent = text;
+    notices.appendChild(line);
+  }
 
   // Promises of the page's moments, for tests and measurements: started
   // (the mode is chosen) and ended (the program's exit status).
@@ -121,24 +134,132 @@
       return keys.map((key, i) => [key, values[i]]);
     },
     writes: new Set(),   // the writes not yet committed, as promises
-    // A deleted file is kept as null, so that a shipped file stays deleted.
-    put(path, bytes) {
-      if (!store.db) return;
-      const transaction = store.db.transaction('files', 'readwrite');
-      transaction.objectStore('files').put(bytes, path);
+    // The files ([path, bytes or null]) in one transaction: all or none are
+    // kept. A deleted file is kept as null, so that a shipped file stays deleted.
+    putAll(files) {
+      if (!store.db) return Promise.reject(new Error('the browser keeps no files for this page'));
       const done = new Promise((resolve, reject) => {
+        const transaction = store.db.transaction('files', 'readwrite');
+        const objects = transaction.objectStore('files');
+        for (const [path, bytes] of files) objects.put(bytes, path);
         transaction.oncomplete = resolve;
         transaction.onerror = transaction.onabort = () => reject(transaction.error);
       });
       store.writes.add(done);
       const settled = () => store.writes.delete(done);
-      done.then(settled, (error) => {
-        settled();
-        status.textContent += ` ${path} could not be kept: ${error && error.message}.`;
-      });
+      done.then(settled, settled);
+      return done;
+    },
+    // A file written outside an edit: kept on its own, a failure said.
+    put(path, bytes) {
+      store.putAll([[path, bytes]]).catch((error) => say(`${path} could not be kept: ${describe(error)}.`));
     },
   };
   kalivo.whenStored = () => Promise.all(store.writes);
+
+  const describe = (error) => (error && (error.name === 'QuotaExceededError'
+    ? 'the browser\u2019s storage for this page is full' : error.message || error.name)) || 'unknown error';
+
+  // ---- files/ shared by the tabs of this page: an equation edit holds the
+  // 'kalivo-files' lock, starts from the latest kept files, keeps its own in
+  // one transaction and tells the other tabs, which read them again before
+  // their next Equation list.
+  const share = {
+    generation: 0,        // changes other tabs announced
+    onChange: null,       // the mode's way of telling the core
+    release: null,        // lets the lock go while this tab edits
+    batch: null,          // the edit's files, kept together
+    channel: typeof BroadcastChannel === 'function' ? new BroadcastChannel('kalivo-files') : null,
+  };
+  if (share.channel) {
+    share.channel.onmessage = () => {
+      share.generation++;
+      if (share.onChange) share.onChange(share.generation);
+    };
+  }
+
+  // Resolves with true once the lock is held, false when another tab holds it.
+  function lockFiles() {
+    if (!navigator.locks) {
+      say('This browser cannot lock the kept files across tabs: edit equations in one tab at a time.');
+      share.release = () => {};
+      return Promise.resolve(true);
+    }
+    return new Promise((resolve) => {
+      navigator.locks.request('kalivo-files', { ifAvailable: true }, (lock) => {
+        if (!lock) return resolve(false);
+        return new Promise((release) => {
+          share.release = release;
+          resolve(true);
+        });
+      }).catch((error) => {
+        say(`The kept files cannot be locked: ${describe(error)}.`);
+        resolve(false);
+      });
+    });
+  }
+
+  async function latestFiles(code) {
+    try {
+      return { code, files: await store.all() };
+    } catch (error) {
+      say(`The kept files cannot be read: ${describe(error)}.`);
+      return { code: SHARE_FAILED };
+    }
+  }
+
+  async function keepBatch() {
+    const files = [...share.batch];
+    share.batch = new Map();
+    if (files.length === 0) return SHARE_DONE;
+    try {
+      await store.putAll(files);
+      if (share.channel) share.channel.postMessage('changed');
+      return SHARE_DONE;
+    } catch (error) {
+      say(`The equation edit could not be kept: ${describe(error)}. It holds until this page is closed.`);
+      return SHARE_FAILED;
+    }
+  }
+
+  // A call of the core: resolves with { code, files (to put in place) }, never rejects.
+  async function shareCall(what) {
+    if (what === SHARE_TAKE) {
+      if (!(await lockFiles())) return { code: SHARE_BUSY };
+      share.batch = new Map();
+      const answer = await latestFiles(SHARE_DONE);
+      if (answer.code !== SHARE_DONE) shareCall(SHARE_GIVE_BACK);
+      return answer;
+    }
+    if (what === SHARE_REFRESH) return latestFiles(SHARE_CHANGED);
+    if (!share.batch) return { code: SHARE_DONE };
+    const code = await keepBatch();
+    if (what === SHARE_GIVE_BACK) {
+      share.batch = null;
+      share.release();
+      share.release = null;
+    }
+    return { code };
+  }
+  kalivo.shareGeneration = () => share.generation;
+
+  // The files packed for the worker (core_pre.js, kalivoUnpackFiles).
+  function packFiles(files) {
+    const header = new TextEncoder().encode(JSON.stringify(files.map(([path, bytes]) =>
+      [path, bytes ? bytes.length : -1])));
+    let size = 4 + header.length;
+    for (const [, bytes] of files) size += bytes ? bytes.length : 0;
+    const packed = new Uint8Array(size);
+    new DataView(packed.buffer).setUint32(0, header.length, true);
+    packed.set(header, 4);
+    let at = 4 + header.length;
+    for (const [, bytes] of files) {
+      if (!bytes) continue;
+      packed.set(bytes, at);
+      at += bytes.length;
+    }
+    return packed;
+  }
 
   const downloads = document.getElementById('downloads');
   const links = new Map();
@@ -172,14 +293,18 @@
 
   function fileEvent(message) {
     const kept = message.path.startsWith('/files/');
+    const keep = (bytes) => {
+      if (share.batch) share.batch.set(message.path, bytes);
+      else store.put(message.path, bytes);
+    };
     if (message.kind === 'file') {
-      if (kept) store.put(message.path, message.bytes);
+      if (kept) keep(message.bytes);
       else offerDownload(message.path, message.bytes);
     } else if (message.kind === 'delete') {
-      if (kept) store.put(message.path, null);
+      if (kept) keep(null);
       else withdrawDownload(message.path);
     } else if (message.kind === 'unreadable') {
-      status.textContent += ` ${message.path} was written but cannot be read back (${message.message}).`;
+      say(`${message.path} was written but cannot be read back (${message.message}).`);
     }
   }
 
@@ -249,20 +374,40 @@
       requestAnimationFrame(frame);
     };
     frame();
+    const shareBuffer = new SharedArrayBuffer(SHARE_BYTES);
+    const shareWords = new Int32Array(shareBuffer, 0, SHARE_FILES / 4);
+    share.onChange = (generation) => Atomics.store(shareWords, SHARE_GENERATION, generation);
+    const answerShare = ({ code, files }) => {
+      const packed = files ? packFiles(files) : new Uint8Array(0);
+      if (packed.length > SHARE_BYTES - SHARE_FILES) {
+        say(`The kept files (${packed.length} bytes) are too many to hand to the program.`);
+        shareWords[SHARE_ANSWER] = SHARE_FAILED;
+        shareWords[SHARE_LENGTH] = 0;
+      } else {
+        new Uint8Array(shareBuffer, SHARE_FILES, packed.length).set(packed);
+        shareWords[SHARE_ANSWER] = code;
+        shareWords[SHARE_LENGTH] = packed.length;
+      }
+      Atomics.store(shareWords, SHARE_CALL, CALL_ANSWERED);
+      Atomics.notify(shareWords, SHARE_CALL);
+    };
     const worker = new Worker('kalivo-boot.js');
     worker.onerror = (event) => failed(event.message || 'the worker failed');
     worker.onmessage = (event) => {
-      if (event.data.kind === 'exit') ended(event.data.status);
-      else fileEvent(event.data);
+      const message = event.data;
+      if (message.kind === 'exit') ended(message.status);
+      else if (message.kind === 'share') shareCall(message.what).then(answerShare);
+      else fileEvent(message);
     };
-    worker.postMessage({ mode: 'worker', keys: keyBuffer, frame: frameBuffer, files });
+    worker.postMessage({ mode: 'worker', keys: keyBuffer, frame: frameBuffer, share: shareBuffer, files });
   }
 
   function runOnMainThread(files) {
     const page = {
-      keys: [], state: 0, wake: null,
-      draw, fileEvent, ended, stateChanged,
+      keys: [], state: 0, wake: null, generation: 0,
+      draw, fileEvent, ended, stateChanged, share: shareCall,
     };
+    share.onChange = (generation) => { page.generation = generation; };
     pushKeys = (codes) => {
       if (page.keys.length + codes.length > KEY_RING_SIZE) return;
       page.keys.push(...codes);

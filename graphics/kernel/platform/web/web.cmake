@@ -35,7 +35,7 @@ endfunction()
 kalivo_web_program(kalivo_node kalivo ${WEB_LINK} -sNODERAWFS=1 -sENVIRONMENT=node)
 kalivo_web_program(kalivo_worker kalivo-worker ${PAGE_LINK} -sENVIRONMENT=worker)
 kalivo_web_program(kalivo_main kalivo-main ${PAGE_LINK} -sENVIRONMENT=web -sASYNCIFY=1
-  "-sASYNCIFY_IMPORTS=['kalivo_web_read_key','kalivo_web_poll','kalivo_web_pause']")
+  "-sASYNCIFY_IMPORTS=['kalivo_web_read_key','kalivo_web_poll','kalivo_web_pause','kalivo_web_share']")
 
 # The page's own files, copied beside the builds.
 set(PAGE_FILES kalivo.html:kalivo.html page.js:kalivo-page.js worker_boot.js:kalivo-boot.js)
