@@ -91,7 +91,7 @@ static void draw_page(const EquationPages &pages, int page)
 {
     const char *labels[MAX_BUTTONS];
     int n = page_labels(pages, page, labels);
-    draw_menu_panel(n, labels, 0);
+    draw_menu_panel(n, labels, PANEL_LIST);
 }
 
 void equation_dialog()

@@ -23,7 +23,7 @@ static void button_frame(int index)
     gk_box(0, 16 * index, 75, 16 * index + 15);
 }
 
-void draw_menu_panel(int count, const char *const labels[], int style)
+void draw_menu_panel(int count, const char *const labels[], PanelStyle style)
 {
     gk_set_viewport(0.0f, 0.001f, 0.12f, 0.936f, -1, 0);
     gk_device_coords();
@@ -32,17 +32,17 @@ void draw_menu_panel(int count, const char *const labels[], int style)
     gk_set_text_cursor(1, 1, 0);
     if (count > MAX_BUTTONS)
         count = MAX_BUTTONS;
-    int label_colour = style == 0 ? 14 : 7;
+    int label_colour = style == PANEL_LIST ? 14 : 7;
     for (int k = 0; k < count; k++) {
         button_frame(k);
         gk_set_text_colours(label_colour, 0);
         gk_text_move_to(3, 16 * k + 11);
         gk_text(labels[k]);
-        if (style == 3 && k >= FIRST_TOGGLE && k <= LAST_TOGGLE) {
+        if (style == PANEL_VISUALAID && k >= FIRST_TOGGLE && k <= LAST_TOGGLE) {
             gk_set_text_colours(toggle_state(k) ? 4 : 7, 0);
             gk_text("Tog");
         }
-        if (style >= 1 && labels[k][0]) {
+        if (style != PANEL_LIST && labels[k][0]) {
             char first[2] = {labels[k][0], 0};
             gk_set_text_colours(k == 12 || k == 13 ? 9 : 14, 0);
             gk_text_move_to(3, 16 * k + 11);

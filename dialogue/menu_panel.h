@@ -14,8 +14,10 @@ enum ToggleButton {
 };
 constexpr int FIRST_TOGGLE = TOGGLE_BODY, LAST_TOGGLE = TOGGLE_PERSPECTIVE;
 
-// style 0 lists (yellow labels), 1 NUMERICS and lists, 2 UTILITIES,
-// 3 VISUALAID (with "Tog" marks on the toggle buttons).
-void draw_menu_panel(int count, const char *const labels[], int style);
+// The look of a panel: a list's yellow labels, or a menu's (the menus'
+// numbers): NUMERICS (and the lists of the setup dialogs), UTILITIES, and
+// VISUALAID with "Tog" marks on the toggle buttons.
+enum PanelStyle { PANEL_LIST = 0, PANEL_NUMERICS = 1, PANEL_UTILITIES = 2, PANEL_VISUALAID = 3 };
+void draw_menu_panel(int count, const char *const labels[], PanelStyle style);
 void mark_button(int index, int on);
 void show_toggle(int index, int on);

@@ -52,7 +52,7 @@ void parameter_dialog()
         letters[k][0] = eq.parameters[k].letter;
         labels[k] = letters[k];
     }
-    draw_menu_panel(count, labels, 0);
+    draw_menu_panel(count, labels, PANEL_LIST);
 
     char answer[2];
     while (read_prompt("Pick a parameter or press <ENTER>: ", answer, 1)) {
@@ -137,7 +137,7 @@ void algorithm_dialog()
     const char *buttons[ALGORITHM_COUNT];
     for (int a = 0; a < ALGORITHM_COUNT; a++)
         buttons[a] = ALGORITHMS[a].button;
-    draw_menu_panel(ALGORITHM_COUNT, buttons, 1);
+    draw_menu_panel(ALGORITHM_COUNT, buttons, PANEL_NUMERICS);
     char prompt[PROMPT_SIZE];
     std::snprintf(prompt, sizeof prompt, "Select algorithm (%s): ",
                   ALGORITHMS[setup.algorithm].button);

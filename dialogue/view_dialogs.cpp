@@ -12,7 +12,7 @@ static void show_view_buttons()
 {
     const char *labels[VIEW_KIND_COUNT];
     for (int i = 0; i < VIEW_KIND_COUNT; ++i) labels[i] = view_kinds[i].name;
-    draw_menu_panel(VIEW_KIND_COUNT, labels, 1);
+    draw_menu_panel(VIEW_KIND_COUNT, labels, PANEL_NUMERICS);
 }
 
 // One key at the prompt: the kind it names, VIEW_NONE for an empty answer,

@@ -26,7 +26,7 @@
 // Shown points still to come below which the Last Xi panel gets rows.
 static const int32_t LAST_XI_ROWS = 20;
 
-void plot_perspective_point(const ViewPoint &point, int k, int target)
+void plot_perspective_point(const ViewPoint &point, int k, PlotTarget target)
 {
     ViewPoint p = point;
     const double vp = setup.view_point;
@@ -48,7 +48,7 @@ static void show_initial_point(int k, RunMode mode)
 {
     const double *x = orbit_run.orbit_state[k];
     if (mode == RUN_ROTATED || mode == RUN_ORBIT || mode == RUN_FLOW)
-        plot_orbit_point(mode == RUN_ROTATED ? project_state(x) : axes_point(x), k, 1);
+        plot_orbit_point(mode == RUN_ROTATED ? project_state(x) : axes_point(x), k, PLOT_PHASE);
     if (mode != RUN_FLOW)
         plot_xi_point(k, axis_coordinate(x, setup.xi_index), setup.t_start);
 }
@@ -82,7 +82,7 @@ int start_orbits(RunMode mode)
     orbit_run.step_count = 1;
     orbit_run.last_step_time = setup.ic_time;
     orbit_run.progress_unit = progress_unit_for_run();
-    show_computing(1);
+    show_computing(COMPUTING_ON);
     orbit_run.progress_colour = (setup.t_start == 0.0) ? 3 : 1;
     if (orbit_run.progress_unit > 0.0)
         advance_progress(setup.step_size, orbit_run.progress_unit, orbit_run.progress_colour);
@@ -102,7 +102,7 @@ int start_orbits(RunMode mode)
 {
     // The most common run first, without the switch.
     if (mode == RUN_ORBIT) {
-        plot_orbit_point(axes_point(x), k, 1);
+        plot_orbit_point(axes_point(x), k, PLOT_PHASE);
         if (remaining < LAST_XI_ROWS)
             add_last_xi_row(k, t, x, remaining);
         if (orbit_run.xi_view_open)
@@ -112,13 +112,13 @@ int start_orbits(RunMode mode)
     }
     switch (mode) {
     case RUN_FLOW:
-        plot_orbit_point(axes_point(x), k, 1);
+        plot_orbit_point(axes_point(x), k, PLOT_PHASE);
         if (remaining < LAST_XI_ROWS)
             add_last_xi_row(k, t, x, remaining);
         break;
     case RUN_ROTATED: {
         const ViewPoint p = project_state(x);
-        plot_orbit_point(p, k, 1);
+        plot_orbit_point(p, k, PLOT_PHASE);
         if (remaining < LAST_XI_ROWS) {
             const double rotated[4] = {p.x, p.y, p.z, p.w};
             add_last_xi_row(k, t, rotated, remaining);
@@ -165,7 +165,7 @@ static int end_run(int completed, RunMode mode)
     }
     if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE)
         show_poincare_values();
-    show_computing(0);
+    show_computing(COMPUTING_OFF);
     return 1;
 }
 
@@ -290,7 +290,7 @@ static bool end_block(RunLoop &run, const SetsOfBlock &block, double t_first)
     paint_bar(blowups.count ? blowups.entry[0].step : steps);
     for (int i = 0; i < blowups.count; i++) {
         // The set keeps its last good state and is skipped from now on.
-        show_computing(0);
+        show_computing(COMPUTING_OFF);
         run.stopped = true;
         show_message_f("IC %d out of bounds at time %f!", blowups.entry[i].set + 1,
                        time_of_step(t_first, blowups.entry[i].step));

@@ -29,22 +29,24 @@ int start_orbits(RunMode mode);
 // The time loop from t_first (the time of the first step to compute) to
 // t_end, continuing from OrbitRun as left by the previous run. Same result.
 int continue_orbits(double t_first, RunMode mode);
-// The views' part of plot_orbit_point: target 3 the Cut Plane, then the PhasePort.
-inline void plot_plane_point(const ViewPoint &p, int k, int target)
+// Where plot_orbit_point draws: the PhasePort, or the Cut Plane and the PhasePort.
+enum PlotTarget { PLOT_PHASE = 1, PLOT_CUT_AND_PHASE = 3 };
+
+// The views' part of plot_orbit_point.
+inline void plot_plane_point(const ViewPoint &p, int k, PlotTarget target)
 {
-    if (target == 3)
+    if (target == PLOT_CUT_AND_PHASE)
         plot_cut_point(k, p.x, p.y);
     plot_phase_point(k, p.x, p.y);
 }
 // plot_orbit_point with the perspective on: the near-plane test, then the
 // perspective image; a point not drawn makes the set's next point start a
 // new line.
-void plot_perspective_point(const ViewPoint &p, int k, int target);
+void plot_perspective_point(const ViewPoint &p, int k, PlotTarget target);
 
 // Hands view point p of set k to the views, with the near-plane test and the
-// perspective. target 1 phase portrait only, 3 cut plane and phase portrait.
-// Inline: it runs for every shown point.
-inline void plot_orbit_point(const ViewPoint &p, int k, int target)
+// perspective. Inline: it runs for every shown point.
+inline void plot_orbit_point(const ViewPoint &p, int k, PlotTarget target)
 {
     if (setup.perspective_on && setup.dimension > 2)
         plot_perspective_point(p, k, target);

@@ -123,7 +123,7 @@ void poincare_start(CutStart mode)
         if (plotting && std::fabs(setup.t_start) < 1e-13) {
             // The perspective marks the set current_ic when its image blows up.
             orbit_run.current_ic = k;
-            plot_orbit_point(p, k, 3);
+            plot_orbit_point(p, k, PLOT_CUT_AND_PHASE);
         }
     }
     poincare_run.cut_skip_first = (setup.t_start != 0.0) ? 1 : 0;
@@ -146,7 +146,7 @@ __attribute__((noinline, cold)) static void handle_crossing(int k, const ViewPoi
     if (!listing) {
         // The drawn orbit reaches the plane before it changes colour.
         if (flow)
-            plot_orbit_point(q, k, 3);
+            plot_orbit_point(q, k, PLOT_CUT_AND_PHASE);
         toggle_cut_colour(k);
     }
     const bool counted = setup.plane_direction == 1 ? s0 < 0 : s0 > 0;
@@ -177,7 +177,7 @@ void poincare_step(const double *state, double t)
         handle_crossing(k, p, s0, s, t, state);
     keep_previous(k, p, s);
     if (!poincare_run.cut_listing)
-        plot_orbit_point(p, k, 3);
+        plot_orbit_point(p, k, PLOT_CUT_AND_PHASE);
 }
 
 void poincare_end_shown_step() { poincare_run.cut_skip_first = 0; }

@@ -81,7 +81,7 @@ void print_screen(PrinterKind kind, const char *const labels[], int label_count)
     gk_set_viewport(0.0f, 0.001f, 0.12f, 0.936f, 0, 0);
     select_prompt_frame(0);
     const int printed = loaded && gk_print_screen();
-    draw_menu_panel(label_count, labels, 2);
+    draw_menu_panel(label_count, labels, PANEL_UTILITIES);
     select_prompt_frame(7);
 
     if (!loaded) {

@@ -93,7 +93,7 @@ void compute_and_draw()
     static bool drawn[DIAGRAM_MAX_COLUMNS];
     for (bool &d : drawn)
         d = false;
-    show_computing(1);
+    show_computing(COMPUTING_ON);
     aborted = false;
     start_diagram(orbit_diagram, plot.width(), plot.height(), abort_poll, true);
     // Where the workers cannot take the exponents, this thread computes them
@@ -119,7 +119,7 @@ void compute_and_draw()
             shown = 0;
         asked = false;
     }
-    show_computing(0);
+    show_computing(COMPUTING_OFF);
     double lo, hi;
     diagram_exponent_range(diagram_picture.columns, &lo, &hi);
     draw_diagram_strip(diagram_exponents, diagram_picture.columns, lo, hi, "lyap");
@@ -165,7 +165,7 @@ void diagram_keys()
         int x1, y1, x2, y2;
         kb_click_position(&x1, &y1);
         kb_drag_end(&x2, &y2);
-        show_computing(0);
+        show_computing(COMPUTING_OFF);
         if (zoom_to(x1, y1, x2, y2))
             compute_and_draw();
     }

@@ -100,11 +100,11 @@ void run_lyapunov_command()
     }
     transient_steps_of_run = skipped;
     LyapunovResult result;
-    show_computing(1);
+    show_computing(COMPUTING_ON);
     watch_run_messages(ABORT_COMPUTING);
     const int end = lyapunov_spectrum(setup.ic_table[0], skipped, total - skipped, progress_poll, result);
     watch_run_messages(ABORT_NONE);
-    show_computing(0);
+    show_computing(COMPUTING_OFF);
     if (end == LYAPUNOV_ESCAPED)
         show_message("IC 1 out of bounds: no exponents.");
     else if (end == LYAPUNOV_REFUSED)

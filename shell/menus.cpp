@@ -205,11 +205,11 @@ static const MenuRow visualaid_rows[] = {
      "wipes the plots and draws their axes again"},
     {"3dProject", '3', [] { return stay(projection_dialog); }, MARK,
      "asks which coordinates the x, y and z axes show"},
-    {"X-Rotate", 'X', [] { rotate_command(0); return 0; }, MARK,
+    {"X-Rotate", 'X', [] { rotate_command(ROTATE_X); return 0; }, MARK,
      "asks degrees, turns the 3-D picture about X"},
-    {"Y-Rotate", 'Y', [] { rotate_command(1); return 0; }, MARK,
+    {"Y-Rotate", 'Y', [] { rotate_command(ROTATE_Y); return 0; }, MARK,
      "asks degrees, turns the 3-D picture about Y"},
-    {"Z-Rotate", 'Z', [] { rotate_command(2); return 0; }, MARK,
+    {"Z-Rotate", 'Z', [] { rotate_command(ROTATE_Z); return 0; }, MARK,
      "asks degrees, turns the 3-D picture about Z"},
     {"EraseRota", 'E', [] { return stay(erase_rotations); }, MARK,
      "puts the 3-D picture back unrotated"},
@@ -312,7 +312,11 @@ static int run_menu(int menu)
     int count = 0;
     const MenuRow *rows = menu_rows(menu, &count);
     const MenuPanel panel = panel_of(rows, count);
-    const int style = menu;   // the panel styles 1..3 are the menus' numbers
+    // The panel styles of the menus are the menus' numbers.
+    static_assert(PANEL_NUMERICS == MENU_NUMERICS && PANEL_UTILITIES == MENU_UTILITIES
+                      && PANEL_VISUALAID == MENU_VISUALAID,
+                  "a menu's panel style is its number");
+    const PanelStyle style = PanelStyle(menu);
     draw_menu_panel(panel.count, panel.labels, style);
     for (;;) {
         char answer[2];

@@ -144,7 +144,7 @@ void run_xtend()
         show_notice(" ");
     }
     if (orbit_views) {
-        show_computing(1);
+        show_computing(COMPUTING_ON);
         continue_orbits(extension_first_time(), mode);
         if (setup.flash_on)
             gk_crosshair_off();
@@ -238,7 +238,7 @@ void toggle_perspective()
 
 // The degrees (-360..360); 0 or an empty answer changes nothing. The
 // indicator is redrawn with the axes it may have crossed.
-void rotate_command(int axis)
+void rotate_command(RotationAxis axis)
 {
     static const char *const names[3] = {"X", "Y", "Z"};
     if (!three_d("No rotations in dim < 3!") || axis < 0 || axis > 2)

@@ -21,5 +21,6 @@ void toggle_axes();
 void toggle_rotation_axes();
 void toggle_flash();
 void toggle_perspective();
-void rotate_command(int axis);
+enum RotationAxis { ROTATE_X = 0, ROTATE_Y = 1, ROTATE_Z = 2 };
+void rotate_command(RotationAxis axis);
 void erase_rotations();

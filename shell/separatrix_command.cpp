@@ -61,7 +61,7 @@ void run_separatrices(const Equilibrium &e, int is_map)
     for (int i = 0; i < MAX_DIMENSION; i++)
         analysis_curves.saddle[i] = e.x[i];
     analysis_curves.separatrices.clear();
-    show_computing(1);
+    show_computing(COMPUTING_ON);
     watch_run_messages(ABORT_COMPUTING);
     for (int b = 0; b < count; b++) {
         SeparatrixBranch branch;
@@ -73,5 +73,5 @@ void run_separatrices(const Equilibrium &e, int is_map)
         advance_progress((double)(b + 1) * setup.step_size, 1000.0 / count, 3);
     }
     watch_run_messages(ABORT_NONE);
-    show_computing(0);
+    show_computing(COMPUTING_OFF);
 }

@@ -132,8 +132,8 @@ TEST_F(LayoutTest, EveryFrameIsClosedOnTheLastColumn)
     draw_view(VIEW_SETUP);
     draw_view(VIEW_PHASE_PORT);
     show_message("A message");
-    show_computing(1);
-    show_computing(0);
+    show_computing(COMPUTING_ON);
+    show_computing(COMPUTING_OFF);
     EXPECT_TRUE(closed(top));
     EXPECT_TRUE(closed(bottom));
     EXPECT_TRUE(closed(line));

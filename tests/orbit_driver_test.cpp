@@ -472,10 +472,10 @@ TEST_F(Driver, PerspectiveKeepsPointsNearTheEyeOut)
         setup.view_point = c.view_point;
         // A point every case draws, then the point of the case.
         reset_pens();
-        plot_orbit_point({1.0, 2.0, -9.0, 1.0}, 0, 1);
+        plot_orbit_point({1.0, 2.0, -9.0, 1.0}, 0, PLOT_PHASE);
         ASSERT_EQ(plot_pens.phase[0].first, 0);
         ViewPoint p{1.0, 2.0, c.z, 1.0};
-        plot_orbit_point(p, 0, 1);
+        plot_orbit_point(p, 0, PLOT_PHASE);
         EXPECT_EQ(plot_pens.phase[0].first, c.drawn ? 0 : 1) << c.view_point << " " << c.z;
         if (c.drawn) {
             const double s = (c.view_point - setup.z_min) / (c.view_point - c.z);
@@ -512,7 +512,7 @@ TEST_F(Driver, LongRunPaintsTheProgressBarAsStepByStepAdvancesWould)
 
         // The same bar drawn segment by segment.
         gk_reset();
-        show_computing(1);
+        show_computing(COMPUTING_ON);
         const double unit = 1000.0 / (100 / 0.01);
         double t = 0.01;
         advance_progress(t, unit, 1);

@@ -60,7 +60,7 @@ protected:
         setup.t_end = steps * 0.01;
         orbit_run.progress_unit = progress_unit_for_run();
         gk_reset();
-        show_computing(1);
+        show_computing(COMPUTING_ON);
         advance_progress(0.01, orbit_run.progress_unit, colour);
     }
 };

@@ -104,7 +104,7 @@ TEST_F(PromptLineTest, ComputingNoticeAndBarThenABlankLine)
 {
     feed_keys("");
     setup.step_size = 0.1;
-    show_computing(1);
+    show_computing(COMPUTING_ON);
     EXPECT_GT(cell_count(4, 0), 0) << "\"Computing...\" in red";
     // The bar (0.2, 0.969)-(0.982, 0.985) is framed in grey, empty inside.
     EXPECT_EQ(gk_framebuffer[338][300], 7);
@@ -115,7 +115,7 @@ TEST_F(PromptLineTest, ComputingNoticeAndBarThenABlankLine)
     EXPECT_EQ(gk_framebuffer[340][130], 3);
     EXPECT_EQ(gk_framebuffer[340][360], 3);
     EXPECT_EQ(gk_framebuffer[340][400], 0);
-    show_computing(0);
+    show_computing(COMPUTING_OFF);
     EXPECT_TRUE(line_is_blank());
 }
 

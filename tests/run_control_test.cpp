@@ -231,7 +231,7 @@ TEST_F(RunControl, ThreeDimensionalCommandsRefusePlanarSystems)
         {toggle_rotation_axes, "No rotation axes in dim < 3!"},
         {toggle_perspective, "No perspective in dim < 3!"},
         {erase_rotations, "No rotations in dim < 3!"},
-        {[] { rotate_command(1); }, "No rotations in dim < 3!"},
+        {[] { rotate_command(ROTATE_Y); }, "No rotations in dim < 3!"},
     };
     for (const Case &c : cases) {
         start("");
@@ -262,9 +262,9 @@ TEST_F(RunControl, RotateThenEraseRotations)
     use_lorenz();
     erase_rotations(); // nothing rotated: no message
     EXPECT_TRUE(messages().empty());
-    rotate_command(2); // Enter alone
+    rotate_command(ROTATE_Z); // Enter alone
     EXPECT_EQ(setup.rotated, 0);
-    rotate_command(2);
+    rotate_command(ROTATE_Z);
     EXPECT_EQ(setup.rotated, 1);
     EXPECT_NEAR(setup.rotation_matrix_1[1], 1.0, 1e-12);
     EXPECT_EQ(exchanges().back(), "prompt: Enter degrees for Z-Rotate: 90");
@@ -280,7 +280,7 @@ TEST_F(RunControl, GoDrawsThroughTheRotationUntilItIsErased)
 {
     start("90\n");
     use_lorenz();
-    rotate_command(2);
+    rotate_command(ROTATE_Z);
     run_go();
     // A quarter turn about Z: the picture shows (-x2, x1) of the last state.
     const double *x = orbit_run.orbit_state[0];

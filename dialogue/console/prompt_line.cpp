@@ -177,9 +177,9 @@ void keep_notice_until_key()
     select_prompt_line(-1, 0);
 }
 
-void show_computing(int on)
+void show_computing(ComputingLine line)
 {
-    if (on == 1) {
+    if (line == COMPUTING_ON) {
         transcript_line("computing", nullptr);
         select_prompt_line(-1, -1);
         gk_set_text_cursor(1, 1, 0);
@@ -215,16 +215,16 @@ int ask_abort(AbortKind kind)
 {
     if (kb_read_key() != KEY_ESC)
         return 0;
-    show_computing(0);
+    show_computing(COMPUTING_OFF);
     char answer[2] = {};
     read_prompt("Press <ESC> to abort computation; <ENTER> to go on:", answer, 1);
-    show_computing(0);
+    show_computing(COMPUTING_OFF);
     if (answer[0] == KEY_ESC) {
         setup.extend_allowed = 0;
         return 1;
     }
     if (kind == ABORT_COMPUTING)
-        show_computing(1);
+        show_computing(COMPUTING_ON);
     else
         show_notice("Computing 1d Stairs ...");
     return 0;

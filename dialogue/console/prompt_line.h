@@ -26,8 +26,10 @@ void show_notice_until_key(const char *text);
 // The second half of show_notice_until_key, for a notice already shown
 // (and a panel closed over it since): waits for the key and holds it.
 void keep_notice_until_key();
-// on == 1: "Computing..." and the empty progress bar; otherwise a blank line.
-void show_computing(int on);
+// COMPUTING_ON: "Computing..." and the empty progress bar; COMPUTING_OFF:
+// a blank line.
+enum ComputingLine { COMPUTING_OFF = 0, COMPUTING_ON = 1 };
+void show_computing(ComputingLine line);
 // The progress bar's segment of the step at time t, unit bar units wide;
 // the kernel's selection (a run's plot area) is left as it was.
 void advance_progress(double t, double unit, int colour);
