@@ -78,7 +78,7 @@ static void say_where_equation_is(const char *name)
         const EquationRecord &r = equation_table[e];
         if (std::strcmp(r.name, name) != 0)
             continue;
-        bool map = r.kind == 0;
+        bool map = is_map_record(r);
         if (r.dimension == setup.dimension && map == is_map())
             return;
         show_message_f("%s is a %s equation of dimension %d: choose Dimension and Algorithm first",

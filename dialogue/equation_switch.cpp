@@ -20,7 +20,7 @@ int equation_fits(int index, int dimension, int algorithm)
     const EquationRecord &r = equation_table[index];
     if (r.dimension != dimension)
         return 0;
-    return is_map_algorithm(algorithm) ? r.kind == 0 : r.kind != 0;
+    return is_map_algorithm(algorithm) == is_map_record(r);
 }
 
 int scanned_equation_count()

@@ -20,7 +20,7 @@ using RhsFunction = void (*)(double *x, double *r);
 // must agree on kind and dimension and declare at least `parameters`.
 struct BuiltinEquation {
     RhsFunction rhs;
-    int kind;        // 0 map, 1 vector field
+    int kind;        // KIND_MAP, or KIND_FLOW for a vector field
     int dimension;   // components read and written
     int parameters;  // p1 .. pk read by the formula
 };

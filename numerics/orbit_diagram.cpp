@@ -289,7 +289,7 @@ struct ColumnTable {
 template <template <int, int> class M, int K, bool Map>
 constexpr ColumnFunction builtin_entry()
 {
-    if constexpr ((BUILTINS[K].kind == 0) == Map)
+    if constexpr ((BUILTINS[K].kind == KIND_MAP) == Map)
         return &builtin_column<M, K, Map>;
     else
         return nullptr;

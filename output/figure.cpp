@@ -192,7 +192,7 @@ std::string number_text(double v)
 std::string caption_text()
 {
     const EquationRecord &r = equation_table[setup.current_equation];
-    std::string c = std::string("Equation ") + r.name + ", a " + (r.kind == 0 ? "difference" : "differential") +
+    std::string c = std::string("Equation ") + r.name + ", a " + (is_map_record(r) ? "difference" : "differential") +
                     " equation of dimension " + std::to_string(setup.dimension);
     const int n = parameter_count(r);
     for (int k = 0; k < n; ++k)

@@ -16,15 +16,27 @@ struct ParameterSlot {
     double value = 0.0;
 };
 
+// The kind of an equation as its library record holds it: KIND_MAP for a
+// difference equation, any other number for a differential one (KIND_FLOW
+// as the program writes it).
+constexpr int KIND_MAP = 0;
+constexpr int KIND_FLOW = 1;
+
 struct EquationRecord {
     char name[11] = {};
-    int kind = 0;         // 0 difference equation (map), otherwise differential
+    int kind = KIND_MAP;
     int dimension = 0;    // 1..9
     char text_file[12] = {};
     ParameterSlot parameters[MAX_PARAMETERS + 1];
     int constant_count = 0;
     double constants[MAX_CONSTANTS] = {};
 };
+
+// Record r is a difference equation (a map).
+inline bool is_map_record(const EquationRecord &r)
+{
+    return r.kind == KIND_MAP;
+}
 
 extern EquationRecord equation_table[MAX_EQUATIONS];
 // Rows of the current user-defined equation, one per right-hand side, as
