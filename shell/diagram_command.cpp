@@ -70,17 +70,21 @@ void show_progress(int done, int from, int columns)
         advance_progress(k * setup.step_size, unit, PROGRESS_COLOUR);
 }
 
-bool aborted = false;   // the computation under way was stopped
-bool asked = false;     // a key was checked: going on shows the bar anew
+// The diagram computation under way.
+struct DiagramRun {
+    bool aborted = false;   // it was stopped
+    bool asked = false;     // a key was checked: going on shows the bar anew
+};
+DiagramRun diagram_run;
 
 // The abort check of a Go, between frames and inside long columns.
 int abort_poll()
 {
-    if (!aborted && kb_key_waiting()) {
-        asked = true;
-        aborted = ask_abort(ABORT_COMPUTING);
+    if (!diagram_run.aborted && kb_key_waiting()) {
+        diagram_run.asked = true;
+        diagram_run.aborted = ask_abort(ABORT_COMPUTING);
     }
-    return aborted;
+    return diagram_run.aborted;
 }
 
 // Computes and draws the diagram of orbit_diagram; Escape asks, as in a Go,
@@ -94,7 +98,7 @@ void compute_and_draw()
     for (bool &d : drawn)
         d = false;
     show_computing(COMPUTING_ON);
-    aborted = false;
+    diagram_run.aborted = false;
     start_diagram(orbit_diagram, plot.width(), plot.height(), abort_poll, true);
     // Where the workers cannot take the exponents, this thread computes them
     // between its frames.
@@ -115,9 +119,9 @@ void compute_and_draw()
             draw_done_columns(plot, drawn, orbit_diagram.points);
             break;
         }
-        if (asked)
+        if (diagram_run.asked)
             shown = 0;
-        asked = false;
+        diagram_run.asked = false;
     }
     show_computing(COMPUTING_OFF);
     double lo, hi;

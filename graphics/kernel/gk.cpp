@@ -61,7 +61,7 @@ void gk_update_world_mapping() {
 void gk_fill_rect(const PixelRect &r, uint8_t c) {
     if (r.left > r.right) return;
     // With no overlay shown every pixel goes to the framebuffer: whole rows.
-    if (!gk_overlays_shown) {
+    if (!gk_overlays.shown) {
         for (int y = r.top; y <= r.bottom; ++y)
             std::memset(&gk_framebuffer[y][r.left], c, size_t(r.right - r.left + 1));
         return;

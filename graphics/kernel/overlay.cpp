@@ -4,9 +4,7 @@
 
 #include <cstring>
 
-uint8_t gk_overlay_mask[GK_HEIGHT][GK_WIDTH];
-uint8_t gk_overlay_under[GK_HEIGHT][GK_WIDTH];
-int gk_overlays_shown = 0;
+OverlayPixels gk_overlays;
 
 Overlay gk_crosshair_overlay(OVERLAY_CROSSHAIR);
 Overlay gk_cursor_overlay(OVERLAY_CURSOR);
@@ -33,12 +31,12 @@ void overlay_show(Overlay &o) {
     if (count == 0) return;
     for (int i = 0; i < count; ++i) {
         int x = xs[i], y = ys[i];
-        uint8_t m = gk_overlay_mask[y][x];
-        if (m == 0) gk_overlay_under[y][x] = gk_framebuffer[y][x];
-        gk_overlay_mask[y][x] = uint8_t(m | bit);
+        uint8_t m = gk_overlays.mask[y][x];
+        if (m == 0) gk_overlays.under[y][x] = gk_framebuffer[y][x];
+        gk_overlays.mask[y][x] = uint8_t(m | bit);
         gk_framebuffer[y][x] = colour;
     }
-    ++gk_overlays_shown;
+    ++gk_overlays.shown;
     ++gk_frame_serial;
 }
 
@@ -49,18 +47,18 @@ void overlay_hide(Overlay &o) {
     if (count == 0) return;
     for (int i = 0; i < count; ++i) {
         int x = xs[i], y = ys[i];
-        uint8_t rest = uint8_t(gk_overlay_mask[y][x] & ~bit);
-        gk_overlay_mask[y][x] = rest;
-        gk_framebuffer[y][x] = rest ? colour_of(rest) : gk_overlay_under[y][x];
+        uint8_t rest = uint8_t(gk_overlays.mask[y][x] & ~bit);
+        gk_overlays.mask[y][x] = rest;
+        gk_framebuffer[y][x] = rest ? colour_of(rest) : gk_overlays.under[y][x];
     }
     o.count = 0;
-    --gk_overlays_shown;
+    --gk_overlays.shown;
     ++gk_frame_serial;
 }
 
 void overlay_reset_all() {
-    std::memset(gk_overlay_mask, 0, sizeof gk_overlay_mask);
+    std::memset(gk_overlays.mask, 0, sizeof gk_overlays.mask);
     gk_crosshair_overlay.count = 0;
     gk_cursor_overlay.count = 0;
-    gk_overlays_shown = 0;
+    gk_overlays.shown = 0;
 }

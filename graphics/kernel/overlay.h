@@ -10,16 +10,19 @@
 enum OverlayBit : uint8_t { OVERLAY_CROSSHAIR = 1, OVERLAY_CURSOR = 2 };
 
 // Pixels covered by any overlay have a non-zero mask; for them the picture's
-// own colour lives in gk_overlay_under and the framebuffer shows the overlay.
-extern uint8_t gk_overlay_mask[GK_HEIGHT][GK_WIDTH];
-extern uint8_t gk_overlay_under[GK_HEIGHT][GK_WIDTH];
-extern int gk_overlays_shown;  // overlays currently on the screen
+// own colour lives in under and the framebuffer shows the overlay.
+struct OverlayPixels {
+    uint8_t mask[GK_HEIGHT][GK_WIDTH];
+    uint8_t under[GK_HEIGHT][GK_WIDTH];
+    int shown;  // overlays currently on the screen
+};
+extern OverlayPixels gk_overlays;
 
 // Pixels drawn under an overlay update the hidden picture, so the overlay
 // stays on top and the new pixel appears when it goes. x, y inside the screen.
 inline void gk_put_pixel(int x, int y, uint8_t c) {
-    if (gk_overlays_shown && gk_overlay_mask[y][x])
-        gk_overlay_under[y][x] = c;
+    if (gk_overlays.shown && gk_overlays.mask[y][x])
+        gk_overlays.under[y][x] = c;
     else
         gk_framebuffer[y][x] = c;
 }

@@ -25,9 +25,9 @@ ScreenCopy saved;
 
 void gk_save_screen() {
     std::memcpy(saved.framebuffer, gk_framebuffer, sizeof gk_framebuffer);
-    std::memcpy(saved.mask, gk_overlay_mask, sizeof gk_overlay_mask);
-    std::memcpy(saved.under, gk_overlay_under, sizeof gk_overlay_under);
-    saved.overlays_shown = gk_overlays_shown;
+    std::memcpy(saved.mask, gk_overlays.mask, sizeof gk_overlays.mask);
+    std::memcpy(saved.under, gk_overlays.under, sizeof gk_overlays.under);
+    saved.overlays_shown = gk_overlays.shown;
     saved.crosshair = gk_crosshair_overlay;
     saved.cursor = gk_cursor_overlay;
     saved.state = gk_state;
@@ -35,9 +35,9 @@ void gk_save_screen() {
 
 void gk_restore_screen() {
     std::memcpy(gk_framebuffer, saved.framebuffer, sizeof gk_framebuffer);
-    std::memcpy(gk_overlay_mask, saved.mask, sizeof gk_overlay_mask);
-    std::memcpy(gk_overlay_under, saved.under, sizeof gk_overlay_under);
-    gk_overlays_shown = saved.overlays_shown;
+    std::memcpy(gk_overlays.mask, saved.mask, sizeof gk_overlays.mask);
+    std::memcpy(gk_overlays.under, saved.under, sizeof gk_overlays.under);
+    gk_overlays.shown = saved.overlays_shown;
     gk_crosshair_overlay = saved.crosshair;
     gk_cursor_overlay = saved.cursor;
     gk_state = saved.state;
