@@ -21,16 +21,16 @@ static void ask_direction()
     for (;;) {
         char prompt[64];
         std::snprintf(prompt, sizeof prompt, "Enter n or p for direction (%c): ",
-                      setup.plane_direction == -1 ? 'N' : 'P');
+                      setup.plane_direction == CROSSING_NEGATIVE ? 'N' : 'P');
         char answer[2] = {};
         if (!read_prompt(prompt, answer, 1))
             return;
         if (answer[0] == 'n' || answer[0] == 'N') {
-            setup.plane_direction = -1;
+            setup.plane_direction = CROSSING_NEGATIVE;
             return;
         }
         if (answer[0] == 'p' || answer[0] == 'P') {
-            setup.plane_direction = 1;
+            setup.plane_direction = CROSSING_POSITIVE;
             return;
         }
         show_message("Enter 'n' or 'p' for neg/pos direction!");

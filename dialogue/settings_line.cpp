@@ -264,7 +264,7 @@ void read_plane(const std::string &s, SuggestedSettings &o)
         const char *q = skip(p, ",");
         if (q && (q = skip(q, "direction"))) {
             while (*q == ' ') ++q;
-            o.plane_direction = (*q == 'n' || *q == 'N') ? -1 : 1;
+            o.plane_direction = (*q == 'n' || *q == 'N') ? CROSSING_NEGATIVE : CROSSING_POSITIVE;
         }
         return o.plane_abcd[0] != 0 || o.plane_abcd[1] != 0 || o.plane_abcd[2] != 0;
     });

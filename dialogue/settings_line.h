@@ -25,7 +25,7 @@ struct SuggestedSettings {
     int axes[3] = {};                 // "3dProject axes i j k", or 0s
     bool plane = false;
     double plane_abcd[4] = {};
-    int plane_direction = 1;
+    int plane_direction = CROSSING_POSITIVE;
 };
 
 // The settings suggested by text (a whole description file): those of the

@@ -165,7 +165,7 @@ void format_plane_text(char *out, int size)
         append_signed(text, setup.plane_b, "y");
         append_signed(text, setup.plane_c, "z");
         append_signed(text, setup.plane_d, " = 0");
-        append(text, setup.plane_direction == 1 ? "  P" : "  N");
+        append(text, setup.plane_direction == CROSSING_POSITIVE ? "  P" : "  N");
     }
     std::snprintf(out, size, "%s", text);
 }

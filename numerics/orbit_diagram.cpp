@@ -32,7 +32,7 @@ struct ColumnJob {
     double parameters[MAX_PARAMETERS] = {};
     double plane_weight[MAX_DIMENSION] = {};   // the cut plane on the state's coordinates
     double plane_offset = 0.0;
-    int direction = 1;
+    int direction = CROSSING_POSITIVE;
     long transient_steps = 0, plotted_steps = 0;
     double step = 0.0;        // the step size of every column
     long exponent_steps = 0;  // steps averaged for a column's exponent
@@ -173,7 +173,7 @@ bool flow_column(F f, int c, const double *start)
     for (int i = 0; i < N; i++)
         weight[i] = job.plane_weight[i];
     const double offset = job.plane_offset;
-    const bool upward = job.direction == 1;
+    const bool upward = job.direction == CROSSING_POSITIVE;
     const long steps = job.plotted_steps;
     const int most = job.d.points;
     double s0 = plane_value_of<N>(weight, offset, a);

@@ -149,7 +149,7 @@ __attribute__((noinline, cold)) static void handle_crossing(int k, const ViewPoi
             plot_orbit_point(q, k, PLOT_CUT_AND_PHASE);
         toggle_cut_colour(k);
     }
-    const bool counted = setup.plane_direction == 1 ? s0 < 0 : s0 > 0;
+    const bool counted = setup.plane_direction == CROSSING_POSITIVE ? s0 < 0 : s0 > 0;
     if (!counted)
         return;
     if (listing)

@@ -38,6 +38,10 @@ struct AlgorithmNames {
 };
 extern const AlgorithmNames ALGORITHMS[ALGORITHM_COUNT];
 
+// The crossings of the cut plane a Poincare map counts (plane_direction,
+// an int as the saved screen holds it).
+enum CrossingDirection { CROSSING_NEGATIVE = -1, CROSSING_POSITIVE = 1 };
+
 struct SetupState {
     // Settings of the experiment (saved and restored with a screen).
     int dimension = 2;          // 1..9
@@ -58,7 +62,7 @@ struct SetupState {
     int ic_count = 1;                          // 1..6
     double ic_table[MAX_IC_SETS][MAX_DIMENSION]; // set k, coordinate i
     double plane_a = 0.0, plane_b = 1.0, plane_c = 0.0, plane_d = 0.0;
-    int plane_direction = 1;    // 1 positive crossings, -1 negative
+    int plane_direction = CROSSING_POSITIVE; // a CrossingDirection
     double view_point = 0.0;    // z_min..10000
     int flash_on = 0;
     int axes_on = 1;
