@@ -37,34 +37,34 @@ extern PlotPens plot_pens;
 // All pens, the stairs window and the indicators back to 0. For tests.
 void reset_plot_pens();
 
-// Plot area of kind 1, 6, 7 or 9 (the whole slot in big mode), no frame,
-// filled with clear_colour unless -1.
+// Plot area of the PhasePort, Cut Plane, Map Poincare or 1d Stairs (the
+// whole slot in big mode), no frame, filled with clear_colour unless -1.
 void select_plot_area(int kind, int clear_colour);
 // Plot area of Xi vs. T inside its slot.
 void select_xi_plot_area(int clear_colour);
 
 // Whole views, as draw_view draws them.
-void draw_phase_view(int kind);   // 1 PhasePort or 6 Cut Plane
+void draw_phase_view(int kind);   // VIEW_PHASE_PORT or VIEW_CUT_PLANE
 void draw_map_view();
 void draw_xi_view();
 void draw_stairs_view();
 
 // Single decorations, redrawn also when a setting they show changes.
 // The big plot area covers the title line, so clearing it needs the title
-// written again; nothing unless kind (1, 6, 7 or 9) is the big view.
+// written again; nothing unless kind (a plot view) is the big view.
 void redraw_big_plot_title(int kind);
 // The cross in colour 7, or in 0 when axes_on is 0 (which erases it).
-void draw_axes_cross(int kind);     // 1, 6 or 7
+void draw_axes_cross(int kind);     // VIEW_PHASE_PORT, VIEW_CUT_PLANE or VIEW_MAP_POINCARE
 // The crosses of the two phase planes (PhasePort, Cut Plane), as after a
 // change of the 3-D view or the rotation indicator.
 void redraw_plane_axes();
 // The min/max columns of a half slot; nothing in big mode.
-void draw_window_labels(int kind);  // 1, 6 or 7
+void draw_window_labels(int kind);  // VIEW_PHASE_PORT, VIEW_CUT_PLANE or VIEW_MAP_POINCARE
 void draw_stairs_axes();
 void draw_stairs_labels();
 void draw_xi_axes();
 void draw_xi_labels();
-// The rotated-axes indicator in kind 1 or 6 (only when dimension >= 3):
+// The rotated-axes indicator in the PhasePort or the Cut Plane (only when dimension >= 3):
 // lines from the origin to the first two components of each vector.
 // INDICATOR_REDRAW erases the old and draws the new, INDICATOR_ERASE only
 // erases, INDICATOR_DRAW only draws.
@@ -85,21 +85,22 @@ void plot_map_point(int k, double x, double y);
 void plot_xi_point(int k, double xi, double t);
 // curve 2 in red (4), anything else in cyan (3).
 void plot_stairs_point(double x, double y, int curve);
-// A point of an analysis curve in colour, in window units of kind 1 or 6:
-// a dot when pen.first is 1 (which it clears), else a line from the pen's
+// A point of an analysis curve in colour, in window units of the PhasePort
+// or the Cut Plane: a dot when pen.first is 1 (which it clears), else a line from the pen's
 // last point. The figure record keeps it as role (FIGURE_SEPARATRIX, or
 // FIGURE_NULLCLINE or FIGURE_NULLCLINE_2 for the horizontal or the vertical
 // axis' coordinate) in a set after the six initial conditions' (6 or 7).
 void plot_curve_point(int kind, Pen &pen, double x, double y, int colour, int role);
-// The pixels across and down the plot area of kind 1 or 6 (from its window's
+// The pixels across and down the plot area of the PhasePort or the Cut Plane (from its window's
 // x_min to x_max and y_min to y_max); 0 when the kind is closed.
 int phase_plot_pixels(int kind, int *width, int *height);
-// The window point under screen pixel (px, py) in the plot area of kind 1
-// or 6, by the view's own mapping; 0 when the kind is closed or the pixel
+// The window point under screen pixel (px, py) in the plot area of the
+// PhasePort or the Cut Plane, by the view's own mapping; 0 when the kind is closed or the pixel
 // lies outside its plot area.
 int phase_point_at_pixel(int kind, int px, int py, double *x, double *y);
-// A small cross in colour at window point (x, y) of kind 1 or 6 (y as the
-// view shows it: on the one-dimensional line in a 1-d PhasePort).
+// A small cross in colour at window point (x, y) of the PhasePort or the
+// Cut Plane (y as the view shows it: on the one-dimensional line in a 1-d
+// PhasePort).
 void mark_phase_point(int kind, double x, double y, int colour);
 // The n x n grid of the flow and direction field, in the PhasePort window,
 // from (x_min + dx, y_max - dy) on; the caller has checked PhasePort is open.

@@ -21,7 +21,7 @@ struct BlockWalk {
     double t;
     int32_t phase;
     bool shown = false;   // the last step is shown
-    int colour = 1;       // the last step's colour on the bar: 3 past t_start, else 1
+    int colour = BAR_BEFORE_START; // the last step's colour on the bar
     int inner_colour = 0; // the colour of the step before the last (blocks of two or more)
 };
 
@@ -30,7 +30,7 @@ struct BlockWalk {
 // pass the end of the run (nothing changed then).
 inline int walk_past_start(BlockWalk &walk, ProgressPacer &bar, bool pacing, const TimeRule &rule)
 {
-    walk.colour = 3;
+    walk.colour = BAR_FROM_START;
     // A shown step at once: the time loop has tested it against the end.
     if (walk.phase == 0) {
         walk.shown = true;
@@ -45,7 +45,7 @@ inline int walk_past_start(BlockWalk &walk, ProgressPacer &bar, bool pacing, con
     for (int j = 1; j < steps; j++) {
         const double t_next = t + rule.increment;
         if (pacing)
-            paced.step(j - 1, t_next, 3);
+            paced.step(j - 1, t_next, BAR_FROM_START);
         t = t_next;
     }
     // |t| only grows, so the last step decides whether all are in the run.
@@ -59,7 +59,7 @@ inline int walk_past_start(BlockWalk &walk, ProgressPacer &bar, bool pacing, con
     walk.t = t;
     walk.phase = int32_t((int64_t(walk.phase) + steps - 1) % rule.jumps);
     if (steps > 1)
-        walk.inner_colour = 3;
+        walk.inner_colour = BAR_FROM_START;
     walk.shown = steps == to_shown;
     return steps;
 }
@@ -78,12 +78,12 @@ inline int walk_block(BlockWalk &walk, ProgressPacer &bar, bool pacing, const Ti
     PacerSteps paced(bar);
     double t = walk.t;
     int32_t phase = walk.phase;
-    int steps = 0, colour = 1, inner_colour = walk.inner_colour;
+    int steps = 0, colour = BAR_BEFORE_START, inner_colour = walk.inner_colour;
     bool shown = false;
     for (;;) {
         const bool past_start = rule.past_start(t);
         shown = past_start && phase == 0;
-        colour = past_start ? 3 : 1;
+        colour = past_start ? BAR_FROM_START : BAR_BEFORE_START;
         steps++;
         if (shown || steps == MAX_BLOCK)
             break;

@@ -83,7 +83,7 @@ int start_orbits(RunMode mode)
     orbit_run.last_step_time = setup.ic_time;
     orbit_run.progress_unit = progress_unit_for_run();
     show_computing(COMPUTING_ON);
-    orbit_run.progress_colour = (setup.t_start == 0.0) ? 3 : 1;
+    orbit_run.progress_colour = (setup.t_start == 0.0) ? BAR_FROM_START : BAR_BEFORE_START;
     if (orbit_run.progress_unit > 0.0)
         advance_progress(setup.step_size, orbit_run.progress_unit, orbit_run.progress_colour);
 

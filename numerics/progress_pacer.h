@@ -11,6 +11,10 @@
 // last step.
 constexpr int MAX_BAR_PAINTS = 2 * 1024 + 2;
 
+// The colours of the bar's segments: steps before t_start, and steps from
+// it on (those that may be shown).
+enum BarColour { BAR_BEFORE_START = 1, BAR_FROM_START = 3 };
+
 // A segment of the progress bar due after step `step` of a block.
 struct BarPaint {
     int step;
