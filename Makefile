@@ -70,7 +70,8 @@ fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKALIVO_FUZZ=ON \
 	  -DCMAKE_CXX_COMPILER=clang++
 	cmake --build build-fuzz -j $(JOBS) --target fuzzers
-	fuzz/run_fuzzers $(FUZZ_SECONDS) $(JOBS)
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tools/lsan_suppressions.txt \
+	  fuzz/run_fuzzers $(FUZZ_SECONDS) $(JOBS)
 
 clean:
 	rm -rf build build-check build-fuzz build-web

@@ -11,6 +11,7 @@
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
 #include "graphics/layout.h"
+#include "shell/function_keys.h"
 #include "shell/menus.h"
 #include "shell/records/setup_state.h"
 
@@ -47,12 +48,28 @@ const char *const CLOSING_NOTES[] = {
     "Any key returns to the menu.",
 };
 constexpr int CLOSING_LINES = 1 + (int)(sizeof CLOSING_NOTES / sizeof CLOSING_NOTES[0]);
-// The function keys, the same in every menu, after the menu's own commands.
-const char *const FUNCTION_KEY_NOTES[] = {
-    "F2 nullclines in the PhasePort   F4 Lyapunov exponents of set 1",
-    "F3 orbit diagram (drag to zoom)  F5 figure (SVG, PDF)  F6 data (CSV)",
-    "F7 a built-in's suggested settings  F8 the screen as a PNG",
-};
+// The function keys, the same in every menu, after the menu's own
+// commands: two to a line, each in its column.
+constexpr int FUNCTION_KEY_COLUMN = 35;
+
+void add_function_keys(LineList &l)
+{
+    int count = 0;
+    const FunctionKey *keys = function_keys(&count);
+    for (int i = 0; i < count; i += 2) {
+        char text[HELP_LINE_SIZE];
+        std::snprintf(text, sizeof text, "%s %-*s", keys[i].name,
+                      FUNCTION_KEY_COLUMN - 1 - (int)std::strlen(keys[i].name), keys[i].help);
+        if (i + 1 < count) {
+            size_t used = std::strlen(text);
+            std::snprintf(text + used, sizeof text - used, "%s %s", keys[i + 1].name,
+                          keys[i + 1].help);
+        } else {
+            text[std::strlen(text) - 1] = '\0';
+        }
+        add_line(l, HELP_NOTE, text);
+    }
+}
 const char STAIRS_NOTE[] = "The cobweb needs the 1d Stairs view open: TwoViews or Big View.";
 constexpr int NAMES_PER_LINE = 6;
 
@@ -87,7 +104,7 @@ void add_equation_names(LineList &l)
 // Text colours of the help's parts.
 constexpr int TITLE_COLOUR = 15, KEY_COLOUR = 14, NAME_COLOUR = 15, TEXT_COLOUR = 7,
               NAMES_COLOUR = 3;
-constexpr int LEFT = 84, FIRST_BASELINE = 11, LINE_PITCH = 9, SECTION_GAP = 5;
+constexpr int LEFT = 84, FIRST_BASELINE = 11, LINE_PITCH = 9, SECTION_GAP = 4;
 constexpr int KEY_COLUMNS = 3, NAME_COLUMNS = 11;
 
 void draw_part(const char *text, int from, int length, int colour, int y)
@@ -139,8 +156,7 @@ int menu_help_lines(int menu, const HelpCommand *commands, int count, HelpLine *
                       NAME_COLUMNS - 1, name, commands[i].text ? commands[i].text : "");
         add_line(l, HELP_COMMAND, text);
     }
-    for (const char *note : FUNCTION_KEY_NOTES)
-        add_line(l, HELP_NOTE, note);
+    add_function_keys(l);
     if (menu == MENU_UTILITIES)
         add_line(l, HELP_NOTE, STAIRS_NOTE);
     add_equation_names(l);
@@ -148,6 +164,18 @@ int menu_help_lines(int menu, const HelpCommand *commands, int count, HelpLine *
     for (const char *note : CLOSING_NOTES)
         add_line(l, HELP_NOTE, note);
     return l.count;
+}
+
+void help_baselines(const HelpLine *lines, int count, int *baselines)
+{
+    int y = FIRST_BASELINE;
+    for (int i = 0; i < count; i++) {
+        // A little room between the title, the commands, the equations and the notes.
+        if (i > 0 && lines[i].kind != lines[i - 1].kind && lines[i].kind != HELP_NAMES)
+            y += SECTION_GAP;
+        baselines[i] = y;
+        y += LINE_PITCH;
+    }
 }
 
 void show_menu_help(int menu, const HelpCommand *commands, int count)
@@ -160,14 +188,10 @@ void show_menu_help(int menu, const HelpCommand *commands, int count)
     gk_device_coords();
     gk_set_text_style(1, 1, 0, 0);
     gk_set_text_cursor(1, 1, 0);
-    int y = FIRST_BASELINE;
-    for (int i = 0; i < n; i++) {
-        // A little room between the title, the commands, the equations and the notes.
-        if (i > 0 && lines[i].kind != lines[i - 1].kind && lines[i].kind != HELP_NAMES)
-            y += SECTION_GAP;
-        draw_line(lines[i], y, i == n - 1);
-        y += LINE_PITCH;
-    }
+    int baselines[HELP_MAX_LINES];
+    help_baselines(lines, n, baselines);
+    for (int i = 0; i < n; i++)
+        draw_line(lines[i], baselines[i], i == n - 1);
     if (kb_read_key() == 0)
         kb_read_key();
     gk_restore_screen();

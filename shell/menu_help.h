@@ -12,7 +12,7 @@ struct HelpCommand {
 };
 
 constexpr int HELP_LINE_SIZE = 72;   // characters of a line, with the NUL
-constexpr int HELP_MAX_LINES = 34;   // lines that fit in the view area
+constexpr int HELP_MAX_LINES = 34;   // lines that fit in the view area, with the gaps
 
 enum HelpLineKind { HELP_TITLE, HELP_COMMAND, HELP_HEADING, HELP_NAMES, HELP_NOTE };
 
@@ -25,6 +25,11 @@ struct HelpLine {
 // in table order, into lines (HELP_MAX_LINES of them); the number of lines.
 // Command lines are the key, two blanks, the name in 11 columns, the text.
 int menu_help_lines(int menu, const HelpCommand *commands, int count, HelpLine *lines);
+
+// The baseline of each of those lines, in device pixels from the top of the
+// view area: a little room is left between the title, the commands, the
+// equations and the notes.
+void help_baselines(const HelpLine *lines, int count, int *baselines);
 
 // Shows that help, waits for one key (both codes of an extended one), and
 // puts the screen back exactly as it was. The key is used up.

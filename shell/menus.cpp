@@ -18,12 +18,8 @@
 #include "output/print_screen.h"
 #include "output/save_restore.h"
 #include "shell/commands.h"
-#include "shell/export_commands.h"
-#include "shell/diagram_command.h"
-#include "shell/lyapunov_command.h"
-#include "shell/menu_help.h"
+#include "shell/function_keys.h"
 #include "shell/mouse_commands.h"
-#include "shell/nullcline_command.h"
 #include "shell/picture_commands.h"
 #include "shell/restore_command.h"
 #include "shell/run_control.h"
@@ -273,8 +269,8 @@ int menu_commands(int menu, HelpCommand *commands, int max)
     return n;
 }
 
-// The function keys and the mouse at "Make a choice: ": help, exports, or
-// a click on a view.
+// The function keys and the mouse at "Make a choice: ": a key of the
+// function-key table, or a click or drag on a view.
 static void extended_key(int menu, int code)
 {
     int x, y;
@@ -287,24 +283,8 @@ static void extended_key(int menu, int code)
         int x2, y2;
         kb_drag_end(&x2, &y2);
         drag_window(x, y, x2, y2);
-    } else if (code == SCAN_F3)
-        orbit_diagram_command();
-    else if (code == SCAN_F1) {
-        HelpCommand commands[MAX_MENU_ROWS];
-        show_menu_help(menu, commands, menu_commands(menu, commands, MAX_MENU_ROWS));
-    } else if (code == SCAN_F1 + 1) {
-        run_nullclines();
-    } else if (code == SCAN_F1 + 3) {
-        run_lyapunov_command();
-    } else if (code == SCAN_F1 + 4) {
-        figure_command();
-    } else if (code == SCAN_F1 + 5) {
-        run_data_command();
-    } else if (code == SCAN_F1 + 6) {
-        suggested_settings_command();
-    } else if (code == SCAN_F1 + 7) {
-        screen_png_command();
-    }
+    } else if (const FunctionKey *key = find_function_key(code))
+        key->run(menu);
 }
 
 static int run_menu(int menu)

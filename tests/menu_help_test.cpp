@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "equations/records/equation_table.h"
+#include "graphics/kernel/gk.h"
+#include "graphics/kernel/kernel_state.h"
+#include "graphics/layout.h"
 #include "shell/menus.h"
 #include "shell/records/setup_state.h"
 #include "tests/support/kalivo_run.h"
@@ -85,14 +88,18 @@ TEST_F(MenuHelpLines, EveryCommandHasKeyNameAndText)
 
 // The list follows the dimension and the algorithm's kind, and says how to
 // reach the others.
-// The analysis keys work in every menu, so every menu's help lists them,
-// and the separatrices a saddle's panel offers.
-TEST_F(MenuHelpLines, EveryMenuListsTheAnalysisKeys)
+// The function keys work in every menu, so every menu's help lists each of
+// them, two to a line, and the separatrices a saddle's panel offers.
+TEST_F(MenuHelpLines, EveryMenuListsTheFunctionKeys)
 {
     for (int menu : {MENU_NUMERICS, MENU_UTILITIES, MENU_VISUALAID}) {
         const std::vector<std::string> lines = help_texts(menu);
-        EXPECT_TRUE(has_line(lines, "F2 nullclines in the PhasePort   F4 Lyapunov exponents of set 1"))
+        EXPECT_TRUE(has_line(lines, "F1 this help                       F2 nullclines in the PhasePort"))
             << menu;
+        EXPECT_TRUE(has_line(lines, "F7 a built-in's suggested settings F8 the screen as a PNG")) << menu;
+        for (const char *key : {"F3 orbit diagram (drag to zoom)", "F4 Lyapunov exponents of set 1",
+                                "F5 figure (SVG, PDF)", "F6 data of the last run (CSV)"})
+            EXPECT_TRUE(mentions(lines, key)) << menu << ": " << key;
         EXPECT_TRUE(mentions(lines, "S in a saddle's")) << menu;
     }
 }
@@ -183,6 +190,32 @@ TEST_F(MenuHelpLines, AListThatExactlyFitsNamesThemAll)
     for (int k = 0; k < most; k++)
         EXPECT_TRUE(mentions(fits, "eq" + std::to_string(k) + " ")) << k;
     EXPECT_TRUE(has_line(help_with(most + 1), "... and 7 more"));
+}
+
+// With the names filling their room, the help of every menu still ends with
+// its way out inside the view area: a line whose baseline falls below it is
+// not drawn at all.
+TEST_F(MenuHelpLines, TheLastLineOfAFullHelpIsInsideTheViewArea)
+{
+    for (int k = 0; k < MAX_EQUATIONS; k++) {
+        std::snprintf(equation_table[k].name, sizeof equation_table[k].name, "eq%d", k);
+        equation_table[k].dimension = 2;
+        equation_table[k].kind = 1;
+    }
+    const ScreenRect &r = VIEW_AREA_RECT;
+    gk_set_viewport(r.x1, r.y1, r.x2, r.y2, -1, -1);
+    const int height = gk_state.view.bottom - gk_state.view.top;
+    for (int menu : {MENU_NUMERICS, MENU_UTILITIES, MENU_VISUALAID}) {
+        HelpCommand commands[MAX_MENU_ROWS];
+        const int n = menu_commands(menu, commands, MAX_MENU_ROWS);
+        HelpLine lines[HELP_MAX_LINES];
+        const int count = menu_help_lines(menu, commands, n, lines);
+        ASSERT_EQ(count, HELP_MAX_LINES) << menu;
+        EXPECT_STREQ(lines[count - 1].text, "Any key returns to the menu.") << menu;
+        int baselines[HELP_MAX_LINES];
+        help_baselines(lines, count, baselines);
+        EXPECT_LE(baselines[count - 1], height) << menu;
+    }
 }
 
 // ---- through the program -------------------------------------------------
