@@ -25,7 +25,7 @@ static void button_frame(int index)
 
 void draw_menu_panel(int count, const char *const labels[], PanelStyle style)
 {
-    gk_set_viewport(0.0f, 0.001f, 0.12f, 0.936f, -1, 0);
+    gk_set_viewport(0.0f, 0.001f, 0.12f, 0.936f, GK_NO_COLOUR, 0);
     gk_device_coords();
     gk_set_colour(7);
     gk_set_text_style(1, 1, 0, 0);
@@ -53,7 +53,7 @@ void draw_menu_panel(int count, const char *const labels[], PanelStyle style)
 
 void mark_button(int index, int on)
 {
-    gk_set_viewport(0.0f, 0.0f, 0.24f, 0.92f, -1, -1);
+    gk_set_viewport(0.0f, 0.0f, 0.24f, 0.92f, GK_NO_COLOUR, GK_NO_COLOUR);
     gk_device_coords();
     gk_set_colour(on == 1 ? 4 : 0);
     gk_box(1, 16 * index + 1, 74, 16 * index + 14);
@@ -67,7 +67,7 @@ void mark_button(int index, int on)
 
 void show_toggle(int index, int on)
 {
-    gk_set_viewport(0.0f, 0.0f, 0.12f, 0.95f, -1, -1);
+    gk_set_viewport(0.0f, 0.0f, 0.12f, 0.95f, GK_NO_COLOUR, GK_NO_COLOUR);
     gk_device_coords();
     gk_set_text_style(1, 1, 0, 0);
     gk_set_text_cursor(1, 1, 0);

@@ -32,7 +32,7 @@ PixelRect view_area()
 void select_view_area()
 {
     const ScreenRect &r = VIEW_AREA_RECT;
-    gk_set_viewport(r.x1, r.y1, r.x2, r.y2, -1, -1);
+    gk_set_viewport(r.x1, r.y1, r.x2, r.y2, GK_NO_COLOUR, GK_NO_COLOUR);
     gk_device_coords();
 }
 

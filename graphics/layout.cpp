@@ -70,7 +70,7 @@ void frame_view(int kind, int frame_colour, int clear_colour)
 void select_view_text(int kind, int clear_colour)
 {
     if (!view_is_open(kind)) return;
-    frame_view(kind, -1, clear_colour);
+    frame_view(kind, GK_NO_COLOUR, clear_colour);
     // A big view (but Xi vs. T) stretches the frame downwards, so the text
     // positions of the upper part stay where a half slot has them.
     float y_bottom = (kind == setup.big_view && kind != VIEW_XI_VS_T) ? -165.0f : 0.0f;

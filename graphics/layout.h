@@ -52,7 +52,7 @@ const ScreenRect &slot_rect(ViewSlot slot);
 // Viewport on the kind's slot with the frame and clear colours (-1 = none).
 // Nothing for a kind that is not open.
 void frame_view(int kind, int frame_colour, int clear_colour);
-// The kind's slot without a frame, cleared in clear_colour (-1 = nothing
+// The kind's slot without a frame, cleared in clear_colour (GK_NO_COLOUR: nothing
 // erased), the 700-unit text frame of the slot, text style (1, 1, 0, 0),
 // colours (7, clear_colour) and a hidden text cursor.
 void select_view_text(int kind, int clear_colour);

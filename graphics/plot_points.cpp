@@ -75,7 +75,7 @@ PointSelection point_selection;
 int select_phase_plot(int kind)
 {
     if (!view_is_open(kind)) return 0;
-    select_plot_area(kind, -1);
+    select_plot_area(kind, GK_NO_COLOUR);
     return set_phase_window();
 }
 
@@ -201,7 +201,7 @@ void plot_map_point(int k, double x, double y)
 void plot_xi_point(int k, double xi, double t)
 {
     if (!valid_orbit(k) || !view_is_open(VIEW_XI_VS_T)) return;
-    select_xi_plot_area(-1);
+    select_xi_plot_area(GK_NO_COLOUR);
     if (!set_plot_window(setup.xi_time_origin, setup.xi_min, setup.t_end, setup.xi_max)) return;
     gk_set_colour(orbit_colour_dim[k]);
     draw_with_pen(plot_pens.xi[k], float(t), float(xi), {VIEW_XI_VS_T, FIGURE_ORBIT, k});

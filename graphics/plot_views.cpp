@@ -42,7 +42,7 @@ constexpr Strip XI_BOTTOM_STRIP = {0.13f, 0.994f, {{0.413f, 0.458f}, {0.886f, 0.
 
 void set_area(const ScreenRect &r, int clear_colour)
 {
-    gk_set_viewport(r.x1, r.y1, r.x2, r.y2, -1, clear_colour);
+    gk_set_viewport(r.x1, r.y1, r.x2, r.y2, GK_NO_COLOUR, clear_colour);
 }
 
 void text_settings()
@@ -85,7 +85,7 @@ void select_label_column(ViewSlot slot, int side)
     const float *y = COLUMN_Y[slot == SLOT_TOP ? 0 : 1];
     float x1 = side == 0 ? LEFT_COLUMN_X1 : RIGHT_COLUMN_X1;
     float x2 = side == 0 ? LEFT_COLUMN_X2 : RIGHT_COLUMN_X2;
-    gk_set_viewport(x1, y[0], x2, y[1], -1, 0);
+    gk_set_viewport(x1, y[0], x2, y[1], GK_NO_COLOUR, 0);
 }
 
 void begin_label_columns()
@@ -98,7 +98,7 @@ void begin_label_columns()
 void select_strip(const Strip &s, ViewSlot slot)
 {
     const float *y = s.y[slot - 1];
-    gk_set_viewport(s.x1, y[0], s.x2, y[1], -1, 0);
+    gk_set_viewport(s.x1, y[0], s.x2, y[1], GK_NO_COLOUR, 0);
     gk_set_world(0.0f, 0.0f, 100.0f, 20.0f);
     text_settings();
 }
@@ -221,7 +221,7 @@ void draw_xi_view()
 void redraw_big_plot_title(int kind)
 {
     if (!plot_title(kind) || kind != setup.big_view) return;
-    select_view_text(kind, -1);
+    select_view_text(kind, GK_NO_COLOUR);
     draw_title(kind);
 }
 
@@ -229,7 +229,7 @@ void draw_axes_cross(int kind)
 {
     if (kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE && kind != VIEW_MAP_POINCARE) return;
     if (!view_is_open(kind)) return;
-    select_plot_area(kind, -1);
+    select_plot_area(kind, GK_NO_COLOUR);
     // A fixed 28 x 20 grid: the cross marks the middle of the plot area
     // whatever the window.
     gk_set_world(0.0f, 0.0f, 28.0f, 20.0f);
@@ -304,7 +304,7 @@ void draw_stairs_labels()
 void draw_stairs_axes()
 {
     if (!view_is_open(VIEW_STAIRS)) return;
-    select_plot_area(VIEW_STAIRS, -1);
+    select_plot_area(VIEW_STAIRS, GK_NO_COLOUR);
     float *old = plot_pens.stairs_window;
     if (set_plot_window(old[0], old[1], old[2], old[3])) {
         gk_set_colour(0);
@@ -321,7 +321,7 @@ void draw_stairs_axes()
 void draw_xi_axes()
 {
     if (!view_is_open(VIEW_XI_VS_T)) return;
-    select_xi_plot_area(-1);
+    select_xi_plot_area(GK_NO_COLOUR);
     gk_set_world(0.0f, 0.0f, 10.0f, 10.0f);
     gk_set_colour(7);
     line(0.0f, 0.0f, 0.0f, 10.0f);
@@ -363,7 +363,7 @@ void draw_rotation_axes(int kind, const ViewPoint &ex, const ViewPoint &ey, cons
     bool draw = (mode == INDICATOR_REDRAW || mode == INDICATOR_DRAW) && setup.dimension >= 3;
     if (!erase && !draw) return;
 
-    select_plot_area(kind, -1);
+    select_plot_area(kind, GK_NO_COLOUR);
     gk_set_world(-1.5f, -1.5f, 1.5f, 1.5f);
     text_settings();
     IndicatorTrace &trace = plot_pens.indicator[index];

@@ -38,7 +38,7 @@ extern PlotPens plot_pens;
 void reset_plot_pens();
 
 // Plot area of the PhasePort, Cut Plane, Map Poincare or 1d Stairs (the
-// whole slot in big mode), no frame, filled with clear_colour unless -1.
+// whole slot in big mode), no frame, filled with clear_colour unless GK_NO_COLOUR.
 void select_plot_area(int kind, int clear_colour);
 // Plot area of Xi vs. T inside its slot.
 void select_xi_plot_area(int clear_colour);

@@ -80,7 +80,7 @@ void replace_field(char *remembered, float x, float y, int colour, const char *t
 int begin_field()
 {
     if (!view_is_open(VIEW_SETUP)) return 0;
-    select_view_text(VIEW_SETUP, -1);
+    select_view_text(VIEW_SETUP, GK_NO_COLOUR);
     return 1;
 }
 
@@ -383,7 +383,7 @@ void add_last_xi_row(int k, double t, const double *coordinates, int32_t remaini
 {
     if (!view_is_open(VIEW_LAST_XI) || !coordinates) return;
     if (setup.big_view != VIEW_LAST_XI && remaining >= 8) return;
-    select_view_text(VIEW_LAST_XI, -1);
+    select_view_text(VIEW_LAST_XI, GK_NO_COLOUR);
     gk_set_text_colours(3, 0);
 
     bool picture = setup.rotated == 1;

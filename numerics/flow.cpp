@@ -87,7 +87,7 @@ void run_direction_field(int n)
     grid_spacing(n, &dx, &dy);
     plot_grid_dots(n, dx, dy);
     const double len = 0.42 * std::fmin(std::fabs(dx), std::fabs(dy));
-    select_plot_area(VIEW_PHASE_PORT, -1);
+    select_plot_area(VIEW_PHASE_PORT, GK_NO_COLOUR);
     // An empty window (a damaged saved screen) would put the segments at
     // device pixels.
     if (!set_phase_window()) {

@@ -186,7 +186,7 @@ void show_poincare_values()
 {
     if (!view_is_open(VIEW_VALUES_POINCARE) || setup.dimension < 3 || is_map())
         return;
-    select_view_text(VIEW_VALUES_POINCARE, -1);
+    select_view_text(VIEW_VALUES_POINCARE, GK_NO_COLOUR);
     gk_set_text_colours(3, 0);
     const bool big = setup.big_view == VIEW_VALUES_POINCARE;
     const int32_t most = big ? POINCARE_RING_SIZE : 8;

@@ -64,7 +64,7 @@ static int next_key()
 // extended key end the input and receives its scan code.
 static int edit_on_prompt_line(const char *prompt, char *answer, int max_len, int *extended)
 {
-    select_prompt_line(7, -1);
+    select_prompt_line(7, GK_NO_COLOUR);
     gk_set_text_colours(4, 0);
     gk_set_text_cursor(2, 8, 4);
     gk_text_move_to(5, 345);
@@ -135,7 +135,7 @@ void show_message(const char *text)
     if (prompt_state.run_aborted)
         return;
     transcript_line("message", text);
-    select_prompt_line(-1, 0);
+    select_prompt_line(GK_NO_COLOUR, 0);
     gk_set_text_cursor(1, 1, 0);
     draw_line_text(text, 14);
     message_pause();
@@ -160,7 +160,7 @@ void show_message_f(const char *format, ...)
 void show_notice(const char *text)
 {
     transcript_line("notice", text);
-    select_prompt_line(-1, 0);
+    select_prompt_line(GK_NO_COLOUR, 0);
     gk_set_text_cursor(1, 1, 0);
     draw_line_text(text, 4);
 }
@@ -174,20 +174,20 @@ void show_notice_until_key(const char *text)
 void keep_notice_until_key()
 {
     prompt_state.held_key = next_key();
-    select_prompt_line(-1, 0);
+    select_prompt_line(GK_NO_COLOUR, 0);
 }
 
 void show_computing(ComputingLine line)
 {
     if (line == COMPUTING_ON) {
         transcript_line("computing", nullptr);
-        select_prompt_line(-1, -1);
+        select_prompt_line(GK_NO_COLOUR, GK_NO_COLOUR);
         gk_set_text_cursor(1, 1, 0);
         draw_line_text("Computing...", 4);
-        gk_set_viewport(0.2f, 0.969f, 0.982f, 0.985f, 7, -1);
+        gk_set_viewport(0.2f, 0.969f, 0.982f, 0.985f, 7, GK_NO_COLOUR);
         return;
     }
-    gk_set_viewport(0.005f, 0.954f, 0.999f, 0.996f, -1, -1);
+    gk_set_viewport(0.005f, 0.954f, 0.999f, 0.996f, GK_NO_COLOUR, GK_NO_COLOUR);
     gk_set_world(0, 0, 100, 100);
     gk_set_colour(0);
     gk_bar(0, 0, 100, 100);

@@ -147,8 +147,8 @@ void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, i
         if (gk_state.world_on) gk_update_world_mapping();
     }
 
-    if (clear_colour != -1) gk_fill_rect(v, gk_clamp_colour(clear_colour));
-    if (frame_colour != -1) {
+    if (clear_colour != GK_NO_COLOUR) gk_fill_rect(v, gk_clamp_colour(clear_colour));
+    if (frame_colour != GK_NO_COLOUR) {
         // An edge beyond the screen's first column or row is drawn on it.
         uint8_t c = gk_clamp_colour(frame_colour);
         int l = std::max(v.left - 1, 0), t = std::max(v.top - 1, 0);
@@ -162,7 +162,7 @@ void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, i
             gk_put_pixel(r, y, c);
         }
     }
-    if (frame_colour != -1 || clear_colour != -1) ++gk_frame_serial;
+    if (frame_colour != GK_NO_COLOUR || clear_colour != GK_NO_COLOUR) ++gk_frame_serial;
 }
 
 void gk_set_world(float xmin, float ymin, float xmax, float ymax) {
@@ -219,7 +219,7 @@ void gk_bar_aside(const float viewport[4], const float world[4], int colour, flo
     // serial still describes it.
     const KernelState kept = gk_state;
     const uint32_t serial = gk_selection_serial;
-    gk_set_viewport(viewport[0], viewport[1], viewport[2], viewport[3], -1, -1);
+    gk_set_viewport(viewport[0], viewport[1], viewport[2], viewport[3], GK_NO_COLOUR, GK_NO_COLOUR);
     gk_set_world(world[0], world[1], world[2], world[3]);
     gk_set_colour(colour);
     gk_bar(x1, y1, x2, y2);

@@ -38,12 +38,14 @@ void gk_driver_setup(int a, int b);
 void gk_close_graphics();
 
 // Viewport in normalized coordinates (y down); a 1-pixel frame outside it in
-// frame_colour and a fill in clear_colour, each unless -1. World coordinates
+// frame_colour and a fill in clear_colour, each unless GK_NO_COLOUR. World coordinates
 // are re-mapped onto the new viewport. It covers the pixel columns
 // floor(x1*640) .. ceil(x2*640)-1 and rows floor(y1*350) .. ceil(y2*350)-1;
 // a world window puts (xmin, ymin) on its bottom-left pixel and (xmax, ymax)
 // on its top-right pixel, rounding to the nearest pixel in between.
 // Degenerate (x2 <= x1, y2 <= y1, NaN): no effect.
+// A frame or fill colour that leaves the pixels alone.
+constexpr int GK_NO_COLOUR = -1;
 void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, int clear_colour);
 // A window of no width or height turns world coordinates off.
 void gk_set_world(float xmin, float ymin, float xmax, float ymax);
