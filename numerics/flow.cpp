@@ -16,6 +16,7 @@
 #include "graphics/plot_window.h"
 #include "graphics/text_panels.h"
 #include "numerics/orbit_driver.h"
+#include "numerics/run_data.h"
 #include "shell/records/setup_state.h"
 
 // Below this length the field counts as vanishing: the point is an equilibrium.
@@ -41,7 +42,11 @@ void run_flow(int n)
         for (int column = 0; column < n; column++) {
             carrier[0] += dx;
             show_ic_field();
-            if (!start_orbits(RUN_FLOW))
+            // The grid's orbits make one run for the data export.
+            hold_run_data(row > 0 || column > 0);
+            const int completed = start_orbits(RUN_FLOW);
+            hold_run_data(false);
+            if (!completed)
                 return;
         }
     }

@@ -12,6 +12,7 @@
 
 #include "equations/records/equation_table.h"
 #include "graphics/layout.h"
+#include "numerics/flow.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/steppers.h"
 #include "shell/export_commands.h"
@@ -138,6 +139,25 @@ TEST_F(RunData, OrbitBackwardAndForwardMakeOneRun)
     for (size_t r = 1; r < rows.size(); ++r) (number(rows[r][0]) < 0 ? before : after)++;
     EXPECT_GT(before, 10);
     EXPECT_GT(after, 10);
+}
+
+TEST_F(RunData, FlowKeepsEveryGridOrbit)
+{
+    RunDirectory dir("export_flow");
+    setup.current_equation = 0;   // the planar default
+    setup.dimension = 2;
+    setup.t_end = 0.2;
+    setup.top_view = VIEW_PHASE_PORT;
+    run_flow(3);
+    run_data_command();
+    const Table rows = parse_csv(read_text_file("kalivo-orbit-1.csv"));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0], header(2));
+    // Nine orbits from the grid, each from t = 0 over 20 steps shown every third.
+    int starts = 0;
+    for (size_t r = 1; r < rows.size(); ++r) starts += number(rows[r][0]) == 0;
+    EXPECT_EQ(starts, 9);
+    EXPECT_EQ(rows.size(), 1u + 9u * (1 + 20 / 3));
 }
 
 TEST(ExportKeys, CutRunWritesItsCrossingsOnThePlane)
