@@ -158,6 +158,26 @@ function nativeScreen(scripts, dir) {
   return readPng(png).rgb;
 }
 
+// How many screen pixels the page shows otherwise than its canvas holds:
+// the canvas as shown, in device pixels, sampled at the middle of each
+// screen pixel. A column or row lost to the scaling shows up here.
+async function shownDiffering(page) {
+  const box = await page.evaluate(`(() => { const r = document.getElementById('screen')
+    .getBoundingClientRect(); return [r.left + scrollX, r.top + scrollY, r.width, r.height]; })()`);
+  const { data } = await page.send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: true,
+    clip: { x: box[0], y: box[1], width: box[2], height: box[3], scale: 1 } });
+  const file = path.join(TMP, 'shown.png');
+  fs.writeFileSync(file, Buffer.from(data, 'base64'));
+  const shown = readPng(file), pixels = await canvasPixels(page);
+  let wrong = 0;
+  for (let y = 0; y < 350; y++) {
+    const row = Math.floor((y + 0.5) * shown.height / 350) * shown.width;
+    for (let x = 0; x < 640; x++)
+      wrong += shown.rgb[row + Math.floor((x + 0.5) * shown.width / 640)] !== pixels[y * 640 + x];
+  }
+  return wrong;
+}
+
 function differing(a, b) {
   let n = 0;
   for (let i = 0; i < a.length; i++) n += a[i] !== b[i];
@@ -261,6 +281,7 @@ function expectLibrary(kept, dir, names) {
 }
 
 const notices = (page) => page.evaluate('document.getElementById("notices").textContent');
+const statusLine = (page) => page.evaluate('document.getElementById("mode").textContent');
 
 // Status and isolation header of one request, the path sent as it is.
 function fetchRaw(port, requestPath) {
@@ -291,7 +312,15 @@ before(async () => {
   fixture.servers = [createServer(path.join(ROOT, 'build-web'), true),
                      createServer(path.join(ROOT, 'build-web'), false)];
   await Promise.all(fixture.servers.map((s) => new Promise((resolve) => s.listen(0, '127.0.0.1', resolve))));
-  fixture.ports = { worker: fixture.servers[0].address().port, main: fixture.servers[1].address().port };
+  // The page with a core whose WebAssembly is missing.
+  const broken = path.join(TMP, 'broken');
+  fs.mkdirSync(broken);
+  for (const name of fs.readdirSync(path.join(ROOT, 'build-web')))
+    if (/^kalivo(-.*)?\.(js|html|data)$/.test(name)) fs.copyFileSync(path.join(ROOT, 'build-web', name), path.join(broken, name));
+  fixture.servers.push(createServer(broken, true), createServer(broken, false));
+  await Promise.all(fixture.servers.slice(2).map((s) => new Promise((resolve) => s.listen(0, '127.0.0.1', resolve))));
+  const [worker, main, workerBroken, mainBroken] = fixture.servers.map((s) => s.address().port);
+  fixture.ports = { worker, main, workerBroken, mainBroken };
   fixture.browser = await launchChromium();
 });
 
@@ -357,16 +386,46 @@ it('the server sends only the page\'s files, to GET and HEAD', async () => {
                           'GET /kalivo-page.js 200 nosniff', 'linked 404 nosniff']);
 });
 
+it('a page opened from a file says that it needs a server', { timeout: TEST_MS }, async () => {
+  const page = await openPage(fixture.browser, `file://${path.join(ROOT, 'build-web/kalivo.html')}`);
+  try {
+    const text = await statusLine(page);
+    assert.ok(text.includes('needs a web server') && text.includes('make web-serve'), `the page says: ${text}`);
+  } finally {
+    await page.send('Page.close');
+  }
+});
+
 for (const mode of ['worker', 'main']) {
   describe(`${mode} page`, () => {
     const url = () => `http://127.0.0.1:${fixture.ports[mode]}/kalivo.html`;
     const options = { timeout: TEST_MS };
 
-    it('says where it runs', options, () => withPage(fixture.browser, url(), async (page) => {
+    it('says how much it has loaded, then where it runs', options, () => withPage(fixture.browser, url(), async (page) => {
       assert.equal(await page.evaluate('kalivo.mode'), mode);
-      const text = await page.evaluate('document.getElementById("mode").textContent');
+      await waitIdle(page);
+      const text = await statusLine(page);
       assert.ok(text.includes(mode === 'worker' ? 'Web Worker' : 'main thread'), `the page says: ${text}`);
+      const loads = await page.evaluate('kalivo.loadingTexts');
+      assert.ok(loads.length > 0 && loads.every((t) => /^Loading KALIVO\u2026 \d+ of \d+ KB$/.test(t)),
+                `while loading: ${loads.join('; ')}`);
     }));
+
+    it('says that a core which cannot load did not start, and what to do', options, async () => {
+      const page = await openPage(fixture.browser, `http://127.0.0.1:${fixture.ports[`${mode}Broken`]}/kalivo.html`);
+      try {
+        const text = await page.evaluate(`new Promise((resolve) => {
+          const line = document.getElementById('mode');
+          const said = () => line.textContent.includes('could not start');
+          if (said()) return resolve(line.textContent);
+          new MutationObserver(() => { if (said()) resolve(line.textContent); })
+            .observe(line, { childList: true, characterData: true, subtree: true });
+        })`);
+        assert.ok(text.includes('Reload the page') && text.includes('make web-serve'), `the page says: ${text}`);
+      } finally {
+        await page.send('Page.close');
+      }
+    });
 
     for (const script of SCRIPTS) {
       it(script.name, options, () => withPage(fixture.browser, url(), async (page) => {
@@ -380,9 +439,25 @@ for (const mode of ['worker', 'main']) {
        () => withPage(fixture.browser, url(), async (page) => {
          await typeScript(page, 'UQy');
          assert.equal(await page.evaluate('kalivo.ended'), 0);
-         const text = await page.evaluate('document.getElementById("mode").textContent');
-         assert.ok(text.includes('has ended (status 0)'), `the page says: ${text}`);
+         const text = await statusLine(page);
+         assert.ok(text.includes('has ended (status 0)') && !text.includes('stopped'), `the page says: ${text}`);
          await expectScreen(page, ['UQy']);
+       }));
+
+    // A small window, 50 % zoom, a laptop's double density and a 4K screen.
+    const SIZES = [{ width: 600, height: 500, deviceScaleFactor: 1 }, { width: 1400, height: 900, deviceScaleFactor: 0.5 },
+                   { width: 1280, height: 800, deviceScaleFactor: 2 }, { width: 3840, height: 2160, deviceScaleFactor: 1 }];
+    it('shows every screen pixel at any window size and zoom, and fills a large window', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         await waitIdle(page);
+         for (const size of SIZES) {
+           await page.send('Emulation.setDeviceMetricsOverride', { ...size, mobile: false });
+           await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+           const wrong = await shownDiffering(page);
+           assert.equal(wrong, 0, `${size.width} x ${size.height} at ${size.deviceScaleFactor}: ${wrong} pixels not shown`);
+         }
+         const used = await page.evaluate('document.getElementById("screen").getBoundingClientRect().width / innerWidth');
+         assert.ok(used > 0.6, `the screen takes ${used} of a 4K window's width`);
        }));
 
     it('handled keys do not reach the browser, others do', options,
@@ -412,18 +487,51 @@ for (const mode of ['worker', 'main']) {
          await typeScript(page, use);
          const dir = filesCopy();
          await expectScreen(page, [add, use], dir);
-         const offered = await page.evaluate(`Array.from(document.querySelectorAll('#downloads a'))
-           .map((a) => a.download).join(' ')`);
-         assert.equal(offered, 'screen.sav kalivo-epson-1.pdf orbit.txt');
+         // The newest first, each with its size; the line above names the last one written.
+         const offered = await page.evaluate(`Array.from(document.querySelectorAll('#downloads li'))
+           .map((li) => li.firstChild.download + li.textContent.slice(li.firstChild.download.length)).join('; ')`);
+         const listing = fs.statSync(path.join(dir, 'orbit.txt')).size;
+         const sized = (bytes) => (bytes < 1024 ? `${bytes} bytes` : `${(bytes / 1024).toFixed(1)} KB`);
+         assert.match(offered, new RegExp(`^orbit\\.txt \\(${sized(listing)}\\); kalivo-epson-1\\.pdf \\(.+\\); ` +
+                                          `screen\\.sav \\(${sized(fs.statSync(path.join(dir, 'screen.sav')).size)}\\)$`));
+         assert.equal(await page.evaluate('document.getElementById("written").textContent'),
+                      `Written: orbit.txt (${sized(listing)}), to download below.`);
          const download = (i) => page.evaluate(`fetch(document.querySelectorAll('#downloads a')[${i}].href)
            .then((r) => r.arrayBuffer()).then((b) => btoa(String.fromCharCode(...new Uint8Array(b))))`)
            .then((b64) => Buffer.from(b64, 'base64'));
          const native = (name) => fs.readFileSync(path.join(dir, name));
-         assert.ok((await download(0)).equals(native('screen.sav')), 'the saved screen differs');
+         assert.ok((await download(2)).equals(native('screen.sav')), 'the saved screen differs');
          // The page's PDF writer is not cairo's: a one-ink page, not the same bytes.
          const print = (await download(1)).toString('latin1');
          assert.ok(print.startsWith('%PDF-1.4') && print.includes('/BitsPerComponent 1'), 'the print is no one-ink PDF');
-         assert.ok((await download(2)).equals(native('orbit.txt')), 'the listing differs');
+         assert.ok((await download(0)).equals(native('orbit.txt')), 'the listing differs');
+       }));
+
+    it('types pasted text and gives the screen as a PNG; the screen has a name, the page an icon and a start', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         await waitIdle(page);
+         const keys = 'D3\nElorenz\nS0.001\n';
+         await page.evaluate(`(() => { const data = new DataTransfer();
+           data.setData('text/plain', ${JSON.stringify(keys.replace(/\n/g, '\r\n'))});
+           window.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data })); return 1; })()`);
+         await waitIdle(page);
+         await expectScreen(page, [keys]);
+         await page.evaluate(`window.saved = new Promise((resolve) => {
+           HTMLAnchorElement.prototype.click = function () { resolve([this.download, this.href]); }; }); 1`);
+         const button = await page.evaluate(`(() => { const b = document.getElementById('save-png');
+           b.scrollIntoView(); const r = b.getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+         for (const type of ['mousePressed', 'mouseReleased'])
+           await page.send('Input.dispatchMouseEvent', { type, button: 'left', clickCount: 1, ...button });
+         const [name, href] = await page.evaluate('window.saved');
+         assert.equal(name, 'kalivo-screen.png');
+         const png = path.join(TMP, 'page-screen.png');
+         fs.writeFileSync(png, Buffer.from(await page.evaluate(`fetch(${JSON.stringify(href)})
+           .then((r) => r.arrayBuffer()).then((b) => btoa(String.fromCharCode(...new Uint8Array(b))))`), 'base64'));
+         const wrong = differing(readPng(png).rgb, nativeScreen([keys]));
+         assert.equal(wrong, 0, `${wrong} pixels of the PNG differ from the native screenshot`);
+         const page_ = await page.evaluate(`[document.getElementById('screen').getAttribute('aria-label'),
+           document.querySelector('link[rel=icon]') !== null, document.getElementById('help').textContent]`);
+         assert.ok(page_[0].includes('F1') && page_[1] && page_[2].includes('F1'), `the page: ${page_.join('; ')}`);
        }));
 
     it('two tabs editing the equations in turn lose nothing and leave no orphan', options,

@@ -107,6 +107,8 @@ function kalivoWorkerHost(init) {
       setState(STATE_RUNNING);
     },
     post(message) { postMessage(message); },
+    status(text) { postMessage({ kind: 'status', text }); },
+    abort(what) { postMessage({ kind: 'abort', what }); },
     // Blocks until the page answers (the worker takes no messages meanwhile).
     share(what) {
       const generation = Atomics.load(shareWords, SHARE_GENERATION);
@@ -193,6 +195,8 @@ function kalivoMainHost(init) {
       });
     },
     post(message) { page.fileEvent(message); },
+    status(text) { page.loading(text); },
+    abort(what) { page.failed(what); },
     share(what) {
       if (normal() && what === SHARE_REFRESH && page.generation === seenGeneration) return SHARE_DONE;
       return Asyncify.handleSleep((wakeUp) => {
@@ -255,4 +259,7 @@ if (kalivoInit) {
     kalivoWatchFiles(Module.kalivoHost.post);
   };
   Module.onExit = (status) => Module.kalivoHost.ended(status);
+  // The load's progress (the data file's bytes) and a core that cannot run.
+  Module.setStatus = (text) => Module.kalivoHost.status(String(text));
+  Module.onAbort = (what) => Module.kalivoHost.abort(String(what));
 }

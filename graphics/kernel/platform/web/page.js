@@ -48,9 +48,40 @@
     }
     for (let p = 0; p < WIDTH * HEIGHT; p++) rgba[p] = colours[pixels[p] & 15];
     context.putImageData(image, 0, 0);
-    if (kalivo.firstFrameMs < 0) kalivo.firstFrameMs = performance.now();
+    if (kalivo.firstFrameMs < 0) {
+      kalivo.firstFrameMs = performance.now();
+      firstFrame();
+    }
     kalivo.frames++;
   }
+
+  // ---- the screen's size: the 640 x 350 pixels on the 4:3 shape of the
+  // original display, each screen column on a whole number of device
+  // pixels where two or more fit across, else on one to two (none lost);
+  // a window narrower than 640 device pixels scrolls rather than drop
+  // columns. The left edge sits on a device pixel.
+  function fitScreen() {
+    const ratio = window.devicePixelRatio || 1;
+    // The buttons and the status line stay in view under it (gaps and padding included).
+    const below = document.getElementById('tools').offsetHeight + status.offsetHeight + 40;
+    const room = Math.min(window.innerWidth - 16, (window.innerHeight - below) * 4 / 3) * ratio / WIDTH;
+    const scale = room >= 2 ? Math.floor(room) : Math.max(room, 1);
+    const width = scale * WIDTH / ratio;
+    const left = Math.max(0, Math.round((window.innerWidth - 16 - width) / 2 * ratio) / ratio);
+    canvas.style.width = `${width}px`;
+    canvas.style.height = `${width * 3 / 4}px`;
+    canvas.style.marginLeft = `${left}px`;
+    kalivo.scale = scale;
+  }
+  fitScreen();
+  window.addEventListener('resize', fitScreen);
+  document.addEventListener('fullscreenchange', fitScreen);
+  const fullscreen = document.getElementById('fullscreen');
+  fullscreen.hidden = !document.fullscreenEnabled;
+  fullscreen.addEventListener('click', () => {
+    document.documentElement.requestFullscreen().then(() => canvas.focus(),
+      (error) => say(`Full screen is not allowed here: ${error.message}.`));
+  });
 
   // ---- keys: the same codes as the window (extended keys as 0, scan code)
   const NAMED = new Map();
@@ -72,6 +103,22 @@
     const codes = codesOf(event);
     if (!codes || !pushKeys) return;
     event.preventDefault();   // handled keys do not reach the browser (F5, Tab, Backspace)
+    pushKeys(codes);
+  });
+
+  // Pasted text is typed: a line end as Enter, characters without a key left out.
+  window.addEventListener('paste', (event) => {
+    if (!pushKeys) return;
+    event.preventDefault();
+    const codes = [];
+    for (const c of event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n')) {
+      const code = c === '\n' ? 13 : c.charCodeAt(0);
+      if (code === 13 || (code >= 32 && code < 127) || (code >= 160 && code <= 255)) codes.push(code);
+    }
+    if (codes.length > KEY_RING_SIZE - kalivo.pending()) {
+      say(`Only ${KEY_RING_SIZE} keys can wait at a time: paste ${codes.length} characters in smaller pieces.`);
+      return;
+    }
     pushKeys(codes);
   });
 
@@ -263,22 +310,29 @@
 
   const downloads = document.getElementById('downloads');
   const links = new Map();
+  // The newest file first, with its size; the line above the list names
+  // the file just written.
+  const written = document.getElementById('written');
+  const sizeText = (bytes) => (bytes < 1024 ? `${bytes} bytes` : `${(bytes / 1024).toFixed(1)} KB`);
   function offerDownload(path, bytes) {
     const name = path.replace(/^.*\//, '');
     let link = links.get(path);
     if (link) {
       URL.revokeObjectURL(link.href);
     } else {
-      const item = document.createElement('li');
       link = document.createElement('a');
       links.set(path, link);
       link.download = name;
-      link.textContent = name;
-      item.appendChild(link);
-      downloads.appendChild(item);
-      document.getElementById('download-box').hidden = false;
+      const item = document.createElement('li');
+      item.append(link, document.createElement('span'));
     }
+    link.textContent = name;
+    link.nextSibling.textContent = ` (${sizeText(bytes.length)})`;
     link.href = URL.createObjectURL(new Blob([bytes]));
+    downloads.prepend(link.parentNode);
+    document.getElementById('download-box').hidden = false;
+    written.textContent = `Written: ${name} (${sizeText(bytes.length)}), to download below.`;
+    written.dataset.path = path;
   }
 
   // A file gone (removed, or renamed to its final name) is no longer offered.
@@ -289,7 +343,19 @@
     link.parentNode.remove();
     links.delete(path);
     if (links.size === 0) document.getElementById('download-box').hidden = true;
+    if (written.dataset.path === path) written.textContent = '';
   }
+
+  // The screen as the canvas holds it, 640 x 350, as a PNG download.
+  document.getElementById('save-png').addEventListener('click', () => {
+    canvas.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.download = 'kalivo-screen.png';
+      link.href = URL.createObjectURL(blob);
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    }, 'image/png');
+  });
 
   function fileEvent(message) {
     const kept = message.path.startsWith('/files/');
@@ -308,13 +374,38 @@
     }
   }
 
+  // The line under the screen: how the load goes until the first frame,
+  // then where the program runs.
+  const running = { text: '', shown: false };
+  kalivo.loadingTexts = [];
+  function loading(text) {
+    // Emscripten's own states ("Running...", "") say nothing to a user.
+    const amount = /\((\d+)\/(\d+)\)/.exec(text);
+    if (running.shown || !amount) return;
+    const kb = (bytes) => Math.ceil(Number(bytes) / 1024);
+    status.textContent = `Loading KALIVO\u2026 ${kb(amount[1])} of ${kb(amount[2])} KB`;
+    kalivo.loadingTexts.push(status.textContent);
+  }
+  function firstFrame() {
+    running.shown = true;
+    status.textContent = running.text;
+  }
+
+  const WHAT_TO_DO = 'Reload the page; if that does not help, serve the folder over HTTP ' +
+                     '(make web-serve) and open the address it gives.';
   function failed(what) {
+    if (!pushKeys && !running.text) return;   // said already
+    const started = running.shown;
     pushKeys = null;
-    status.textContent += ` KALIVO stopped: ${what}`;
+    running.shown = true;
+    status.textContent = started ? `KALIVO stopped: ${what}. Reload the page to start again.`
+                                 : `KALIVO could not start: ${what}. ${WHAT_TO_DO}`;
+    running.text = '';
   }
 
   function ended(code) {
     pushKeys = null;
+    running.text = '';
     status.textContent += ` KALIVO has ended (status ${code}); reload the page to start again.`;
     settle.ended(code);
   }
@@ -392,10 +483,12 @@
       Atomics.notify(shareWords, SHARE_CALL);
     };
     const worker = new Worker('kalivo-boot.js');
-    worker.onerror = (event) => failed(event.message || 'the worker failed');
+    worker.onerror = (event) => failed(event.message || 'its Web Worker failed');
     worker.onmessage = (event) => {
       const message = event.data;
       if (message.kind === 'exit') ended(message.status);
+      else if (message.kind === 'status') loading(message.text);
+      else if (message.kind === 'abort') failed(message.what);
       else if (message.kind === 'share') shareCall(message.what).then(answerShare);
       else fileEvent(message);
     };
@@ -405,7 +498,7 @@
   function runOnMainThread(files) {
     const page = {
       keys: [], state: 0, wake: null, generation: 0,
-      draw, fileEvent, ended, stateChanged, share: shareCall,
+      draw, fileEvent, ended, stateChanged, share: shareCall, loading, failed,
     };
     share.onChange = (generation) => { page.generation = generation; };
     pushKeys = (codes) => {
@@ -419,7 +512,11 @@
     const script = document.createElement('script');
     script.src = 'kalivo-main.js';
     script.onerror = () => failed('kalivo-main.js could not be loaded');
-    window.addEventListener('error', (event) => failed(event.message));
+    window.addEventListener('error', (event) => {
+      // The program's exit unwinds the page's stack as a thrown ExitStatus.
+      if (event.error && event.error.name === 'ExitStatus') return;
+      failed(event.message);
+    });
     document.body.appendChild(script);
   }
 
@@ -427,6 +524,13 @@
   kalivo.type = (codes) => { if (pushKeys) pushKeys(codes); };
 
   (async () => {
+    if (location.protocol === 'file:') {
+      kalivo.mode = 'none';
+      status.textContent = 'KALIVO needs a web server: a page opened from a file cannot load the program. ' +
+                           'Serve the folder over HTTP (make web-serve) and open http://127.0.0.1:8080/kalivo.html.';
+      settle.started(kalivo.mode);
+      return;
+    }
     let note = '';
     try {
       await store.open();
@@ -436,12 +540,12 @@
     const files = await store.all();
     if (window.crossOriginIsolated && typeof SharedArrayBuffer === 'function') {
       kalivo.mode = 'worker';
-      status.textContent = `${note}Running in a Web Worker (the page is cross-origin isolated).`;
+      running.text = `${note}Running in a Web Worker (the page is cross-origin isolated).`;
       runInWorker(files);
     } else {
       kalivo.mode = 'main';
-      status.textContent = `${note}Running on the page\u2019s main thread (the page is not cross-origin ` +
-                           'isolated, so computations are slower).';
+      running.text = `${note}Running on the page\u2019s main thread (the page is not cross-origin ` +
+                     'isolated, so computations are slower).';
       runOnMainThread(files);
     }
     settle.started(kalivo.mode);
