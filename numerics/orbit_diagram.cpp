@@ -1,9 +1,10 @@
-// The orbit diagram's columns. A built-in at its own dimension runs one
-// compiled loop per formula and method, reading the swept parameter from its
-// thread's own copy of the parameters, on the worker pool; typed formulas
-// (whose compiled rows read the equation table) and built-ins at another
-// dimension run on the calling thread with the table's value set per column.
-// Nothing is allocated inside a column.
+// The orbit diagram's columns and, on the same workers, their largest
+// Lyapunov exponents. A built-in at its own dimension runs one compiled loop
+// per formula and method, reading the swept parameter from its thread's own
+// copy of the parameters, on the worker pool; typed formulas (whose compiled
+// rows read the equation table) and built-ins at another dimension run on
+// the calling thread with the table's value set per column. Nothing is
+// allocated inside a column.
 #include "numerics/orbit_diagram.h"
 
 #include <chrono>
