@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "graphics/kernel/font.h"
+#include "tests/support/framebuffer_checks.h"
 #include "tests/support/kalivo_run.h"
 
 namespace {
@@ -387,6 +388,54 @@ TEST_F(Clipped, SerialCountsOnlyOperationsThatDraw)
     EXPECT_EQ(gk_frame_serial, serial);
     gk_point(200, 100);
     EXPECT_NE(gk_frame_serial, serial);
+}
+
+// A bar painted aside gives the pixels of selecting its viewport and window
+// and painting it, and leaves the selection, the colour and the selection
+// serial as they were; the same bar twice, and a bar of another window
+// after it, too.
+TEST_F(Kernel, BarAsideLeavesTheSelection)
+{
+    struct Aside {
+        float viewport[4], world[4];
+        int colour;
+        float bar[4];
+    };
+    const Aside cases[] = {
+        {{0.2f, 0.969f, 0.982f, 0.985f}, {0, 0, 1000, 500}, 3, {10, 0, 16.7f, 500}},
+        {{0.2f, 0.969f, 0.982f, 0.985f}, {0, 0, 1000, 500}, 1, {990, 0, 1000, 500}},
+        {{0.1f, 0.1f, 0.5f, 0.4f}, {-1, -1, 1, 1}, 12, {-0.5f, -2, 0.25f, 0.5f}},
+        {{0.2f, 0.969f, 0.982f, 0.985f}, {0, 0, 1000, 500}, 5, {-50, 100, 2000, 300}},
+    };
+    for (const Aside &c : cases) {
+        gk_reset();
+        gk_set_viewport(0.125f, 0.005f, 0.999f, 0.463f, -1, -1);
+        gk_set_world(-14, -10, 14, 10);
+        gk_set_colour(9);
+        gk_bar(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);  // something under it
+        const std::vector<uint8_t> before = screen_pixels();
+        gk_set_viewport(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3], -1, -1);
+        gk_set_world(c.world[0], c.world[1], c.world[2], c.world[3]);
+        gk_set_colour(c.colour);
+        gk_bar(c.bar[0], c.bar[1], c.bar[2], c.bar[3]);
+        const std::vector<uint8_t> selected = screen_pixels();
+
+        gk_reset();
+        gk_set_viewport(0.125f, 0.005f, 0.999f, 0.463f, -1, -1);
+        gk_set_world(-14, -10, 14, 10);
+        gk_set_colour(9);
+        gk_bar(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
+        ASSERT_TRUE(screen_pixels() == before);
+        const uint32_t serial = gk_selection_serial;
+        gk_bar_aside(c.viewport, c.world, c.colour, c.bar[0], c.bar[1], c.bar[2], c.bar[3]);
+        EXPECT_TRUE(screen_pixels() == selected) << c.colour;
+        EXPECT_EQ(gk_selection_serial, serial) << c.colour;
+        // The plot's selection still maps and colours as before.
+        gk_point(0, 0);
+        int px = -1, py = -1;
+        ASSERT_EQ(gk_world_to_pixel(0, 0, &px, &py), 1);
+        EXPECT_EQ(pixel(px, py), 9) << c.colour;
+    }
 }
 
 // --- text ------------------------------------------------------------------

@@ -219,8 +219,18 @@ void gk_bar_aside(const float viewport[4], const float world[4], int colour, flo
     // serial still describes it.
     const KernelState kept = gk_state;
     const uint32_t serial = gk_selection_serial;
-    gk_set_viewport(viewport[0], viewport[1], viewport[2], viewport[3], GK_NO_COLOUR, GK_NO_COLOUR);
-    gk_set_world(world[0], world[1], world[2], world[3]);
+    // The mapping is a function of the viewport and the window alone: a
+    // bar's is kept for the next bar of the same two.
+    static float last[8] = {NAN};
+    static KernelState mapped;
+    if (std::memcmp(last, viewport, sizeof(float) * 4) != 0 || std::memcmp(last + 4, world, sizeof(float) * 4) != 0) {
+        gk_set_viewport(viewport[0], viewport[1], viewport[2], viewport[3], GK_NO_COLOUR, GK_NO_COLOUR);
+        gk_set_world(world[0], world[1], world[2], world[3]);
+        mapped = gk_state;
+        std::memcpy(last, viewport, sizeof(float) * 4);
+        std::memcpy(last + 4, world, sizeof(float) * 4);
+    }
+    gk_state = mapped;
     gk_set_colour(colour);
     gk_bar(x1, y1, x2, y2);
     gk_state = kept;

@@ -47,6 +47,16 @@ int draw_char(unsigned char code, double x, double y) {
         return 0;
     int left = int(fx), top = int(fy) - cell_h + 1;
     const uint8_t *glyph = gk_font[code];
+    // The common cell, unscaled and under no overlay: straight into the
+    // framebuffer, the same pixels.
+    if (s.text_width == 1 && s.text_height == 1 && !gk_overlays.shown) {
+        for (int row = 0; row < 8; ++row) {
+            uint8_t *line = &gk_framebuffer[top + row][left];
+            for (int col = 0; col < 8; ++col)
+                if (glyph[row] & (0x80 >> col)) line[col] = s.text_fg;
+        }
+        return 1;
+    }
     for (int row = 0; row < 8; ++row) {
         uint8_t bits = glyph[row];
         for (int col = 0; col < 8; ++col) {
