@@ -534,6 +534,27 @@ for (const mode of ['worker', 'main']) {
          assert.ok(page_[0].includes('F1') && page_[1] && page_[2].includes('F1'), `the page: ${page_.join('; ')}`);
        }));
 
+    it('F5, F6 and F8 offer their files as downloads, the bytes the native program writes', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         await freshStart(page);
+         const keys = 'D3\nElorenz\n<F7>G<F5><F6><F8>';
+         await typeScript(page, keys);
+         const dir = filesCopy();
+         await expectScreen(page, [keys], dir);
+         const names = ['kalivo-figure-1.svg', 'kalivo-figure-1.pdf', 'kalivo-orbit-1.csv', 'kalivo-screen-1.png'];
+         const offered = await page.evaluate(`Array.from(document.querySelectorAll('#downloads a'))
+           .map((a) => a.download).join(' ')`);
+         assert.equal(offered, names.join(' '));
+         for (let i = 0; i < names.length; i++) {
+           // In pieces: a figure is too long for one call's arguments.
+           const b64 = await page.evaluate(`fetch(document.querySelectorAll('#downloads a')[${i}].href)
+             .then((r) => r.arrayBuffer()).then((b) => { const u = new Uint8Array(b); let s = '';
+               for (let j = 0; j < u.length; j += 8192) s += String.fromCharCode(...u.subarray(j, j + 8192));
+               return btoa(s); })`);
+           assert.ok(Buffer.from(b64, 'base64').equals(fs.readFileSync(path.join(dir, names[i]))), `${names[i]} differs`);
+         }
+       }));
+
     it('two tabs editing the equations in turn lose nothing and leave no orphan', options,
        () => withPage(fixture.browser, url(), async (a) => {
          await freshStart(a);
