@@ -17,7 +17,9 @@
 
 namespace {
 
+// Indexed by MenuId.
 const char *const MENU_NAMES[] = {"", "NUMERICS", "UTILITIES", "VISUALAID"};
+static_assert(sizeof MENU_NAMES / sizeof MENU_NAMES[0] == MENU_VISUALAID + 1, "a name per menu");
 
 struct LineList {
     HelpLine *lines;
@@ -148,7 +150,7 @@ int menu_help_lines(int menu, const HelpCommand *commands, int count, HelpLine *
     LineList l{lines};
     char text[HELP_LINE_SIZE];
     std::snprintf(text, sizeof text, "%s: keys at \"Make a choice: \"",
-                  menu >= 1 && menu <= 3 ? MENU_NAMES[menu] : "");
+                  menu >= MENU_NUMERICS && menu <= MENU_VISUALAID ? MENU_NAMES[menu] : "");
     add_line(l, HELP_TITLE, text);
     for (int i = 0; i < count; i++) {
         const char *name = commands[i].name ? commands[i].name : "";

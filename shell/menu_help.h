@@ -21,8 +21,8 @@ struct HelpLine {
     char text[HELP_LINE_SIZE];
 };
 
-// The help of menu (1 NUMERICS, 2 UTILITIES, 3 VISUALAID) with its commands
-// in table order, into lines (HELP_MAX_LINES of them); the number of lines.
+// The help of menu (a MenuId) with its commands in table order, into lines
+// (HELP_MAX_LINES of them); the number of lines.
 // Command lines are the key, two blanks, the name in 11 columns, the text.
 int menu_help_lines(int menu, const HelpCommand *commands, int count, HelpLine *lines);
 

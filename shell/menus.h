@@ -24,7 +24,7 @@ int utilities_menu();
 int visualaid_menu();
 // The most commands a menu has (rows with and without buttons).
 constexpr int MAX_MENU_ROWS = 24;
-// The commands of menu 1..3 in table order, as the F1 help lists them, into
+// The commands of a menu (MenuId) in table order, as the F1 help lists them, into
 // commands (max of them); their number, 0 for another menu.
 int menu_commands(int menu, HelpCommand *commands, int max);
 // Runs menus from NUMERICS until one returns MENU_LEAVE.
