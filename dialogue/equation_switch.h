@@ -7,7 +7,7 @@
 enum SwitchCaller { SWITCH_DIMENSION, SWITCH_EQUATION, SWITCH_ALGORITHM };
 
 // 1 when the record at index fits the dimension and the algorithm's class
-// (algorithm 0 with kind 0, algorithms 1..3 with any other kind).
+// (Difference with a map's record, the other algorithms with any other).
 int equation_fits(int index, int dimension, int algorithm);
 // The number of records a table scan looks at: up to the first empty name.
 int scanned_equation_count();

@@ -183,7 +183,8 @@ void plot_cut_point(int k, double x, double y)
 {
     if (!valid_orbit(k) || !begin_phase_plot(VIEW_CUT_PLANE)) return;
     gk_set_colour(plot_pens.cut_colour[k]);
-    const FigureRole side = plot_pens.cut_colour[k] == 3 ? FIGURE_CUT_POSITIVE : FIGURE_CUT_NEGATIVE;
+    const FigureRole side =
+        plot_pens.cut_colour[k] == CUT_POSITIVE_COLOUR ? FIGURE_CUT_POSITIVE : FIGURE_CUT_NEGATIVE;
     draw_orbit_point(plot_pens.cut[k], float(x), float(y), {VIEW_CUT_PLANE, side, k});
 }
 
@@ -256,5 +257,7 @@ void set_cut_colour(int k, int colour)
 
 void toggle_cut_colour(int k)
 {
-    if (valid_orbit(k)) plot_pens.cut_colour[k] = plot_pens.cut_colour[k] == 3 ? 1 : 3;
+    if (valid_orbit(k))
+        plot_pens.cut_colour[k] =
+            plot_pens.cut_colour[k] == CUT_POSITIVE_COLOUR ? CUT_NEGATIVE_COLOUR : CUT_POSITIVE_COLOUR;
 }

@@ -26,7 +26,7 @@ struct IndicatorTrace {
 struct PlotPens {
     Pen phase[6];
     Pen cut[6];
-    int cut_colour[6] = {};     // 1 or 3: side of the cut plane (set by the Poincare cut)
+    int cut_colour[6] = {};     // a CutSideColour: side of the cut plane (set by the Poincare cut)
     Pen xi[6];                  // (t, xi)
     Pen stairs;
     float stairs_window[4] = {};  // x_min, y_min, x_max, y_max of the last stairs axes
@@ -112,6 +112,9 @@ void reset_pens();
 // The next point of orbit k starts new lines in PhasePort and Cut Plane.
 void reset_pen(int k);
 void restart_stairs_line();
-// Cut colour of orbit k: 3 on the positive side of the plane, else 1.
+// The colours of an orbit in the Cut Plane by its side of the plane.
+enum CutSideColour { CUT_NEGATIVE_COLOUR = 1, CUT_POSITIVE_COLOUR = 3 };
+// Cut colour of orbit k: CUT_POSITIVE_COLOUR on the positive side of the
+// plane, else CUT_NEGATIVE_COLOUR.
 void set_cut_colour(int k, int colour);
 void toggle_cut_colour(int k);

@@ -104,7 +104,7 @@ static ViewPoint previous_point(int k)
     return p;
 }
 
-static int side_colour(double value) { return value > 0 ? 3 : 1; }
+static int side_colour(double value) { return value > 0 ? CUT_POSITIVE_COLOUR : CUT_NEGATIVE_COLOUR; }
 
 void poincare_start(CutStart mode)
 {

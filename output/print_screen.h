@@ -7,7 +7,7 @@
 
 enum PrinterKind { PRINTER_EPSON = 0, PRINTER_LASERJET = 1 };
 
-// labels, label_count: the UTILITIES panel, drawn again (style 2) after the
+// labels, label_count: the UTILITIES panel, drawn again (PANEL_UTILITIES) after the
 // print. A page file that cannot be written, or a printer driver that cannot
 // be loaded, is reported in place of the "Finished printing" message.
 void print_screen(PrinterKind printer, const char *const labels[], int label_count);
