@@ -168,6 +168,8 @@ TangentBlock (*const BLOCKS[])() = {
     block_for_current_equation<stages::Difference>, block_for_current_equation<stages::Euler>,
     block_for_current_equation<stages::ImprovedEuler>,
     block_for_current_equation<stages::RungeKutta>};
+static_assert(sizeof BLOCKS / sizeof BLOCKS[0] == ALGORITHM_COUNT,
+              "one entry per algorithm");
 
 // Steps from..to of the run in chunks between polls; false when stopped,
 // with *end set.

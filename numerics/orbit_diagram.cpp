@@ -246,7 +246,7 @@ double exponent_from(F f, const double *start)
     }
     logs += std::log(stretch);
     const double steps = (double)job.exponent_steps;
-    return logs / (job.d.algorithm == 0 ? steps : steps * std::fabs(h));
+    return logs / (is_map_algorithm(job.d.algorithm) ? steps : steps * std::fabs(h));
 }
 
 template <class M, int N, class F>
@@ -309,6 +309,8 @@ constexpr ColumnTable BUILTIN_COLUMNS[] = {
     make_table<stages::ImprovedEuler, false>(std::make_index_sequence<FIXED_EQUATIONS>()),
     make_table<stages::RungeKutta, false>(std::make_index_sequence<FIXED_EQUATIONS>()),
 };
+static_assert(sizeof BUILTIN_COLUMNS / sizeof BUILTIN_COLUMNS[0] == ALGORITHM_COUNT,
+              "one entry per algorithm");
 
 // The calling thread's road: the current formula as the table reads it,
 // with the swept value put into the table for the column and taken back.
@@ -339,6 +341,8 @@ void generic_column(int c)
 constexpr ColumnFunction GENERIC_COLUMNS[] = {
     generic_column<stages::Difference, true>, generic_column<stages::Euler, false>,
     generic_column<stages::ImprovedEuler, false>, generic_column<stages::RungeKutta, false>};
+static_assert(sizeof GENERIC_COLUMNS / sizeof GENERIC_COLUMNS[0] == ALGORITHM_COUNT,
+              "one entry per algorithm");
 
 ColumnFunction column_road(int algorithm, bool *on_workers)
 {

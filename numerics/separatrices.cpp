@@ -98,6 +98,8 @@ bool plain_step(double *x, double *out)
 bool (*const FLOW_STEPS[])(double *x, double *out) = {
     plain_step<stages::Difference>, plain_step<stages::Euler>, plain_step<stages::ImprovedEuler>,
     plain_step<stages::RungeKutta>};
+static_assert(sizeof FLOW_STEPS / sizeof FLOW_STEPS[0] == ALGORITHM_COUNT,
+              "one entry per algorithm");
 
 double speed(const double *x)
 {

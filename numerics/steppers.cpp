@@ -256,18 +256,24 @@ bool step_runge_kutta(double *x, double *out, double h)
     return step_with<RungeKutta>(x, out, h);
 }
 
-// ORDER ALGORITHM: index is the value of setup.algorithm.
+// Indexed by Algorithm.
 static const StepMethod METHODS[] = {
     step_difference, step_euler, step_improved_euler, step_runge_kutta};
-// ORDER ALGORITHM
+static_assert(sizeof METHODS / sizeof METHODS[0] == ALGORITHM_COUNT,
+              "one entry per algorithm");
+// Indexed by Algorithm.
 static StepSetsBlock (*const SETS_BLOCKS[])() = {
     sets_block_for_current_equation<Difference>, sets_block_for_current_equation<Euler>,
     sets_block_for_current_equation<ImprovedEuler>, sets_block_for_current_equation<RungeKutta>};
+static_assert(sizeof SETS_BLOCKS / sizeof SETS_BLOCKS[0] == ALGORITHM_COUNT,
+              "one entry per algorithm");
 
-// ORDER ALGORITHM
+// Indexed by Algorithm.
 static StepBlock (*const BLOCKS[])() = {
     block_for_current_equation<Difference>, block_for_current_equation<Euler>,
     block_for_current_equation<ImprovedEuler>, block_for_current_equation<RungeKutta>};
+static_assert(sizeof BLOCKS / sizeof BLOCKS[0] == ALGORITHM_COUNT,
+              "one entry per algorithm");
 
 StepMethod step_method(int algorithm)
 {
