@@ -14,7 +14,8 @@
 
 namespace {
 
-// Plot areas of kinds 1, 6, 7 and 9 by slot (index ViewSlot - 1).
+// Plot areas of the plot views (PhasePort, Cut Plane, Map Poincare, 1d
+// Stairs) by slot (index ViewSlot - 1).
 constexpr ScreenRect PLOT_AREA[3] = {
     {0.325f, 0.005f, 0.799f, 0.463f},
     {0.325f, 0.478f, 0.799f, 0.936f},
@@ -51,7 +52,7 @@ void text_settings()
     gk_set_text_cursor(1, 1, 0);
 }
 
-// Title of a plot view of kind 1, 6, 7 or 9.
+// Title of a plot view (PhasePort, Cut Plane, Map Poincare or 1d Stairs).
 const char *plot_title(int kind)
 {
     switch (kind) {
@@ -69,7 +70,7 @@ void draw_title(int kind)
     write_at(4.0f, kind == setup.big_view ? 420.0f : 409.0f, 15, plot_title(kind));
 }
 
-// Frame, title and the text frame of kinds 1, 6, 7 and 9; 0 when closed.
+// Frame, title and the text frame of a plot view; 0 when closed.
 int begin_plot_view(int kind)
 {
     if (!view_is_open(kind)) return 0;
