@@ -4,13 +4,16 @@
 // and typed as real key events, a key at a time once the program waits for
 // one (after <Busy>, the next key goes in while the computation runs, as
 // Escape during a Go); the canvas must then equal, pixel for pixel, the
-// native program's screenshot after the same script. Also: which mode the
-// page says, handled keys kept from the browser, the user's equations kept
-// across a reload (IndexedDB), and Save and the printers offered as
-// downloads. Clicks and drags (<Click X Y>, <Drag ...>) are real mouse
-// events on the canvas. The node build runs the same scripts against the
-// native program. Run by `make web-test` from the repository root
-// (node:test).
+// native program's screenshot after the same script. Clicks and drags
+// (<Click X Y>, <Drag ...>) are real mouse events on the canvas. Also: the
+// page around the program: what it says while loading and when the core
+// cannot start, handled keys kept from the browser, every screen pixel
+// shown at any size and zoom, a phone's taps, soft keyboard and long
+// press, paste, the screen as a PNG, the user's equations kept across a
+// reload and shared by two tabs, a write the browser refuses, and the
+// program's other files offered as downloads. The node build runs the
+// same scripts against the native program. Run by `make web-test` from the
+// repository root (node:test).
 'use strict';
 const { describe, it, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -114,6 +117,8 @@ async function drag(page, from, to) {
 }
 
 const waitIdle = (page) => page.evaluate('kalivo.whenIdle()');
+// Two frames later: a new size is laid out and painted.
+const nextFrames = (page) => page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
 
 async function typeScript(page, keys) {
   for (const item of readScript(keys)) {
@@ -158,9 +163,10 @@ function nativeScreen(scripts, dir) {
   return readPng(png).rgb;
 }
 
-// How many screen pixels the page shows otherwise than its canvas holds:
-// the canvas as shown, in device pixels, sampled at the middle of each
-// screen pixel. A column or row lost to the scaling shows up here.
+// How many screen pixels the page does not show: pixels of the canvas with
+// no device pixel of their colour where they are shown (the device pixels
+// their span covers, across their middle row and down their middle
+// column). A column or row lost to the scaling shows up here.
 async function shownDiffering(page) {
   const box = await page.evaluate(`(() => { const r = document.getElementById('screen')
     .getBoundingClientRect(); return [r.left + scrollX, r.top + scrollY, r.width, r.height]; })()`);
@@ -169,11 +175,19 @@ async function shownDiffering(page) {
   const file = path.join(TMP, 'shown.png');
   fs.writeFileSync(file, Buffer.from(data, 'base64'));
   const shown = readPng(file), pixels = await canvasPixels(page);
+  const across = shown.width / 640, down = shown.height / 350;
+  const span = (i, scale, size) => [Math.floor(i * scale), Math.min(Math.ceil((i + 1) * scale), size) - 1];
   let wrong = 0;
   for (let y = 0; y < 350; y++) {
-    const row = Math.floor((y + 0.5) * shown.height / 350) * shown.width;
-    for (let x = 0; x < 640; x++)
-      wrong += shown.rgb[row + Math.floor((x + 0.5) * shown.width / 640)] !== pixels[y * 640 + x];
+    const [top, bottom] = span(y, down, shown.height), middleRow = Math.floor((y + 0.5) * down);
+    for (let x = 0; x < 640; x++) {
+      const [left, right] = span(x, across, shown.width), middleColumn = Math.floor((x + 0.5) * across);
+      const colour = pixels[y * 640 + x];
+      let seen = false;
+      for (let c = left; c <= right && !seen; c++) seen = shown.rgb[middleRow * shown.width + c] === colour;
+      for (let r = top; r <= bottom && !seen; r++) seen = shown.rgb[r * shown.width + middleColumn] === colour;
+      wrong += !seen;
+    }
   }
   return wrong;
 }
@@ -452,12 +466,42 @@ for (const mode of ['worker', 'main']) {
          await waitIdle(page);
          for (const size of SIZES) {
            await page.send('Emulation.setDeviceMetricsOverride', { ...size, mobile: false });
-           await page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
+           await nextFrames(page);
            const wrong = await shownDiffering(page);
            assert.equal(wrong, 0, `${size.width} x ${size.height} at ${size.deviceScaleFactor}: ${wrong} pixels not shown`);
          }
          const used = await page.evaluate('document.getElementById("screen").getBoundingClientRect().width / innerWidth');
          assert.ok(used > 0.6, `the screen takes ${used} of a 4K window's width`);
+       }));
+
+    it('on a phone: a tap clicks and opens the keyboard, its text is typed, the keys under the screen and a long press', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         await page.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+         await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+         await nextFrames(page);
+         await waitIdle(page);
+         const touch = async (x, y, held) => {
+           const at = await pagePoint(page, x, y);
+           await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at] });
+           await held;
+           await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+         };
+         await touch(300, 60);
+         assert.equal(await page.evaluate('document.activeElement.id'), 'soft-input');
+         await waitIdle(page);
+         await page.send('Input.insertText', { text: 'D3' });
+         await waitIdle(page);
+         const enter = await page.evaluate(`(() => { const r = document.querySelector('#soft-keys [data-key=Enter]')
+           .getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+         await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [enter] });
+         await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+         await waitIdle(page);
+         await page.evaluate(`window.longPressed = new Promise((resolve) => document.getElementById('screen')
+           .addEventListener('kalivo-long-press', resolve, { once: true })); 1`);
+         await touch(360, 90, page.evaluate('window.longPressed'));
+         await waitIdle(page);
+         await expectScreen(page, ['<Click 300 60>D3\n<RightClick 360 90>']);
+         assert.equal(await shownDiffering(page), 0, 'pixels not shown on the phone');
        }));
 
     it('handled keys do not reach the browser, others do', options,

@@ -61,15 +61,21 @@
   // a window narrower than 640 device pixels scrolls rather than drop
   // columns. The left edge sits on a device pixel.
   function fitScreen() {
+    // Measured without the screen, so that its old size does not widen a
+    // phone's layout viewport.
+    canvas.style.width = canvas.style.height = '0px';
     const ratio = window.devicePixelRatio || 1;
     // The buttons and the status line stay in view under it (gaps and padding included).
-    const below = document.getElementById('tools').offsetHeight + status.offsetHeight + 40;
+    const below = document.getElementById('tools').offsetHeight + document.getElementById('soft-keys').offsetHeight +
+                  status.offsetHeight + 46;
     const room = Math.min(window.innerWidth - 16, (window.innerHeight - below) * 4 / 3) * ratio / WIDTH;
     const scale = room >= 2 ? Math.floor(room) : Math.max(room, 1);
-    const width = scale * WIDTH / ratio;
+    // Both sides on whole device pixels.
+    const across = Math.floor(scale * WIDTH), down = Math.round(across * 3 / 4);
+    const width = across / ratio;
     const left = Math.max(0, Math.round((window.innerWidth - 16 - width) / 2 * ratio) / ratio);
     canvas.style.width = `${width}px`;
-    canvas.style.height = `${width * 3 / 4}px`;
+    canvas.style.height = `${down / ratio}px`;
     canvas.style.marginLeft = `${left}px`;
     kalivo.scale = scale;
   }
@@ -139,15 +145,40 @@
   }
   // Pointer events, whose positions keep their fractions (a mouse event's
   // are whole CSS pixels, a screen pixel off on a scaled canvas).
+  const rightClick = (at) => pushKeys([CLICK_AT + at[1] * WIDTH + at[0], SCAN_RIGHT_CLICK]);
+  // A finger held still for LONG_PRESS_MS is a right click.
+  const LONG_PRESS_MS = 500;
+  let longPress = null;
   canvas.addEventListener('pointerdown', (event) => {
     if (!pushKeys || (event.button !== 0 && event.button !== 2)) return;
     const at = screenPixel(event, false);
     if (!at) return;
     event.preventDefault();
-    if (event.button === 0) pressed = at;
-    else pushKeys([CLICK_AT + at[1] * WIDTH + at[0], SCAN_RIGHT_CLICK]);
+    if (event.button === 2) return rightClick(at);
+    pressed = at;
+    if (event.pointerType !== 'touch') return;
+    showSoftKeys();
+    longPress = setTimeout(() => {
+      longPress = null;
+      pressed = null;
+      if (pushKeys) rightClick(at);
+      canvas.dispatchEvent(new Event('kalivo-long-press'));
+    }, LONG_PRESS_MS);
+  });
+  canvas.addEventListener('pointermove', (event) => {
+    const at = longPress && screenPixel(event, true);
+    if (at && (Math.abs(at[0] - pressed[0]) >= 3 || Math.abs(at[1] - pressed[1]) >= 3)) {
+      clearTimeout(longPress);
+      longPress = null;
+    }
   });
   window.addEventListener('pointerup', (event) => {
+    if (longPress) {
+      clearTimeout(longPress);
+      longPress = null;
+      // A tap also opens the soft keyboard.
+      softInput.focus();
+    }
     if (event.button !== 0 || !pressed || !pushKeys) return;
     const from = pressed, to = screenPixel(event, true);
     pressed = null;
@@ -158,6 +189,45 @@
       pushKeys([start, SCAN_CLICK]);
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // ---- phones and tablets: a hidden input that takes the soft keyboard's
+  // text (its keydowns come as 'Unidentified'), and a row of the keys a
+  // soft keyboard lacks, shown at the first touch or on a touch screen.
+  const softInput = document.getElementById('soft-input');
+  softInput.addEventListener('input', (event) => {
+    const codes = [];
+    if (event.inputType === 'insertLineBreak') codes.push(13);
+    else if (event.inputType === 'deleteContentBackward') codes.push(8);
+    for (const c of event.data || '') {
+      const code = c.charCodeAt(0);
+      if ((code >= 32 && code < 127) || (code >= 160 && code <= 255)) codes.push(code);
+    }
+    softInput.value = '';
+    if (pushKeys && codes.length) pushKeys(codes);
+  });
+  const softKeys = document.getElementById('soft-keys');
+  const SOFT_KEYS = ['Esc', 'Enter', 'Bksp', 'Tab', 'Left', 'Right', 'Up', 'Down', 'PgUp', 'PgDn',
+                     'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8'];
+  for (const name of SOFT_KEYS) {
+    const row = self.kalivoKeys.find((key) => key.script === name);
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = name;
+    button.dataset.key = name;
+    // Pressed, not clicked: the soft keyboard keeps its focus.
+    button.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      if (pushKeys) pushKeys(row.extended ? [0, row.code] : [row.code]);
+    });
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    softKeys.appendChild(button);
+  }
+  function showSoftKeys() {
+    if (!softKeys.hidden) return;
+    softKeys.hidden = false;
+    fitScreen();
+  }
+  if (window.matchMedia && matchMedia('(pointer: coarse)').matches) showSoftKeys();
 
   // ---- files kept across visits: everything the program writes in files/
   // The result of an IndexedDB request as a promise.
