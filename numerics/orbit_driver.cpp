@@ -247,9 +247,9 @@ struct SetsOfBlock {
     if (done < block.steps) {
         orbit_run.ic_out_of_bounds[k] = 1;
         block.blowups.add(done, k);
-    }
-    else if (block.shown)
+    } else if (block.shown) {
         show_step(next_states[k], k, block.t, block.remaining, run.mode, block.time_listed);
+    }
 }
 
 // Every set still within the bounds takes the block's steps; the shown
