@@ -101,15 +101,33 @@ TEST(SettingsLine, ViewsMethodAndXiInTheOrderNamed)
     EXPECT_EQ(std::vector<int>(s.axes, s.axes + 3), std::vector<int>({2, 4, 1}));
 }
 
-bool in_window(double x, double y, bool with_y)
+// The views whose window a shown step must be inside, each with the
+// coordinates it draws; -1 for a view that has no such test.
+int views_missed(const double *x, double t, int *checked)
 {
-    return x >= setup.x_min && x <= setup.x_max && (!with_y || (y >= setup.y_min && y <= setup.y_max));
+    int missed = 0;
+    auto inside = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
+    if ((view_is_open(VIEW_PHASE_PORT) || view_is_open(VIEW_CUT_PLANE)) && !setup.rotated) {
+        ++*checked;
+        const bool y_ok = setup.dimension == 1 || inside(x[setup.axis_y - 1], setup.y_min, setup.y_max);
+        missed += !(inside(x[setup.axis_x - 1], setup.x_min, setup.x_max) && y_ok);
+    }
+    if (view_is_open(VIEW_XI_VS_T)) {
+        ++*checked;
+        missed += !(inside(x[setup.xi_index - 1], setup.xi_min, setup.xi_max) && inside(t, setup.t_start, setup.t_end));
+    }
+    if (view_is_open(VIEW_STAIRS)) {
+        ++*checked;
+        missed += !inside(x[0], setup.x_min, setup.x_max);
+    }
+    return missed;
 }
 
-// Every built-in with its own Settings line, through F7 and Go.
+// Every built-in with its own Settings line, through F7 and Go: its initial
+// conditions, and each set's start and first shown steps inside the window
+// of every open view that has one.
 TEST(SuggestedSettings, EveryBuiltInRunsWithItsSettings)
 {
-    int with_window = 0;
     for (int e = 0; e < FIXED_EQUATIONS; ++e) {
         // From program start, as Dimension, Algorithm and Equation reach it.
         ASSERT_TRUE(start_with_library("zz"));
@@ -121,33 +139,46 @@ TEST(SuggestedSettings, EveryBuiltInRunsWithItsSettings)
         ASSERT_TRUE(switch_equation(e, SWITCH_EQUATION, setup.algorithm));
         SuggestedSettings s;
         ASSERT_TRUE(current_suggested_settings(&s));
-        // One line names no time span (legendre); four name no initial
-        // conditions, and the notice says that theirs are kept.
-        EXPECT_TRUE(s.time || std::string(r.name) == "legendre");
-        if (s.ic_count > 0) EXPECT_EQ(s.ic_width, r.dimension);
+        EXPECT_TRUE(s.time);
+        EXPECT_GT(s.ic_count, 0);
+        EXPECT_EQ(s.ic_width, r.dimension);
         suggested_settings_command();
         EXPECT_EQ(count_exchange("message: " + std::string(r.name) + " has no suggested settings in its description!"), 0);
         std::string notice;
         for (const std::string &line : exchanges())
             if (line.rfind("notice: Settings of " + std::string(r.name) + ": ", 0) == 0) notice = line;
         ASSERT_FALSE(notice.empty());
-        EXPECT_EQ(notice.find("IC as before (the line names none)") != std::string::npos, s.ic_count == 0);
+        EXPECT_EQ(notice.find("IC as before"), std::string::npos) << notice;
+        EXPECT_EQ(setup.ic_count, s.ic_count);
         run_go();
         ASSERT_GT(run_data_rows(run_data.orbit), size_t(setup.ic_count)) << "no steps shown";
-        if (!s.window || s.ic_count == 0 || !view_is_open(VIEW_PHASE_PORT) || setup.rotated) continue;
-        ++with_window;
-        // Each set's first rows (its start and two shown steps) inside the window.
+        // Each set's first rows (its start and two shown steps).
         const size_t width = size_t(setup.dimension) + 2;
-        int seen[MAX_IC_SETS] = {};
+        int seen[MAX_IC_SETS] = {}, checked = 0;
         for (size_t row = 0; row + width <= run_data.orbit.size(); row += width) {
             const int k = int(run_data.orbit[row + 1]) - 1;
             if (seen[k]++ >= 3) continue;
             const double *x = &run_data.orbit[row + 2];
-            const double px = x[setup.axis_x - 1], py = setup.dimension > 1 ? x[setup.axis_y - 1] : 0;
-            EXPECT_TRUE(in_window(px, py, setup.dimension > 1)) << "set " << k + 1 << " at (" << px << ", " << py << ")";
+            EXPECT_EQ(views_missed(x, run_data.orbit[row], &checked), 0)
+                << "set " << k + 1 << " at x1 = " << x[0] << ", t = " << run_data.orbit[row];
         }
+        EXPECT_GT(checked, 0) << "no open view has a window";
     }
-    EXPECT_GT(with_window, 40);
+}
+
+// A line without initial conditions keeps the sets, and the notice says so.
+TEST(SuggestedSettings, ALineWithoutInitialConditionsKeepsTheSets)
+{
+    ASSERT_TRUE(start_with_library("z"));
+    SuggestedSettings s;
+    ASSERT_TRUE(parse_settings("Settings: window -2..2 by -3..3; time 0 to 12.", s));
+    setup.ic_table[0][0] = 0.25;
+    char summary[400];
+    apply_suggested_settings(s, summary, sizeof summary);
+    EXPECT_NE(std::string(summary).find("IC as before (the line names none)"), std::string::npos) << summary;
+    EXPECT_EQ(setup.ic_table[0][0], 0.25);
+    EXPECT_EQ(setup.x_max, 2);
+    EXPECT_EQ(setup.t_end, 12);
 }
 
 TEST(SuggestedSettings, AnEquationWithoutALineSaysSo)
