@@ -586,12 +586,13 @@ for (const mode of ['worker', 'main']) {
          const dir = filesCopy();
          await expectScreen(page, [keys], dir);
          const names = ['kalivo-figure-1.svg', 'kalivo-figure-1.pdf', 'kalivo-orbit-1.csv', 'kalivo-screen-1.png'];
+         // The list has the newest first.
          const offered = await page.evaluate(`Array.from(document.querySelectorAll('#downloads a'))
-           .map((a) => a.download).join(' ')`);
+           .map((a) => a.download).reverse().join(' ')`);
          assert.equal(offered, names.join(' '));
          for (let i = 0; i < names.length; i++) {
            // In pieces: a figure is too long for one call's arguments.
-           const b64 = await page.evaluate(`fetch(document.querySelectorAll('#downloads a')[${i}].href)
+           const b64 = await page.evaluate(`fetch(document.querySelectorAll('#downloads a')[${names.length - 1 - i}].href)
              .then((r) => r.arrayBuffer()).then((b) => { const u = new Uint8Array(b); let s = '';
                for (let j = 0; j < u.length; j += 8192) s += String.fromCharCode(...u.subarray(j, j + 8192));
                return btoa(s); })`);
