@@ -93,7 +93,7 @@ int ask_record_items(EquationRecord &record)
 {
     char prompt[64];
     std::snprintf(prompt, sizeof prompt, "Enter dimension (1 - %d): ", MAX_DIMENSION);
-    if (!ask_int_until_answered("0=Difference, 1=Differential (0/1): ", 0, 1, &record.kind)
+    if (!ask_int_until_answered("0=Difference, 1=Differential (0/1): ", KIND_MAP, KIND_FLOW, &record.kind)
         || !ask_int_until_answered(prompt, 1, MAX_DIMENSION, &record.dimension) || !ask_parameters(record))
         return 0;
     std::strcpy(record.text_file, record.name);   // 8 characters at most
