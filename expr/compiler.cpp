@@ -15,7 +15,6 @@ SymbolTable symbol_table;
 
 namespace {
 
-constexpr int OUTPUT_SIZE = POSTFIX_LENGTH + 1;
 constexpr int STACK_SIZE = POSTFIX_LENGTH + 1;
 
 const char *const SEQUENCE_MESSAGES[] = {

@@ -139,6 +139,8 @@ int start_orbits(RunMode mode)
     case RUN_LIST_POINCARE:
         poincare_step(x, t);
         break;
+    case RUN_ORBIT:  // shown above
+        break;
     }
     if (mode != RUN_LIST_XI && mode != RUN_LIST_POINCARE && orbit_run.xi_view_open)
         plot_xi_point(k, axis_coordinate(x, setup.xi_index), t);

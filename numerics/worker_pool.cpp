@@ -18,7 +18,9 @@
 
 namespace {
 
+#ifndef KALIVO_NO_THREADS
 constexpr int MAX_WORKERS = 64;
+#endif
 
 struct Batch {
     void (*task)(void *, int) = nullptr;

@@ -293,8 +293,9 @@ static int run_menu(int menu)
     const MenuRow *rows = menu_rows(menu, &count);
     const MenuPanel panel = panel_of(rows, count);
     // The panel styles of the menus are the menus' numbers.
-    static_assert(PANEL_NUMERICS == MENU_NUMERICS && PANEL_UTILITIES == MENU_UTILITIES
-                      && PANEL_VISUALAID == MENU_VISUALAID,
+    static_assert(int(PANEL_NUMERICS) == int(MENU_NUMERICS)
+                      && int(PANEL_UTILITIES) == int(MENU_UTILITIES)
+                      && int(PANEL_VISUALAID) == int(MENU_VISUALAID),
                   "a menu's panel style is its number");
     const PanelStyle style = PanelStyle(menu);
     draw_menu_panel(panel.count, panel.labels, style);

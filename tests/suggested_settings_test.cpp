@@ -72,7 +72,9 @@ TEST(SettingsLine, InitialConditionsInEveryForm)
         ASSERT_TRUE(parse_settings(c.line, s)) << c.line;
         EXPECT_EQ(s.ic_count, c.sets) << c.line;
         EXPECT_EQ(s.ic_width, c.width) << c.line;
-        if (c.sets > 0) EXPECT_NEAR(s.ic[c.sets - 1][0], c.last_first, 1e-12) << c.line;
+        if (c.sets > 0) {
+            EXPECT_NEAR(s.ic[c.sets - 1][0], c.last_first, 1e-12) << c.line;
+        }
         EXPECT_TRUE(s.time) << c.line;
     }
 }
