@@ -600,6 +600,28 @@ for (const mode of ['worker', 'main']) {
          }
        }));
 
+    it('restores a screen saved, downloaded and put back in the program\'s folder', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         await waitIdle(page);
+         const save = `${LORENZ}GUSmine.sav\n`, restore = 'URmine.sav\n';
+         await typeScript(page, save);
+         const saved = path.join(TMP, 'mine.sav');
+         fs.writeFileSync(saved, Buffer.from(await page.evaluate(`fetch(document.querySelector('#downloads a').href)
+           .then((r) => r.arrayBuffer()).then((b) => btoa(String.fromCharCode(...new Uint8Array(b))))`), 'base64'));
+         await withPage(fixture.browser, url(), async (later) => {
+           await waitIdle(later);
+           const { root } = await later.send('DOM.getDocument', {});
+           const { nodeId } = await later.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#upload' });
+           await later.send('DOM.setFileInputFiles', { nodeId, files: [saved] });
+           await later.evaluate('kalivo.placed');
+           assert.match(await notices(later), /mine\.sav \(256 bytes\) is in the program's folder/);
+           await typeScript(later, restore);
+           const dir = filesCopy();
+           fs.copyFileSync(saved, path.join(dir, 'mine.sav'));
+           await expectScreen(later, [restore], dir);
+         });
+       }));
+
     it('two tabs editing the equations in turn lose nothing and leave no orphan', options,
        () => withPage(fixture.browser, url(), async (a) => {
          await freshStart(a);

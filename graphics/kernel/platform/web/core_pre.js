@@ -5,7 +5,7 @@
 //
 // Before this script runs, the page (or the worker's bootstrap) sets
 // kalivoInit: { mode: 'worker', keys: SharedArrayBuffer, frame:
-// SharedArrayBuffer, share: SharedArrayBuffer, files } or { mode: 'main',
+// SharedArrayBuffer, share and mail: SharedArrayBuffer, files } or { mode: 'main',
 // page, files }, files being [path, bytes or null (deleted)] pairs.
 //
 // The tabs of the page share files/ through the page (kalivo_web_share):
@@ -17,13 +17,17 @@
 const kalivoInit = (typeof self !== 'undefined' && self.kalivoInit) || null;
 
 // Shared layouts, the same in page.js (ORDER SHARED LAYOUT).
-const KEY_WRITTEN = 0, KEY_READ = 1, KEY_STATE = 2, KEY_RING = 4, KEY_RING_SIZE = 256;
+// KEY_WAKE changes at each key or mail the page sends: the worker waits on it.
+const KEY_WRITTEN = 0, KEY_READ = 1, KEY_STATE = 2, KEY_WAKE = 3, KEY_RING = 4, KEY_RING_SIZE = 256;
 const STATE_RUNNING = 0, STATE_WAITING = 1, STATE_PAUSED = 2, STATE_ENDED = 3;
 const FRAME_SERIAL = 0, FRAME_PALETTE = 4, FRAME_PIXELS = 4 * 20;
 // The worker's share buffer: the call word, the answer, the answer's file
 // bytes, the count of changes other tabs announced, then the files.
 const SHARE_CALL = 0, SHARE_ANSWER = 1, SHARE_LENGTH = 2, SHARE_GENERATION = 3, SHARE_FILES = 16;
 const CALL_IDLE = 0, CALL_ASKED = 1, CALL_ANSWERED = 2;
+// The worker's mail buffer: files the user put in the program's folder
+// (packed as in the share buffer), taken while the program waits for a key.
+const MAIL_LENGTH = 0, MAIL_FILES = 16;
 // ORDER SHARE CALLS (shell/web_main.cpp) and its answers (shell/shared_library.h).
 const SHARE_REFRESH = 3;
 const SHARE_DONE = 0;
@@ -68,6 +72,15 @@ function kalivoWorkerHost(init) {
   const framePalette = new Uint32Array(init.frame, FRAME_PALETTE, 16);
   const framePixels = new Uint8Array(init.frame, FRAME_PIXELS, 640 * 350);
   const shareWords = new Int32Array(init.share, 0, SHARE_FILES / 4);
+  const mailWords = new Int32Array(init.mail, 0, MAIL_FILES / 4);
+  // The page waits on the length word for the files to be placed.
+  const takeMail = () => {
+    const length = Atomics.load(mailWords, MAIL_LENGTH);
+    if (length === 0) return;
+    kalivoPlaceKeptFiles(kalivoUnpackFiles(new Uint8Array(init.mail, MAIL_FILES, length).slice()));
+    Atomics.store(mailWords, MAIL_LENGTH, 0);
+    Atomics.notify(mailWords, MAIL_LENGTH);
+  };
   let seenGeneration = 0;   // the other tabs' changes already in place
   const pending = () => Atomics.load(keys, KEY_WRITTEN) - Atomics.load(keys, KEY_READ);
   // The page waits on the state word for each change.
@@ -87,6 +100,8 @@ function kalivoWorkerHost(init) {
     readKey() {
       setState(STATE_WAITING);
       for (;;) {
+        const wake = Atomics.load(keys, KEY_WAKE);
+        takeMail();
         const written = Atomics.load(keys, KEY_WRITTEN), read = keys[KEY_READ];
         if (written !== read) {
           const code = keys[KEY_RING + read % KEY_RING_SIZE];
@@ -94,7 +109,7 @@ function kalivoWorkerHost(init) {
           setState(STATE_RUNNING);
           return code;
         }
-        Atomics.wait(keys, KEY_WRITTEN, written);
+        Atomics.wait(keys, KEY_WAKE, wake);
       }
     },
     poll: pending,
@@ -138,6 +153,8 @@ function kalivoWorkerHost(init) {
 // a MessageChannel round trip, which costs far less than a timer.
 function kalivoMainHost(init) {
   const page = init.page;
+  // The page runs only while the core is suspended: files go in at once.
+  page.placeFiles = kalivoPlaceKeptFiles;
   const channel = new MessageChannel();
   let lastYield = performance.now();
   let resumeOnMessage = null;

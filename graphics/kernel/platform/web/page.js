@@ -8,11 +8,12 @@
   'use strict';
 
   // Shared layouts, the same in core_pre.js (ORDER SHARED LAYOUT).
-  const KEY_WRITTEN = 0, KEY_READ = 1, KEY_STATE = 2, KEY_RING = 4, KEY_RING_SIZE = 256;
+  const KEY_WRITTEN = 0, KEY_READ = 1, KEY_STATE = 2, KEY_WAKE = 3, KEY_RING = 4, KEY_RING_SIZE = 256;
   const STATE_WAITING = 1, STATE_ENDED = 3;
   const FRAME_SERIAL = 0, FRAME_PALETTE = 4, FRAME_PIXELS = 4 * 20;
   const SHARE_CALL = 0, SHARE_ANSWER = 1, SHARE_LENGTH = 2, SHARE_GENERATION = 3, SHARE_FILES = 16;
   const CALL_ANSWERED = 2, SHARE_BYTES = 16 << 20;
+  const MAIL_LENGTH = 0, MAIL_FILES = 16, MAIL_BYTES = 4 << 20;
   // ORDER SHARE CALLS (shell/web_main.cpp) and their answers (shell/shared_library.h).
   const SHARE_TAKE = 0, SHARE_KEEP = 1, SHARE_GIVE_BACK = 2, SHARE_REFRESH = 3;
   const SHARE_DONE = 0, SHARE_BUSY = 1, SHARE_FAILED = 2, SHARE_CHANGED = 3;
@@ -506,13 +507,17 @@
     const palette = new Uint32Array(frameBuffer, FRAME_PALETTE, 16);
     const pixels = new Uint8Array(frameBuffer, FRAME_PIXELS, WIDTH * HEIGHT);
     let shown = 0;
+    const wakeWorker = () => {
+      Atomics.add(keys, KEY_WAKE, 1);
+      Atomics.notify(keys, KEY_WAKE);
+    };
     pushKeys = (codes) => {
       const written = keys[KEY_WRITTEN];
       // A full ring drops the key, as a full keyboard buffer does.
       if (written + codes.length - Atomics.load(keys, KEY_READ) > KEY_RING_SIZE) return;
       codes.forEach((code, i) => { keys[KEY_RING + (written + i) % KEY_RING_SIZE] = code; });
       Atomics.store(keys, KEY_WRITTEN, written + codes.length);
-      Atomics.notify(keys, KEY_WRITTEN);
+      wakeWorker();
     };
     kalivo.state = () => Atomics.load(keys, KEY_STATE);
     kalivo.pending = () => Atomics.load(keys, KEY_WRITTEN) - Atomics.load(keys, KEY_READ);
@@ -562,7 +567,22 @@
       else if (message.kind === 'share') shareCall(message.what).then(answerShare);
       else fileEvent(message);
     };
-    worker.postMessage({ mode: 'worker', keys: keyBuffer, frame: frameBuffer, share: shareBuffer, files });
+    const mailBuffer = new SharedArrayBuffer(MAIL_BYTES);
+    const mailWords = new Int32Array(mailBuffer, 0, MAIL_FILES / 4);
+    // The worker takes the files when it next waits for a key.
+    placeFiles = async (files) => {
+      const packed = packFiles(files);
+      if (packed.length > MAIL_BYTES - MAIL_FILES) throw new Error(`too large (${sizeText(packed.length)})`);
+      for (let length; (length = Atomics.load(mailWords, MAIL_LENGTH)) !== 0;)
+        await Atomics.waitAsync(mailWords, MAIL_LENGTH, length).value;
+      new Uint8Array(mailBuffer, MAIL_FILES, packed.length).set(packed);
+      Atomics.store(mailWords, MAIL_LENGTH, packed.length);
+      wakeWorker();
+      const wait = Atomics.waitAsync(mailWords, MAIL_LENGTH, packed.length);
+      if (wait.async) await wait.value;
+    };
+    worker.postMessage({ mode: 'worker', keys: keyBuffer, frame: frameBuffer, share: shareBuffer,
+                         mail: mailBuffer, files });
   }
 
   function runOnMainThread(files) {
@@ -578,6 +598,7 @@
     };
     kalivo.state = () => page.state;
     kalivo.pending = () => page.keys.length;
+    placeFiles = async (files) => page.placeFiles(files);
     window.kalivoInit = { mode: 'main', page, files };
     const script = document.createElement('script');
     script.src = 'kalivo-main.js';
@@ -589,6 +610,40 @@
     });
     document.body.appendChild(script);
   }
+
+  // ---- files put in the program's folder (chosen or dropped on the page),
+  // where Restore and the other commands find them by name.
+  let placeFiles = null;   // set by the mode that runs
+  const PLAIN_NAME = /^[A-Za-z0-9_][A-Za-z0-9_.-]{0,63}$/;
+  async function putInFolder(chosen) {
+    if (!placeFiles || !pushKeys) return say('The program is not running: files can be put in its folder once it runs.');
+    const files = [];
+    for (const file of chosen) {
+      if (!PLAIN_NAME.test(file.name)) {
+        say(`${file.name} was not put in the program's folder: use a name of letters, digits, '.', '_' and '-'.`);
+        continue;
+      }
+      files.push([`/${file.name}`, new Uint8Array(await file.arrayBuffer())]);
+    }
+    if (files.length === 0) return;
+    try {
+      await placeFiles(files);
+      for (const [name, bytes] of files)
+        say(`${name.slice(1)} (${sizeText(bytes.length)}) is in the program's folder: Restore and the other commands read it by that name.`);
+    } catch (error) {
+      say(`The files could not be put in the program's folder: ${describe(error)}.`);
+    }
+  }
+  const upload = document.getElementById('upload');
+  upload.addEventListener('change', () => {
+    kalivo.placed = putInFolder([...upload.files]);
+    upload.value = '';
+  });
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', (event) => {
+    event.preventDefault();
+    kalivo.placed = putInFolder([...event.dataTransfer.files]);
+  });
 
   // Keys handed over directly, for tests and measurements that need no key events.
   kalivo.type = (codes) => { if (pushKeys) pushKeys(codes); };
