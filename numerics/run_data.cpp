@@ -1,4 +1,4 @@
-// The record of the last run's shown steps and crossings. The vectors get
+// The record of the last run's shown steps and crossings. The lists get
 // their whole bound at the first run's start and keep it, so no run
 // allocates while it steps; past the bound rows are only counted.
 #include "numerics/run_data.h"
@@ -15,10 +15,11 @@ void begin_run_data(int dimension, bool cut)
     }
     bool held = run_data.held;
     // Address space only: pages are touched as rows arrive.
-    run_data.orbit.reserve(RUN_DATA_MAX_DOUBLES);
-    run_data.crossings.reserve(RUN_DATA_MAX_DOUBLES);
-    run_data.orbit.clear();
-    run_data.crossings.clear();
+    RunRows *const lists[2] = {&run_data.orbit, &run_data.crossings};
+    for (RunRows *list : lists) {
+        if (!list->values) list->values.reset(new double[RUN_DATA_MAX_DOUBLES]);
+        list->count = 0;
+    }
     run_data.orbit_dropped = run_data.crossings_dropped = 0;
     run_data.dimension = dimension;
     run_data.cut = cut;
@@ -32,16 +33,20 @@ namespace {
 
 bool valid(int k) { return k >= 0 && k < MAX_IC_SETS && run_data.dimension > 0; }
 
-void append_row(std::vector<double> &list, int64_t &dropped, int k, double t, const double *x)
+void append_row(RunRows &list, int64_t &dropped, int k, double t, const double *x)
 {
-    const size_t width = size_t(run_data.dimension) + 2;
-    if (list.size() + width > RUN_DATA_MAX_DOUBLES) {
+    const int dimension = run_data.dimension;
+    const size_t used = list.count;
+    if (used + size_t(dimension) + 2 > RUN_DATA_MAX_DOUBLES) {
         ++dropped;
         return;
     }
-    list.push_back(t);
-    list.push_back(double(k + 1));
-    list.insert(list.end(), x, x + run_data.dimension);
+    double *row = list.values.get() + used;
+    row[0] = t;
+    row[1] = double(k + 1);
+    for (int i = 0; i < dimension; ++i)
+        row[2 + i] = x[i];
+    list.count = used + size_t(dimension) + 2;
 }
 
 } // namespace

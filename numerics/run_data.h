@@ -5,15 +5,30 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "shell/records/setup_state.h"
+
+// Doubles kept per list; past it rows are counted but dropped.
+constexpr size_t RUN_DATA_MAX_DOUBLES = size_t(1) << 21;
+
+// A list of rows stored flat in one block of the whole bound, taken at the
+// first run's start and kept: a row is appended with a bounds test and its
+// stores, as a run that shows every step appends one per step.
+struct RunRows {
+    std::unique_ptr<double[]> values;
+    size_t count = 0;                // doubles in use
+
+    size_t size() const { return count; }
+    const double &operator[](size_t i) const { return values[i]; }
+    const double *data() const { return values.get(); }
+};
 
 // Rows are stored flat, each t, set, x1..x_dimension.
 struct RunData {
     int dimension = 0;
-    std::vector<double> orbit;       // shown steps
-    std::vector<double> crossings;   // counted crossings, state interpolated
+    RunRows orbit;                   // shown steps
+    RunRows crossings;               // counted crossings, state interpolated
     int64_t orbit_dropped = 0;       // rows past the bound, not kept
     int64_t crossings_dropped = 0;
     bool cut = false;                // the run cut a plane
@@ -24,9 +39,6 @@ struct RunData {
     double last_time[MAX_IC_SETS] = {};
 };
 extern RunData run_data;
-
-// Doubles kept per list; past it rows are counted but dropped.
-constexpr size_t RUN_DATA_MAX_DOUBLES = size_t(1) << 21;
 
 // Back to program start. For tests.
 void reset_run_data();
@@ -40,7 +52,7 @@ void record_run_step(int k, double t, const double *x);
 // the state x at time t.
 void record_run_crossing(int k, double t, const double *x, double fraction);
 // Rows of a list.
-inline size_t run_data_rows(const std::vector<double> &list)
+inline size_t run_data_rows(const RunRows &list)
 {
     return run_data.dimension > 0 ? list.size() / size_t(run_data.dimension + 2) : 0;
 }

@@ -30,7 +30,7 @@ int next_free_names(const char *const *patterns, int count, char (*paths)[64])
     return 0;
 }
 
-int write_run_csv(const char *path, const std::vector<double> &rows, int dimension)
+int write_run_csv(const char *path, const double *rows, size_t count, int dimension)
 {
     std::FILE *f = std::fopen(path, "wb");
     if (!f) return 0;
@@ -38,7 +38,7 @@ int write_run_csv(const char *path, const std::vector<double> &rows, int dimensi
     for (int i = 1; i <= dimension; ++i) ok = ok && std::fprintf(f, ",x%d", i) > 0;
     ok = ok && std::fputs("\r\n", f) >= 0;
     const size_t width = size_t(dimension) + 2;
-    for (size_t r = 0; ok && dimension > 0 && r + width <= rows.size(); r += width) {
+    for (size_t r = 0; ok && dimension > 0 && r + width <= count; r += width) {
         // The set number is an integer; every other field keeps all its bits.
         ok = std::fprintf(f, "%.17g,%d", rows[r], int(rows[r + 1])) > 0;
         for (size_t i = 2; ok && i < width; ++i) ok = std::fprintf(f, ",%.17g", rows[r + i]) > 0;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 // The first N from 1 for which every name made by the patterns ("printf"
 // formats with one %d, such as "kalivo-orbit-%d.csv") is free, the names
@@ -13,4 +12,4 @@ int next_free_names(const char *const *patterns, int count, char (*paths)[64]);
 
 // Writes a header "t,set,x1,...,xn" and the rows (each t, set, x1..xn) of a
 // run's list; 1 when the whole file was written.
-int write_run_csv(const char *path, const std::vector<double> &rows, int dimension);
+int write_run_csv(const char *path, const double *rows, size_t count, int dimension);

@@ -15,7 +15,7 @@
 namespace {
 
 // "first N rows" when a list lost rows past the bound, else "".
-void dropped_note(char *out, size_t cap, const std::vector<double> &rows, int64_t dropped)
+void dropped_note(char *out, size_t cap, const RunRows &rows, int64_t dropped)
 {
     out[0] = '\0';
     if (dropped > 0)
@@ -39,7 +39,8 @@ void run_data_command()
         return;
     }
     for (int i = 0; i < files; ++i) {
-        if (!write_run_csv(paths[i], i == 0 ? run_data.orbit : run_data.crossings, run_data.dimension)) {
+        const RunRows &rows = i == 0 ? run_data.orbit : run_data.crossings;
+        if (!write_run_csv(paths[i], rows.data(), rows.size(), run_data.dimension)) {
             show_message_f("Unable to write data file %s!", paths[i]);
             return;
         }
