@@ -15,7 +15,7 @@ namespace {
 constexpr int FRAME_COLOUR = 7, TITLE_COLOUR = 15, AXIS_COLOUR = 7, LABEL_COLOUR = 7,
               NAME_COLOUR = 14, STRIP_COLOUR = 10, ZERO_COLOUR = 8;
 // The grey levels, dimmest first (dark grey, light grey, white).
-constexpr int LEVEL_COLOURS[3] = {8, 7, 15};
+constexpr int LEVEL_COLOURS[DIAGRAM_LEVELS] = {8, 7, 15};
 // Room around the plot for the tick labels, the names and the title.
 constexpr int LEFT_ROOM = 60, RIGHT_ROOM = 10, TOP_ROOM = 16, BOTTOM_ROOM = 26;
 constexpr int STRIP_HEIGHT = 48, STRIP_GAP = 8;
@@ -154,17 +154,30 @@ void draw_diagram_frame(const DiagramAxes &axes)
     text_at(a.x1 + 4, plot.y1 + 10, NAME_COLOUR, axes.y_name);
 }
 
+void diagram_level_thresholds(int points, int thresholds[DIAGRAM_LEVELS])
+{
+    thresholds[0] = 1;
+    thresholds[1] = points / 200 > 2 ? points / 200 : 2;
+    thresholds[2] = points / 40 > 3 ? points / 40 : 3;
+}
+
+int diagram_hit_level(int hits, const int thresholds[DIAGRAM_LEVELS])
+{
+    int level = -1;
+    for (int l = 0; l < DIAGRAM_LEVELS; l++)
+        if (hits >= thresholds[l])
+            level = l;
+    return level;
+}
+
 void draw_diagram_column(const PixelRect &plot, int c, const uint16_t *hits, int points)
 {
     select_view_area();
-    const int thresholds[3] = {1, points / 200 > 2 ? points / 200 : 2,
-                               points / 40 > 3 ? points / 40 : 3};
+    int thresholds[DIAGRAM_LEVELS];
+    diagram_level_thresholds(points, thresholds);
     const int x = plot.x1 + c;
     for (int row = 0; row < plot.height(); row++) {
-        int level = -1;
-        for (int l = 0; l < 3; l++)
-            if (hits[row] >= thresholds[l])
-                level = l;
+        const int level = diagram_hit_level(hits[row], thresholds);
         if (level < 0)
             continue;
         gk_set_colour(LEVEL_COLOURS[level]);

@@ -34,6 +34,12 @@ void draw_diagram_frame(const DiagramAxes &axes);
 // them): a pixel hit more often is drawn brighter, relative to points, the
 // column's number of plotted points.
 void draw_diagram_column(const PixelRect &plot, int c, const uint16_t *hits, int points);
+// The grey levels of hit counts: a pixel hit at least thresholds[l] times
+// (of points plotted in its column) is drawn at level l, the brightest last.
+constexpr int DIAGRAM_LEVELS = 3;
+void diagram_level_thresholds(int points, int thresholds[DIAGRAM_LEVELS]);
+// The level of a pixel hit that often; -1 for none (not drawn).
+int diagram_hit_level(int hits, const int thresholds[DIAGRAM_LEVELS]);
 // The value of the tick step for a range: 1, 2 or 5 times a power of ten,
 // giving about `wanted` ticks.
 double round_tick_step(double lo, double hi, int wanted);

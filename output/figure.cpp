@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr double PAGE_W = 540, LEFT = 66, RIGHT = 18, TOP = 26, BOTTOM = 46, PLOT_W = PAGE_W - LEFT - RIGHT;
+constexpr double PAGE_W = FIGURE_PAGE_W, LEFT = FIGURE_LEFT, TOP = FIGURE_TOP, BOTTOM = FIGURE_BOTTOM,
+                 PLOT_W = FIGURE_PLOT_W;
 constexpr double CAPTION_SIZE = 8.5, CAPTION_PITCH = 11.5;
 constexpr size_t CAPTION_CHARS = 100;
 const FigureRgb BLACK = {0, 0, 0}, GREY = {150, 150, 150};
@@ -37,29 +38,6 @@ struct Mapping {
     }
 };
 
-void add_line(FigureScene &s, std::vector<float> xy, FigureRgb colour, float width, int clip)
-{
-    FigurePolyline l;
-    l.xy = std::move(xy);
-    l.colour = colour;
-    l.width = width;
-    l.clip = clip;
-    s.lines.push_back(std::move(l));
-}
-
-void add_text(FigureScene &s, double x, double y, const std::string &text, double size, FigureAnchor anchor,
-              bool vertical = false)
-{
-    FigureText t;
-    t.x = x;
-    t.y = y;
-    t.text = text;
-    t.size = size;
-    t.anchor = anchor;
-    t.vertical = vertical;
-    s.texts.push_back(t);
-}
-
 // A recorded polyline, split where it leaves the neighbourhood of the plot.
 void add_strand_lines(FigureScene &s, const Mapping &m, const FigureStrand &st, int clip)
 {
@@ -69,7 +47,7 @@ void add_strand_lines(FigureScene &s, const Mapping &m, const FigureStrand &st, 
     for (size_t i = 0; i + 1 < st.xy.size(); i += 2) {
         const double x = m.px(st.xy[i]), y = m.py(st.xy[i + 1]);
         if (!m.near(x, y)) {
-            if (xy.size() >= 4) add_line(s, xy, colour, width, clip);
+            if (xy.size() >= 4) add_figure_line(s, xy, colour, width, clip);
             xy.clear();
             continue;
         }
@@ -78,7 +56,7 @@ void add_strand_lines(FigureScene &s, const Mapping &m, const FigureStrand &st, 
     }
     // A polyline of one point is the dot a pen starts with.
     if (xy.size() == 2) xy.insert(xy.end(), {xy[0], xy[1]});
-    if (xy.size() >= 4) add_line(s, xy, colour, width, clip);
+    if (xy.size() >= 4) add_figure_line(s, xy, colour, width, clip);
 }
 
 void add_strand_dots(FigureScene &s, const Mapping &m, const FigureStrand &st, int clip)
@@ -132,31 +110,15 @@ const char *panel_title(int kind)
     return "";
 }
 
-void add_ticks(FigureScene &s, const FigurePanel &p, const Mapping &m, bool with_y)
-{
-    int decimals = 0;
-    for (double v : figure_ticks(p.window[0], p.window[2], &decimals)) {
-        const double x = m.px(v), bottom = p.y + p.h;
-        add_line(s, {float(x), float(bottom), float(x), float(bottom + 4)}, BLACK, 0.6f, -1);
-        add_text(s, x, bottom + 13, tick_label(v, decimals), 8, ANCHOR_MIDDLE);
-    }
-    if (!with_y) return;
-    for (double v : figure_ticks(p.window[1], p.window[3], &decimals)) {
-        const double y = m.py(v);
-        add_line(s, {float(p.x - 4), float(y), float(p.x), float(y)}, BLACK, 0.6f, -1);
-        add_text(s, p.x - 6, y + 3, tick_label(v, decimals), 8, ANCHOR_END);
-    }
-}
-
 // The axes and the diagonal y = x the cobweb runs between.
 void add_stairs_lines(FigureScene &s, const FigurePanel &p, const Mapping &m, int clip)
 {
     const double *w = p.window;
     const double lo = std::fmin(std::fmin(w[0], w[2]), std::fmin(w[1], w[3]));
     const double hi = std::fmax(std::fmax(w[0], w[2]), std::fmax(w[1], w[3]));
-    add_line(s, {float(m.px(lo)), float(m.py(lo)), float(m.px(hi)), float(m.py(hi))}, GREY, 0.6f, clip);
-    add_line(s, {float(m.px(0)), float(p.y), float(m.px(0)), float(p.y + p.h)}, GREY, 0.6f, clip);
-    add_line(s, {float(p.x), float(m.py(0)), float(p.x + p.w), float(m.py(0))}, GREY, 0.6f, clip);
+    add_figure_line(s, {float(m.px(lo)), float(m.py(lo)), float(m.px(hi)), float(m.py(hi))}, GREY, 0.6f, clip);
+    add_figure_line(s, {float(m.px(0)), float(p.y), float(m.px(0)), float(p.y + p.h)}, GREY, 0.6f, clip);
+    add_figure_line(s, {float(p.x), float(m.py(0)), float(p.x + p.w), float(m.py(0))}, GREY, 0.6f, clip);
 }
 
 void add_panel(FigureScene &s, const FigurePanel &p)
@@ -171,22 +133,15 @@ void add_panel(FigureScene &s, const FigurePanel &p)
         else add_strand_lines(s, m, st, clip);
     }
     const float x1 = float(p.x), y1 = float(p.y), x2 = float(p.x + p.w), y2 = float(p.y + p.h);
-    add_line(s, {x1, y1, x2, y1, x2, y2, x1, y2, x1, y1}, BLACK, 0.8f, -1);
+    add_figure_line(s, {x1, y1, x2, y1, x2, y2, x1, y2, x1, y1}, BLACK, 0.8f, -1);
     std::string xname, yname;
     axis_names(p.kind, xname, yname);
-    add_ticks(s, p, m, !yname.empty());
-    add_text(s, p.x + p.w / 2, p.y + p.h + 30, xname, 9, ANCHOR_MIDDLE);
-    if (!yname.empty()) add_text(s, p.x - 46, p.y + p.h / 2, yname, 9, ANCHOR_MIDDLE, true);
+    add_figure_ticks(s, p, !yname.empty());
+    add_figure_text(s, p.x + p.w / 2, p.y + p.h + 30, xname, 9, ANCHOR_MIDDLE);
+    if (!yname.empty()) add_figure_text(s, p.x - 46, p.y + p.h / 2, yname, 9, ANCHOR_MIDDLE, true);
     std::string title = panel_title(p.kind);
     if (v.dropped > 0) title += " (the first " + std::to_string(v.points.size()) + " points)";
-    add_text(s, p.x, p.y - 8, title, 10, ANCHOR_START);
-}
-
-std::string number_text(double v)
-{
-    char t[32];
-    std::snprintf(t, sizeof t, "%g", v);
-    return t;
+    add_figure_text(s, p.x, p.y - 8, title, 10, ANCHOR_START);
 }
 
 std::string caption_text()
@@ -197,10 +152,10 @@ std::string caption_text()
     const int n = parameter_count(r);
     for (int k = 0; k < n; ++k)
         c += (k == 0 ? "; parameters " : ", ") + std::string(1, r.parameters[k].letter) + " = " +
-             number_text(parameter_value(k));
+             figure_number(parameter_value(k));
     c += std::string("; method ") + algorithm_name(setup.algorithm);
-    if (!is_map()) c += ", step " + number_text(setup.step_size);
-    c += ", time " + number_text(setup.t_start) + " to " + number_text(setup.t_end) + ".";
+    if (!is_map()) c += ", step " + figure_number(setup.step_size);
+    c += ", time " + figure_number(setup.t_start) + " to " + figure_number(setup.t_end) + ".";
     return c;
 }
 
@@ -238,6 +193,63 @@ std::vector<std::string> wrapped(const std::string &text)
 }
 
 } // namespace
+
+void add_figure_line(FigureScene &s, std::vector<float> xy, FigureRgb colour, float width, int clip)
+{
+    FigurePolyline l;
+    l.xy = std::move(xy);
+    l.colour = colour;
+    l.width = width;
+    l.clip = clip;
+    s.lines.push_back(std::move(l));
+}
+
+void add_figure_text(FigureScene &s, double x, double y, const std::string &text, double size, FigureAnchor anchor,
+                     bool vertical)
+{
+    FigureText t;
+    t.x = x;
+    t.y = y;
+    t.text = text;
+    t.size = size;
+    t.anchor = anchor;
+    t.vertical = vertical;
+    s.texts.push_back(t);
+}
+
+void add_figure_caption(FigureScene &s, double y, const std::string &text)
+{
+    for (const std::string &line : wrapped(text)) {
+        add_figure_text(s, LEFT, y, line, CAPTION_SIZE, ANCHOR_START);
+        y += CAPTION_PITCH;
+    }
+    s.width = PAGE_W;
+    s.height = y + 6;
+}
+
+void add_figure_ticks(FigureScene &s, const FigurePanel &p, bool with_y)
+{
+    const Mapping m{p};
+    int decimals = 0;
+    for (double v : figure_ticks(p.window[0], p.window[2], &decimals)) {
+        const double x = m.px(v), bottom = p.y + p.h;
+        add_figure_line(s, {float(x), float(bottom), float(x), float(bottom + 4)}, BLACK, 0.6f, -1);
+        add_figure_text(s, x, bottom + 13, tick_label(v, decimals), 8, ANCHOR_MIDDLE);
+    }
+    if (!with_y) return;
+    for (double v : figure_ticks(p.window[1], p.window[3], &decimals)) {
+        const double y = m.py(v);
+        add_figure_line(s, {float(p.x - 4), float(y), float(p.x), float(y)}, BLACK, 0.6f, -1);
+        add_figure_text(s, p.x - 6, y + 3, tick_label(v, decimals), 8, ANCHOR_END);
+    }
+}
+
+std::string figure_number(double v)
+{
+    char t[32];
+    std::snprintf(t, sizeof t, "%g", v);
+    return t;
+}
 
 std::vector<double> figure_ticks(double lo, double hi, int *decimals)
 {
@@ -304,12 +316,6 @@ bool build_figure(FigureScene &scene)
     const std::vector<FigurePanel> panels = figure_panels();
     if (panels.empty()) return false;
     for (const FigurePanel &p : panels) add_panel(scene, p);
-    double y = panels.back().y + panels.back().h + BOTTOM;
-    for (const std::string &line : wrapped(caption_text() + legend_text(panels))) {
-        add_text(scene, LEFT, y, line, CAPTION_SIZE, ANCHOR_START);
-        y += CAPTION_PITCH;
-    }
-    scene.width = PAGE_W;
-    scene.height = y + 6;
+    add_figure_caption(scene, panels.back().y + panels.back().h + BOTTOM, caption_text() + legend_text(panels));
     return true;
 }

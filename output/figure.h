@@ -9,6 +9,11 @@
 
 #include "graphics/kernel/figure_scene.h"
 
+// The page, in points: a panel's plot spans FIGURE_PLOT_W from FIGURE_LEFT,
+// with room above it for its title and below for ticks and names.
+constexpr double FIGURE_PAGE_W = 540, FIGURE_LEFT = 66, FIGURE_RIGHT = 18, FIGURE_TOP = 26, FIGURE_BOTTOM = 46;
+constexpr double FIGURE_PLOT_W = FIGURE_PAGE_W - FIGURE_LEFT - FIGURE_RIGHT;
+
 // One panel: the view kind, its plot rectangle on the page and the world
 // window it maps there (x_min, y_min, x_max, y_max as the view has them).
 struct FigurePanel {
@@ -29,3 +34,16 @@ std::vector<double> figure_ticks(double lo, double hi, int *decimals);
 std::string tick_label(double v, int decimals);
 // The role's colour on paper; set chooses among the orbits' six.
 FigureRgb figure_colour(int role, int set);
+
+// Pieces of a scene, for this figure and the orbit diagram's.
+void add_figure_line(FigureScene &s, std::vector<float> xy, FigureRgb colour, float width, int clip);
+void add_figure_text(FigureScene &s, double x, double y, const std::string &text, double size, FigureAnchor anchor,
+                     bool vertical = false);
+// The caption's words in lines from baseline y down, under the panels; the
+// page ends under it.
+void add_figure_caption(FigureScene &s, double y, const std::string &text);
+// Ticks at round values with their labels under the panel, and left of it
+// with_y.
+void add_figure_ticks(FigureScene &s, const FigurePanel &p, bool with_y);
+// A number as the caption writes it (%g).
+std::string figure_number(double v);

@@ -1,7 +1,8 @@
 // The orbit diagram command: the questions, the picture drawn column by
 // column as the workers finish them, the largest Lyapunov exponent of each
 // column computed meanwhile on this thread and drawn in the strip under it,
-// the progress bar and the abort check of a Go, and the drags that zoom.
+// the progress bar and the abort check of a Go, the drags that zoom, and F5
+// writing the diagram shown as a figure.
 #include "shell/diagram_command.h"
 
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include "graphics/kernel/keyboard.h"
 #include "numerics/diagram_exponents.h"
 #include "numerics/orbit_diagram.h"
+#include "output/diagram_figure.h"
+#include "shell/export_commands.h"
 #include "shell/records/setup_state.h"
 
 namespace {
@@ -40,9 +43,20 @@ DiagramAxes axes_of(const OrbitDiagram &d)
     return a;
 }
 
+// The diagram computation under way, and what the screen shows of it.
+struct DiagramRun {
+    bool aborted = false;   // it was stopped
+    bool asked = false;     // a key was checked: going on shows the bar anew
+    OrbitDiagram shown;     // the settings the picture was drawn with
+    bool drawn[DIAGRAM_MAX_COLUMNS] = {};   // its columns drawn whole
+    double strip_low = 0, strip_high = 0;   // the strip's range
+};
+DiagramRun diagram_run;
+
 // Draws the columns done since the last call; drawn[c] marks those drawn.
-int draw_done_columns(const PixelRect &plot, bool *drawn, int points)
+int draw_done_columns(const PixelRect &plot, int points)
 {
+    bool *drawn = diagram_run.drawn;
     int count = 0;
     for (int c = 0; c < diagram_picture.columns; c++) {
         if (!drawn[c] && diagram_column_done(c)) {
@@ -70,13 +84,6 @@ void show_progress(int done, int from, int columns)
         advance_progress(k * setup.step_size, unit, PROGRESS_COLOUR);
 }
 
-// The diagram computation under way.
-struct DiagramRun {
-    bool aborted = false;   // it was stopped
-    bool asked = false;     // a key was checked: going on shows the bar anew
-};
-DiagramRun diagram_run;
-
 // The abort check of a Go, between frames and inside long columns.
 int abort_poll()
 {
@@ -94,9 +101,9 @@ void compute_and_draw()
     const DiagramAxes axes = axes_of(orbit_diagram);
     draw_diagram_frame(axes);
     const PixelRect plot = diagram_plot_rect(axes.strip);
-    static bool drawn[DIAGRAM_MAX_COLUMNS];
-    for (bool &d : drawn)
+    for (bool &d : diagram_run.drawn)
         d = false;
+    diagram_run.shown = orbit_diagram;
     show_computing(COMPUTING_ON);
     diagram_run.aborted = false;
     start_diagram(orbit_diagram, plot.width(), plot.height(), abort_poll, true);
@@ -109,14 +116,14 @@ void compute_and_draw()
     for (;;) {
         const int exponents = here ? compute_diagram_exponents(SLICE_MS) : exponents_done();
         const bool all = wait_diagram(here && !diagram_exponents_done() ? 0 : POLL_MS);
-        const int done = draw_done_columns(plot, drawn, orbit_diagram.points) + exponents;
+        const int done = draw_done_columns(plot, orbit_diagram.points) + exponents;
         show_progress(done, shown, diagram_picture.columns);
         shown = done;
         if (all && (!here || diagram_exponents_done()))
             break;
         if (abort_poll()) {
             stop_diagram();
-            draw_done_columns(plot, drawn, orbit_diagram.points);
+            draw_done_columns(plot, orbit_diagram.points);
             break;
         }
         if (diagram_run.asked)
@@ -124,9 +131,29 @@ void compute_and_draw()
         diagram_run.asked = false;
     }
     show_computing(COMPUTING_OFF);
-    double lo, hi;
+    double &lo = diagram_run.strip_low, &hi = diagram_run.strip_high;
     diagram_exponent_range(diagram_picture.columns, &lo, &hi);
     draw_diagram_strip(diagram_exponents, diagram_picture.columns, lo, hi, "lyap");
+}
+
+// F5 on the diagram: its figure written, the notice saying so; 0 when
+// nothing was written (the message shown).
+int write_diagram_figure(char *notice, size_t size)
+{
+    static FigureScene scene;   // kept: a dense diagram reuses its memory
+    const DiagramAxes axes = axes_of(diagram_run.shown);
+    DiagramFigureSource src;
+    src.settings = &diagram_run.shown;
+    src.axes = &axes;
+    src.picture = &diagram_picture;
+    src.drawn = diagram_run.drawn;
+    src.exponents = diagram_exponents;
+    src.strip_low = diagram_run.strip_low, src.strip_high = diagram_run.strip_high;
+    if (!build_diagram_figure(scene, src)) {
+        show_message("No column of the orbit diagram is drawn for a figure!");
+        return 0;
+    }
+    return write_figure_files(scene, notice, size);
 }
 
 // The settings zoomed to the rectangle between two screen pixels; 0 when it
@@ -153,17 +180,29 @@ int zoom_to(int x1, int y1, int x2, int y2)
     return 1;
 }
 
-// Keys on the shown diagram: a drag zooms, a click does nothing, any other
-// key ends it.
+// Keys on the shown diagram: a drag zooms, F5 writes its figure, a click
+// does nothing, any other key ends it.
 void diagram_keys()
 {
+    const char *const HINT = "Orbit diagram: drag a rectangle to zoom, F5 a figure, any key returns";
+    char notice[200];
+    std::snprintf(notice, sizeof notice, "%s", HINT);
     for (;;) {
-        show_notice("Orbit diagram: drag a rectangle to zoom, any key returns");
+        show_notice(notice);
+        std::snprintf(notice, sizeof notice, "%s", HINT);
         if (kb_read_key() != 0)
             return;
         const int code = kb_read_key();
         if (code == SCAN_CLICK || code == SCAN_RIGHT_CLICK)
             continue;
+        if (code == SCAN_F5) {
+            // The figure's notice stays until the next key, which the
+            // diagram takes as any other.
+            char written[160];
+            if (write_diagram_figure(written, sizeof written))
+                std::snprintf(notice, sizeof notice, "%s; any key returns", written);
+            continue;
+        }
         if (code != SCAN_DRAG)
             return;
         int x1, y1, x2, y2;

@@ -72,6 +72,26 @@ void screen_png_command()
     show_notice_until_key(text);
 }
 
+int write_figure_files(const FigureScene &scene, char *notice, size_t size)
+{
+    const char *const names[2] = {"kalivo-figure-%d.svg", "kalivo-figure-%d.pdf"};
+    char paths[2][64];
+    if (!next_free_names(names, 2, paths)) {
+        show_message("Unable to write the figure: every file number is taken!");
+        return 0;
+    }
+    if (!write_figure_svg(paths[0], scene)) {
+        show_message_f("Unable to write figure file %s!", paths[0]);
+        return 0;
+    }
+    if (!write_figure_pdf(paths[1], scene)) {
+        show_message_f("Unable to write figure file %s!", paths[1]);
+        return 0;
+    }
+    std::snprintf(notice, size, "Figure written to %s and %s", paths[0], paths[1]);
+    return 1;
+}
+
 void figure_command()
 {
     static FigureScene scene;   // kept: a figure of many points reuses its memory
@@ -79,23 +99,9 @@ void figure_command()
         show_message("No plot view is open for a figure: TwoViews or Big View first!");
         return;
     }
-    const char *const names[2] = {"kalivo-figure-%d.svg", "kalivo-figure-%d.pdf"};
-    char paths[2][64];
-    if (!next_free_names(names, 2, paths)) {
-        show_message("Unable to write the figure: every file number is taken!");
-        return;
-    }
-    if (!write_figure_svg(paths[0], scene)) {
-        show_message_f("Unable to write figure file %s!", paths[0]);
-        return;
-    }
-    if (!write_figure_pdf(paths[1], scene)) {
-        show_message_f("Unable to write figure file %s!", paths[1]);
-        return;
-    }
     char text[200];
-    std::snprintf(text, sizeof text, "Figure written to %s and %s", paths[0], paths[1]);
-    show_notice_until_key(text);
+    if (write_figure_files(scene, text, sizeof text))
+        show_notice_until_key(text);
 }
 
 void suggested_settings_command()

@@ -3,7 +3,8 @@
 // tick labels checked for round values, the PDF rendered by pdftoppm and
 // its ink compared with the run, its text read by pdftotext. Both writers:
 // cairo's and the plain text ones of the browser build. Also the figure
-// record's own rules: merging, the bound, clearing with the view.
+// record's own rules: merging, the bound, clearing with the view; and the
+// orbit diagram's figure, its marks mapped back to the picture's hit pixels.
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,7 +26,11 @@
 #include "graphics/layout.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/run_data.h"
+#include "numerics/diagram_exponents.h"
+#include "numerics/orbit_diagram.h"
+#include "output/diagram_figure.h"
 #include "output/figure.h"
+#include "shell/diagram_command.h"
 #include "shell/export_commands.h"
 #include "shell/records/setup_state.h"
 #include "tests/support/kalivo_run.h"
@@ -57,12 +63,17 @@ struct Label {
     double x = 0, y = 0, size = 0;
     std::string text;
 };
+struct Dot {
+    double x = 0, y = 0;
+    uint32_t rgb = 0;
+};
 // What the SVG holds, as cairo's paths or the plain writer's elements.
 struct SvgContent {
     bool well_formed = false;
     std::vector<Stroke> strokes;   // polylines and stroked paths
     std::vector<uint32_t> fills;   // colour of each filled shape (dot)
     std::vector<Label> labels;     // <text> elements (the plain writer)
+    std::vector<Dot> dots;         // <circle> elements (the plain writer)
 };
 
 uint32_t hex_colour(const char *s) { return s && s[0] == '#' ? uint32_t(std::strtoul(s + 1, nullptr, 16)) : 0; }
@@ -156,6 +167,7 @@ void XMLCALL start_element(void *data, const char *name, const char **attrs)
             for (const char *m = std::strchr(d, 'M'); m; m = std::strchr(m + 1, 'M')) r.content.fills.push_back(rgb);
     } else if (!std::strcmp(name, "circle") && !r.group_fill.empty()) {
         r.content.fills.push_back(r.group_fill.back());
+        r.content.dots.push_back({std::atof(attribute(attrs, "cx")), std::atof(attribute(attrs, "cy")), r.group_fill.back()});
     } else if (!std::strcmp(name, "text")) {
         Label l;
         l.x = std::atof(attribute(attrs, "x"));
@@ -322,6 +334,36 @@ void expect_pdf_shape(const std::string &pdf, const FigurePanel &p, const Points
     EXPECT_LT(astray, inked / 100 + 1) << pdf;
 }
 
+// The tick labels of panel p (size 8, under its frame or left of it) are
+// round numbers, 1, 2 or 5 times a power of ten apart, inside its range.
+void expect_round_ticks(const SvgContent &svg, const FigurePanel &p)
+{
+    std::map<int, std::vector<double>> by_axis;
+    for (const Label &l : svg.labels) {
+        const bool x_tick = l.x >= p.x && l.x <= p.x + p.w + 20 && l.y > p.y + p.h && l.y < p.y + p.h + 20;
+        const bool y_tick = l.x < p.x && l.x > p.x - 30 && l.y > p.y - 5 && l.y < p.y + p.h + 5;
+        if (l.size != 8 || (!x_tick && !y_tick)) continue;
+        char *end = nullptr;
+        const double v = std::strtod(l.text.c_str(), &end);
+        ASSERT_EQ(*end, '\0') << l.text;
+        by_axis[x_tick ? 0 : 1].push_back(v);
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+        const std::vector<double> &v = by_axis[axis];
+        ASSERT_GE(v.size(), 3u) << "axis " << axis;
+        const double lo = std::fmin(p.window[axis], p.window[axis + 2]), hi = std::fmax(p.window[axis], p.window[axis + 2]);
+        const double step = std::fabs(v[1] - v[0]);
+        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
+        EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 || std::fabs(mantissa - 5) < 1e-9)
+            << step;
+        for (double t : v) {
+            EXPECT_GE(t, lo);
+            EXPECT_LE(t, hi);
+            EXPECT_NEAR(t / step, std::round(t / step), 1e-9) << t;
+        }
+    }
+}
+
 // The Lorenz system from two sets in the PhasePort over Set up, Runge-Kutta.
 class Figure : public ::testing::Test {
 protected:
@@ -380,33 +422,9 @@ TEST_F(Figure, TickLabelsAreRoundNumbersInsideTheAxisRange)
     const SvgContent svg = read_svg("plain.svg");
     ASSERT_TRUE(svg.well_formed);
     const FigurePanel p = figure_panels()[0];
-    // Tick labels sit under the frame (x) or left of it (y).
-    std::map<int, std::vector<double>> by_axis;
     std::string all;
-    for (const Label &l : svg.labels) {
-        all += l.text + "\n";
-        const bool x_tick = l.x >= p.x && l.y > p.y + p.h && l.y < p.y + p.h + 20;
-        const bool y_tick = l.x < p.x && l.x > p.x - 30;
-        if (l.size != 8 || (!x_tick && !y_tick)) continue;
-        char *end = nullptr;
-        const double v = std::strtod(l.text.c_str(), &end);
-        ASSERT_EQ(*end, '\0') << l.text;
-        by_axis[x_tick ? 0 : 1].push_back(v);
-    }
-    for (int axis = 0; axis < 2; ++axis) {
-        const std::vector<double> &v = by_axis[axis];
-        ASSERT_GE(v.size(), 3u) << "axis " << axis;
-        const double lo = std::fmin(p.window[axis], p.window[axis + 2]), hi = std::fmax(p.window[axis], p.window[axis + 2]);
-        const double step = std::fabs(v[1] - v[0]);
-        const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-        EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 || std::fabs(mantissa - 5) < 1e-9)
-            << step;
-        for (double t : v) {
-            EXPECT_GE(t, lo);
-            EXPECT_LE(t, hi);
-            EXPECT_NEAR(t / step, std::round(t / step), 1e-9) << t;
-        }
-    }
+    for (const Label &l : svg.labels) all += l.text + "\n";
+    expect_round_ticks(svg, p);
     for (const char *text : {"x1", "x2", "lorenz", "Runge-Kutta", "step 0.01", "time 0 to 4", "s = 10"})
         EXPECT_NE(all.find(text), std::string::npos) << text;
 }
@@ -550,6 +568,215 @@ TEST(FigureKeys, NullclinesAndSeparatricesKeepTheirOwnColours)
     for (const Label &l : svg.labels) caption += l.text + " ";
     EXPECT_NE(caption.find("Nullclines: x1' = 0 in magenta, x2' = 0 in blue."), std::string::npos) << caption;
     EXPECT_NE(caption.find("Separatrices in brown."), std::string::npos) << caption;
+}
+
+} // namespace
+
+namespace {
+
+// The logistic map's orbit diagram, F3 with every default and F5 on it, in
+// the process; the picture, settings and exponents stay for the checks.
+class DiagramFigure : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(start_with_library(std::string(8, '\n') + "<F5>x"));
+        for (int e = 0; e <= setup.last_equation; ++e)
+            if (std::string(equation_table[e].name) == "logistic") setup.current_equation = e;
+        ASSERT_EQ(std::string(equation_table[setup.current_equation].name), "logistic");
+        setup.dimension = 1;
+        setup.algorithm = 0;
+        init_screen();
+        dir_ = std::make_unique<RunDirectory>("diagram_figure");
+        orbit_diagram_command();
+        ASSERT_EQ(count_exchange("notice: Figure written to kalivo-figure-1.svg and kalivo-figure-1.pdf; any key returns"),
+                  1);
+        for (bool &d : drawn_) d = true;
+        src_.settings = &orbit_diagram;
+        src_.axes = &axes_;
+        src_.picture = &diagram_picture;
+        src_.drawn = drawn_;
+        src_.exponents = diagram_exponents;
+        diagram_exponent_range(diagram_picture.columns, &src_.strip_low, &src_.strip_high);
+        std::snprintf(axes_.x_name, sizeof axes_.x_name, "r");
+        std::snprintf(axes_.y_name, sizeof axes_.y_name, "x1");
+        ASSERT_TRUE(build_diagram_figure(scene_, src_));
+        ASSERT_TRUE(write_plain_figure_svg("plain.svg", scene_));
+        ASSERT_TRUE(write_plain_figure_pdf("plain.pdf", scene_));
+        panels_ = diagram_figure_panels(src_);
+    }
+    void TearDown() override { reset_orbit_diagram(); }
+
+    int level_at(int c, int row) const
+    {
+        int thresholds[DIAGRAM_LEVELS];
+        diagram_level_thresholds(orbit_diagram.points, thresholds);
+        return diagram_hit_level(diagram_picture.hits[size_t(c) * size_t(diagram_picture.rows) + size_t(row)], thresholds);
+    }
+    int level_of(uint32_t rgb) const
+    {
+        for (int l = 0; l < DIAGRAM_LEVELS; ++l)
+            if (rgb == rgb_of(diagram_level_colour(l))) return l;
+        return -1;
+    }
+
+    std::unique_ptr<RunDirectory> dir_;
+    bool drawn_[DIAGRAM_MAX_COLUMNS];
+    DiagramAxes axes_ = {};
+    DiagramFigureSource src_;
+    FigureScene scene_;
+    DiagramFigurePanels panels_;
+};
+
+// Every hit pixel has one mark of its grey level, within half a pixel of the
+// pixel's centre in the parameter and the coordinate; no mark elsewhere.
+TEST_F(DiagramFigure, MarksMapBackToTheHitPixels)
+{
+    const int columns = diagram_picture.columns, rows = diagram_picture.rows;
+    ASSERT_GT(columns, 400);
+    const OrbitDiagram &d = orbit_diagram;
+    const FigurePanel &p = panels_.plot;
+    // The plain writer's circles (the program's own file) by position,
+    // cairo's filled subpaths by count.
+    {
+        const char *file = "plain.svg";
+        const SvgContent svg = read_svg(file);
+        ASSERT_TRUE(svg.well_formed) << file;
+        std::vector<int> marks(size_t(columns) * size_t(rows), 0);
+        int astray = 0;
+        for (const Dot &dot : svg.dots) {
+            const Point w = to_world(p, {dot.x, dot.y});
+            const double fc = (w.x - d.first) / (d.last - d.first) * columns - 0.5;
+            const double fr = (d.high - w.y) / (d.high - d.low) * rows - 0.5;
+            const int c = int(std::lround(fc)), row = int(std::lround(fr));
+            if (c < 0 || c >= columns || row < 0 || row >= rows || std::fabs(fc - c) >= 0.5 ||
+                std::fabs(fr - row) >= 0.5 || level_at(c, row) != level_of(dot.rgb)) {
+                ++astray;
+                continue;
+            }
+            ++marks[size_t(c) * size_t(rows) + size_t(row)];
+        }
+        EXPECT_EQ(astray, 0) << file;
+        int hit = 0, wrong = 0;
+        for (int c = 0; c < columns; ++c)
+            for (int row = 0; row < rows; ++row) {
+                const bool is_hit = level_at(c, row) >= 0;
+                hit += is_hit;
+                wrong += marks[size_t(c) * size_t(rows) + size_t(row)] != (is_hit ? 1 : 0);
+            }
+        EXPECT_GT(hit, 10000);
+        EXPECT_EQ(wrong, 0) << file;
+        EXPECT_EQ(svg.dots.size(), size_t(hit)) << file;
+        // A few megabytes at most for the densest picture of this size.
+        EXPECT_LT(read_text_file(file).size(), size_t(4) << 20) << file;
+        const SvgContent by_cairo = read_svg("kalivo-figure-1.svg");
+        ASSERT_TRUE(by_cairo.well_formed);
+        size_t grey = 0;
+        for (uint32_t rgb : by_cairo.fills) grey += level_of(rgb) >= 0;
+        EXPECT_EQ(grey, size_t(hit));
+    }
+}
+
+// The strip: a polyline through each column's exponent (clamped to the
+// strip's range, as on the screen), the zero line, and both panels' ticks.
+TEST_F(DiagramFigure, StripTicksAndCaption)
+{
+    const SvgContent svg = read_svg("plain.svg");
+    ASSERT_TRUE(svg.well_formed);
+    const FigurePanel &st = panels_.strip;
+    const int columns = diagram_picture.columns;
+    const double pixel_x = st.w / columns, pixel_y = st.h / st.screen_h;
+    size_t curve = 0, zero_lines = 0;
+    for (const Stroke &s : svg.strokes) {
+        if (s.rgb == rgb_of(FigureRgb{150, 150, 150}) && s.points.size() == 2 &&
+            std::fabs(to_world(st, s.points[0]).y) < 1e-4 && std::fabs(to_world(st, s.points[1]).y) < 1e-4)
+            ++zero_lines;
+        if (s.rgb != rgb_of(diagram_strip_colour())) continue;
+        for (const Point &q : s.points) {
+            const int c = int(std::lround((q.x - st.x) / pixel_x - 0.5));
+            ASSERT_TRUE(c >= 0 && c < columns) << q.x;
+            EXPECT_NEAR(q.x, st.x + (c + 0.5) * pixel_x, pixel_x / 2);
+            const double v = std::fmin(std::fmax(diagram_exponents[c], src_.strip_low), src_.strip_high);
+            EXPECT_NEAR(to_world(st, q).y, v, (src_.strip_high - src_.strip_low) / st.h * pixel_y / 2) << "column " << c;
+            ++curve;
+        }
+    }
+    EXPECT_EQ(zero_lines, 1u);
+    size_t finite = 0;
+    for (int c = 0; c < columns; ++c) finite += std::isfinite(diagram_exponents[c]);
+    EXPECT_GT(finite, size_t(columns) * 9 / 10);
+    EXPECT_EQ(curve, finite);
+    expect_round_ticks(svg, panels_.plot);
+    expect_round_ticks(svg, st);
+    std::string all;
+    for (const Label &l : svg.labels) all += l.text + " ";
+    for (const char *text : {"against r from 2.8 to 4", "method Difference", "1000 transient iterates",
+                             "1000 plotted iterates", "Largest Lyapunov exponent (per iterate)"})
+        EXPECT_NE(all.find(text), std::string::npos) << text;
+}
+
+// Rendered, the darkest level's pixels are black ink and the plot is white
+// away from every hit pixel; the text reads back.
+TEST_F(DiagramFigure, PdfRendersTheHitPixels)
+{
+    const int dpi = 144;
+    const double scale = dpi / 72.0;
+    const FigurePanel &p = panels_.plot;
+    const int columns = diagram_picture.columns, rows = diagram_picture.rows;
+    for (const char *file : {"plain.pdf", "kalivo-figure-1.pdf"}) {
+        const Raster r = render_pdf(file, dpi);
+        ASSERT_GT(r.w, 0) << "pdftoppm could not render " << file;
+        int dark = 0, missing = 0, blank = 0, inked = 0;
+        for (int c = 1; c + 1 < columns; ++c)
+            for (int row = 1; row + 1 < rows; ++row) {
+                const int x = int((p.x + (c + 0.5) * p.w / columns) * scale);
+                const int y = int((p.y + (row + 0.5) * p.h / rows) * scale);
+                const unsigned char *ink = r.at(x, y);
+                if (level_at(c, row) == DIAGRAM_LEVELS - 1) {
+                    ++dark;
+                    missing += ink[0] > 90;
+                }
+                bool near = false;
+                for (int dc = -1; dc <= 1; ++dc)
+                    for (int dr = -1; dr <= 1; ++dr) near = near || level_at(c + dc, row + dr) >= 0;
+                if (near) continue;
+                ++blank;
+                inked += ink[0] < 235;
+            }
+        EXPECT_GT(dark, 500) << file;
+        EXPECT_EQ(missing, 0) << file;
+        EXPECT_GT(blank, 10000) << file;
+        EXPECT_EQ(inked, 0) << file;
+        const std::string text = pdf_text(file);
+        for (const char *word : {"Orbit diagram of logistic", "3.8", "0.6", "Lyapunov"})
+            EXPECT_NE(text.find(word), std::string::npos) << file << ": " << word;
+    }
+}
+
+// Through the program: F5 while the diagram is shown writes it and keeps it;
+// once a key has given the screen back, F5 writes the views again.
+TEST(DiagramFigureKeys, F5OnTheDiagramThenOnTheViews)
+{
+    RunDirectory dir("diagram_keys");
+    KalivoResult r = run_kalivo("D1\nADElogistic\n<F3>" + std::string(8, '\n') + "<Drag 562 117 573 145><F5>x<F5>",
+                                {"--transcript", "t.txt"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string t = read_text_file("t.txt");
+    EXPECT_NE(t.find("notice: Figure written to kalivo-figure-1.svg and kalivo-figure-1.pdf; any key returns"),
+              std::string::npos) << t;
+    EXPECT_NE(t.find("notice: Figure written to kalivo-figure-2.svg and kalivo-figure-2.pdf\n"), std::string::npos) << t;
+    const SvgContent zoomed = read_svg("kalivo-figure-1.svg"), views = read_svg("kalivo-figure-2.svg");
+    ASSERT_TRUE(zoomed.well_formed && views.well_formed);
+    std::string words, view_words;
+    for (const Label &l : zoomed.labels) words += l.text + " ";
+    for (const Label &l : views.labels) view_words += l.text + " ";
+    EXPECT_NE(words.find("Orbit diagram of logistic"), std::string::npos);
+    EXPECT_EQ(view_words.find("Orbit diagram"), std::string::npos);
+    // The zoomed range: r inside the period-3 window, every mark in the plot.
+    EXPECT_EQ(words.find("against r from 2.8 to 4"), std::string::npos) << words;
+    EXPECT_NE(words.find("against r from 3.8"), std::string::npos) << words;
+    EXPECT_GT(zoomed.dots.size(), 500u);
+    EXPECT_FALSE(read_text_file("kalivo-figure-1.pdf").empty());
 }
 
 } // namespace
