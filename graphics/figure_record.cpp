@@ -86,7 +86,7 @@ void figure_clear(int kind)
     std::memset(v->dot_strand, 0, sizeof v->dot_strand);
 }
 
-void figure_line_to(int kind, FigureRole role, int set, double x, double y, bool start)
+void figure_line_join(int kind, FigureRole role, int set, double x, double y, bool start)
 {
     FigureView *v = view_of(kind);
     if (!v || !valid_set(set)) return;

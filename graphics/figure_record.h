@@ -4,6 +4,7 @@
 // screen merged, bounded in memory, cleared with the view.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -70,10 +71,34 @@ void reset_figure_record();
 // Poincare map is closed, keeps the map's dots in the map's record (the
 // figure shows them in its place), so wiping it empties that record.
 void figure_clear(int kind);
+// figure_line_to for every case: the inline part below takes only the
+// common step, a finite point of the open line in its own role.
+void figure_line_join(int kind, FigureRole role, int set, double x, double y, bool start);
 // A line of set to (x, y) of the view of kind; start begins a new polyline
 // there. A role other than the line's own goes on in a new polyline from
-// the last point, so that a change of colour leaves no gap.
-void figure_line_to(int kind, FigureRole role, int set, double x, double y, bool start);
+// the last point, so that a change of colour leaves no gap. Inline: a run
+// that shows every step comes here once a step.
+inline void figure_line_to(int kind, FigureRole role, int set, double x, double y, bool start)
+{
+    if (!start && kind >= 1 && kind <= VIEW_KIND_COUNT && set >= 0 && set < FIGURE_SETS) {
+        FigureView &v = figure_views[kind];
+        const int open = v.open[set];
+        if (open >= 0 && std::isfinite(x) && std::isfinite(y) && v.strands[size_t(open)].role == role) {
+            FigureStrandInfo &s = v.strands[size_t(open)];
+            // Merged, or one more point of the same line.
+            if (std::fabs(x - s.last_x) < v.quarter_x && std::fabs(y - s.last_y) < v.quarter_y) return;
+            if (v.points.size() >= FIGURE_MAX_POINTS) {
+                ++v.dropped;
+                return;
+            }
+            s.last_x = float(x);
+            s.last_y = float(y);
+            v.points.push_back({s.last_x, s.last_y, uint32_t(open)});
+            return;
+        }
+    }
+    figure_line_join(kind, role, set, x, y, start);
+}
 // One segment, a polyline of its own.
 void figure_segment(int kind, FigureRole role, double x1, double y1, double x2, double y2);
 // A dot; a second dot in the same quarter-pixel cell of the window is not kept.
