@@ -147,10 +147,15 @@ int description_taken(const char *name)
 int add_or_delete_equation()
 {
     char answer[3];
-    if (!read_prompt("Want to add or delete eqn? (a/d): ", answer, 2))
-        return 0;
-    // Escape at any question of the add or the delete leaves it.
+    // Escape at any question of the add or the delete leaves it, the first
+    // one included.
     escape_ends_prompts(1);
+    if (!read_prompt("Want to add or delete eqn? (a/d): ", answer, 2)) {
+        if (prompt_escaped())
+            show_message("Nothing was added or deleted.");
+        escape_ends_prompts(0);
+        return 0;
+    }
     int deleted_current = 0;
     if (answer[0] == 'a' || answer[0] == 'A')
         add_equation();

@@ -82,6 +82,21 @@ double operand_value(const char *name, const double *x)
     return current_operand(name, x, &value) ? value : 0.0;
 }
 
+EvaluationFaults evaluation_faults;
+
+void reset_evaluation_faults() { evaluation_faults = EvaluationFaults{}; }
+
+// A division by 0 or the log of a number <= 0: said, or counted while quiet.
+static void arithmetic_fault(const char *what)
+{
+    if (evaluation_faults.quiet) {
+        evaluation_faults.count++;
+        return;
+    }
+    show_message(what);
+    show_message("Check your numbers!");
+}
+
 double apply_binary(char code, double a, double b)
 {
     switch (code) {
@@ -90,8 +105,7 @@ double apply_binary(char code, double a, double b)
     case '*': return a * b;
     case '/':
         if (b == 0.0) {
-            show_message("ERROR: Division by 0 !!!");
-            show_message("Check your numbers!");
+            arithmetic_fault("ERROR: Division by 0 !!!");
             return 0.0;
         }
         return a / b;
@@ -119,8 +133,7 @@ double apply_unary(char code, double a)
     case CODE_EXP: return std::exp(a);
     case CODE_LOG:
         if (a <= 0.0) {
-            show_message("ERROR: Can't take log of a number <= 0!!!");
-            show_message("Check your numbers!");
+            arithmetic_fault("ERROR: Can't take log of a number <= 0!!!");
             return 0.0;
         }
         return std::log(a);

@@ -20,6 +20,17 @@ double operand_value(const char *name, const double *x);
 double apply_binary(char code, double a, double b);
 double apply_unary(char code, double a);
 
+// While quiet is set, those faults are counted instead of shown: a picture
+// that evaluates a whole grid of points (the nullclines) would otherwise
+// show two messages per point, and a point where the formula faulted is
+// no value of it.
+struct EvaluationFaults {
+    int quiet = 0;
+    long count = 0;   // faults met while quiet
+};
+extern EvaluationFaults evaluation_faults;
+void reset_evaluation_faults();
+
 struct EquationRecord;
 
 // Where operand_value finds a name in record with dimension coordinates:

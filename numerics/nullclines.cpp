@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "equations/rhs.h"
+#include "expr/evaluator.h"
 #include "shell/records/setup_state.h"
 
 namespace {
@@ -41,9 +42,12 @@ void derivatives(double x, double y, double *out)
         state[ix] = x;
     if (iy >= 0)
         state[iy] = y;
+    const long faults = evaluation_faults.count;
     evaluate_rhs(state, r, RHS_UNCHECKED);
-    out[0] = ix >= 0 ? r[ix] : NAN;
-    out[1] = iy >= 0 ? r[iy] : NAN;
+    // A point where the formula faulted (a pole's division by 0) has no value.
+    const bool faulted = evaluation_faults.count != faults;
+    out[0] = ix >= 0 && !faulted ? r[ix] : NAN;
+    out[1] = iy >= 0 && !faulted ? r[iy] : NAN;
 }
 
 struct Crossing {
@@ -114,6 +118,8 @@ void find_nullclines(int columns, int rows, std::vector<NullclineSegment> &out)
     const size_t nodes = (size_t)(g.columns + 1) * (g.rows + 1);
     g.values[0].resize(nodes);
     g.values[1].resize(nodes);
+    // The grid's faults are counted, not said point by point.
+    evaluation_faults.quiet++;
     for (int j = 0; j <= g.rows; j++)
         for (int i = 0; i <= g.columns; i++) {
             double v[2];
@@ -125,4 +131,5 @@ void find_nullclines(int columns, int rows, std::vector<NullclineSegment> &out)
         for (int j = 0; j < g.rows; j++)
             for (int i = 0; i < g.columns; i++)
                 march_cell(g, c, i, j, out);
+    evaluation_faults.quiet--;
 }

@@ -5,6 +5,7 @@
 #include "equations/records/equation_table.h"
 #include "equations/library_files.h"
 #include "expr/current_rows.h"
+#include "expr/evaluator.h"
 #include "graphics/analysis_curves.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/figure_record.h"
@@ -22,6 +23,7 @@ void reset_program_state()
     reset_equation_table();
     refuse_library_edits("", "");   // edits allowed until a start-up says otherwise
     reset_current_rows();
+    reset_evaluation_faults();
     reset_plot_pens();
     reset_analysis_curves();
     reset_figure_record();

@@ -153,9 +153,17 @@ TEST(PhasePortDrag, SetsTheWindowAndRunsGo)
             EXPECT_NE(l, "prompt: Enter minimum x (-14.000000): ");
         }
     EXPECT_EQ(asked, 1);
-    ScriptRun small = run("<Drag 300 30 301 31>W\n\n\n\n\n\n");
-    EXPECT_EQ(count(small.transcript, "computing"), 0);
-    EXPECT_EQ(count(small.transcript, "prompt: Enter minimum x (-14.000000): "), 1);
+    // A rectangle too thin to be a window does nothing.
+    ScriptRun thin = run("<Drag 300 30 360 31>W\n\n\n\n\n\n");
+    EXPECT_EQ(count(thin.transcript, "computing"), 0);
+    EXPECT_EQ(count(thin.transcript, "prompt: Enter minimum x (-14.000000): "), 1);
+    // Let go a pixel from where it was pressed, it is the click there: an
+    // orbit from that point, the window kept.
+    ScriptRun still = run("<Drag 300 30 301 31>W\n\n\n\n\n\n");
+    ScriptRun click = run("<Click 300 30>W\n\n\n\n\n\n");
+    EXPECT_GT(count(still.transcript, "computing"), 0);
+    EXPECT_EQ(count(still.transcript, "prompt: Enter minimum x (-14.000000): "), 1);
+    EXPECT_EQ(still.transcript, click.transcript);
 }
 
 }  // namespace

@@ -508,6 +508,14 @@ TEST_F(Editor, EscapeLeavesAnAddOrADelete)
     expect_unchanged(before);
     EXPECT_STREQ(equation_table[USER].name, "osc");
 
+    // At the first question, before add or delete is chosen.
+    for (const char *typed : {"<Esc>", "a<Esc>"}) {
+        start(typed);
+        add_or_delete_equation();
+        EXPECT_EQ(messages(), Lines{"Nothing was added or deleted."}) << typed;
+        expect_unchanged(before);
+    }
+
     more_keys(DUO_KEYS);
     add_or_delete_equation();
     EXPECT_EQ(read_text_file("files/userdef"), OSC_USERDEF + DUO_USERDEF);

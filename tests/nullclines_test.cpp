@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "expr/evaluator.h"
 #include "shell/records/setup_state.h"
 #include "tests/support/builtin_records.h"
 
@@ -91,6 +92,30 @@ TEST_F(Nullclines, ASignChangeThroughAPoleIsNoZero)
         on_axis++;
     }
     EXPECT_GE(on_axis, 100);
+}
+
+// With a column of grid points on the pole itself, the formula faults
+// there: those points are no values (nothing is said, no curve runs along
+// the pole), and the curve x2 = 0 is still found on both sides.
+TEST_F(Nullclines, GridPointsOnAPoleAreNoZeros)
+{
+    make_builtin_current(LINEAR, {1, 0, 0, 1});
+    make_user_rows_current(LINEAR, "user", {"x2x1/", "x1x2-"});
+    setup.x_min = -14;
+    setup.x_max = 14;   // 28 columns: x1 = 0 is the 15th column of points
+    const long faults = evaluation_faults.count;
+    const std::vector<NullclineSegment> s = find(28, 51);
+    EXPECT_GT(evaluation_faults.count, faults);
+    EXPECT_EQ(evaluation_faults.quiet, 0);
+    int on_axis = 0;
+    for (const NullclineSegment &g : s) {
+        if (g.coordinate != 0)
+            continue;
+        EXPECT_FALSE(g.x1 == 0.0 && g.x2 == 0.0) << "a segment along the pole at y " << g.y1;
+        EXPECT_NEAR(g.y1, 0.0, 1e-12) << g.x1;
+        on_axis++;
+    }
+    EXPECT_GE(on_axis, 26);
 }
 
 }  // namespace

@@ -83,6 +83,12 @@ const NotationCase NOTATION_CASES[] = {
     // A drag too: 0, then 242.
     {"<Drag 1 2 300 200>", {{0, 0}, {242, 0}}},
     {"<Busy 3><drag 639 349 0 0>", {{0, 3}, {242, 1}}},
+    // Let go where it started, or fewer than three pixels away, a drag is a
+    // click, as in the window.
+    {"<Drag 100 100 100 100>", {{0, 0}, {240, 0}}},
+    {"<Drag 100 100 102 98>", {{0, 0}, {240, 0}}},
+    {"<Drag 100 100 103 100>", {{0, 0}, {242, 0}}},
+    {"<Drag 100 100 100 97>", {{0, 0}, {242, 0}}},
 };
 
 TEST(KeyScriptNotation, TurnsTextIntoKeyCodes)

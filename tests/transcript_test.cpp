@@ -69,7 +69,8 @@ TEST(Transcript, KeysWithoutAPrintableFormInKeyNotation)
         "prompt: Enter dimension (2): ",
         "prompt: Make a choice: U",
         "prompt: Make a choice: A",
-        "prompt: Want to add or delete eqn? (a/d): <Esc>a",
+        "prompt: Want to add or delete eqn? (a/d): <Esc>",
+        "message: Nothing was added or deleted.",
     };
     ASSERT_GE(t.size(), want.size());
     t.resize(want.size());

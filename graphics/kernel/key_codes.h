@@ -31,3 +31,11 @@ constexpr int SCAN_RIGHT_CLICK = 241;
 // A drag with the left button: pressed at the click position, let go at the
 // drag end (kb_drag_end). A press let go where it started is a click.
 constexpr int SCAN_DRAG = 242;
+// A press let go fewer pixels than this away in both directions is a click.
+constexpr int DRAG_PIXELS = 3;
+// 1 when a left press at (x1, y1) let go at (x2, y2) is a drag, not a click.
+inline bool is_drag(int x1, int y1, int x2, int y2)
+{
+    return x2 - x1 >= DRAG_PIXELS || x1 - x2 >= DRAG_PIXELS || y2 - y1 >= DRAG_PIXELS
+           || y1 - y2 >= DRAG_PIXELS;
+}

@@ -66,7 +66,8 @@ int busy_polls(const std::string &token)
 // <Click X Y> and <RightClick X Y>: a click at screen pixel (X, Y), delivered
 // as 0 then the button's code, the position riding on the 0. <Drag X1 Y1 X2
 // Y2>: the left button pressed at (X1, Y1) and let go at (X2, Y2), both
-// positions riding on the 0.
+// positions riding on the 0; let go where it started (as the window tells
+// them apart), it is a click at (X1, Y1).
 struct ClickName {
     const char *name;
     int code;
@@ -128,13 +129,16 @@ int take_click(Parser &p, const std::string &token, std::string *error_text)
         ScriptItem &start = p.items.back();
         start.click_x = (int)v[0];
         start.click_y = (int)v[1];
-        if (c.numbers == 4) {
+        int code = c.code;
+        if (c.numbers == 4 && is_drag((int)v[0], (int)v[1], (int)v[2], (int)v[3])) {
             start.drag_x = (int)v[2];
             start.drag_y = (int)v[3];
+        } else if (c.numbers == 4) {
+            code = SCAN_CLICK;
         }
         if (p.busy)
             p.busy = 1;
-        add_key(p, c.code);
+        add_key(p, code);
         p.busy = 0;
         return 1;
     }

@@ -24,7 +24,6 @@ constexpr long FRAME_MS = 16;  // about 60 frames a second
 constexpr long BUSY_SHARE = 10; // a computation spends at most 1/10 of its time on frames
 constexpr long IDLE_WAIT_MS = 500;
 // A left press let go this many pixels or more away (either way) is a drag.
-constexpr int DRAG_PIXELS = 3;
 constexpr int QUEUE_SIZE = 128;  // type-ahead; keys beyond it are dropped
 
 struct KeyMapping {
@@ -244,7 +243,7 @@ private:
         const int y = shown_y * GK_HEIGHT / SHOWN_HEIGHT;
         if (queued_ + 2 > QUEUE_SIZE)
             return;
-        const bool moved = std::abs(x - press_x_) >= DRAG_PIXELS || std::abs(y - press_y_) >= DRAG_PIXELS;
+        const bool moved = is_drag(press_x_, press_y_, x, y);
         push_key(0, press_x_, press_y_, moved ? x : -1, y);
         push_key(moved ? SCAN_DRAG : SCAN_CLICK);
     }
