@@ -22,10 +22,11 @@ enum FigureRole : uint8_t {
     FIGURE_GRID,           // grid points of Flow and Dir Field
     FIGURE_FIELD,          // direction field segments
     FIGURE_MARK,           // a marked point (an equilibrium found)
-    FIGURE_SEPARATRIX,
+    FIGURE_SEPARATRIX,     // an unstable separatrix
     FIGURE_NULLCLINE,      // where the horizontal axis' coordinate stands still
     FIGURE_DIAGRAM,        // orbit diagram points
     FIGURE_NULLCLINE_2,    // where the vertical axis' coordinate stands still
+    FIGURE_SEPARATRIX_STABLE,
     FIGURE_ROLE_COUNT
 };
 

@@ -133,8 +133,9 @@ void plot_curve_point(int kind, Pen &pen, double x, double y, int colour, int ro
     if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !begin_phase_plot(kind)) return;
     gk_set_colour(colour);
     const float px = float(x), py = float(shown_y(kind, y));
-    const FigureRole r = role == FIGURE_NULLCLINE || role == FIGURE_NULLCLINE_2 ? FigureRole(role) : FIGURE_SEPARATRIX;
-    figure_line_to(kind, r, r == FIGURE_SEPARATRIX ? 6 : 7, px, py, pen.first == 1);
+    const bool nullcline = role == FIGURE_NULLCLINE || role == FIGURE_NULLCLINE_2;
+    const FigureRole r = nullcline || role == FIGURE_SEPARATRIX_STABLE ? FigureRole(role) : FIGURE_SEPARATRIX;
+    figure_line_to(kind, r, nullcline ? 7 : 6, px, py, pen.first == 1);
     if (pen.first == 1) {
         gk_point(px, py);
         pen.first = 0;

@@ -172,7 +172,12 @@ std::string legend_text(const std::vector<FigurePanel> &panels)
                       setup.axis_y);
         c += text;
     }
-    if (roles[FIGURE_SEPARATRIX]) c += " Separatrices in brown.";
+    if (roles[FIGURE_SEPARATRIX] && roles[FIGURE_SEPARATRIX_STABLE])
+        c += " Separatrices: unstable in brown, stable in grey.";
+    else if (roles[FIGURE_SEPARATRIX])
+        c += " Unstable separatrices in brown.";
+    else if (roles[FIGURE_SEPARATRIX_STABLE])
+        c += " Stable separatrices in grey.";
     return c;
 }
 
@@ -284,7 +289,8 @@ FigureRgb figure_colour(int role, int set)
                                         {20, 20, 20},  {140, 50, 160}, {40, 80, 200}};
     static const FigureRgb ROLES[FIGURE_ROLE_COUNT] = {
         {0, 0, 0},    {0, 150, 160}, {30, 40, 160}, {190, 30, 30}, {0, 110, 140}, {40, 150, 60},
-        {90, 90, 90}, {210, 150, 0}, {150, 70, 0},  {170, 30, 170}, {20, 20, 20}, {30, 110, 230}};
+        {90, 90, 90}, {210, 150, 0}, {150, 70, 0},  {170, 30, 170}, {20, 20, 20}, {30, 110, 230},
+        {125, 125, 125}};
     if (role == FIGURE_ORBIT) return ORBITS[set >= 0 && set < 6 ? set : 0];
     return role >= 0 && role < FIGURE_ROLE_COUNT ? ROLES[role] : BLACK;
 }

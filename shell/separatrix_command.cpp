@@ -38,6 +38,7 @@ int curve_point(const double *x, ViewPoint &p)
 void draw_branch(const SeparatrixBranch &b)
 {
     const int colour = b.unstable ? SEPARATRIX_UNSTABLE_COLOUR : SEPARATRIX_STABLE_COLOUR;
+    const FigureRole role = b.unstable ? FIGURE_SEPARATRIX : FIGURE_SEPARATRIX_STABLE;
     Pen pens[2];
     const int kinds[2] = {VIEW_PHASE_PORT, VIEW_CUT_PLANE};
     for (size_t i = 0; i < b.points.size(); i++) {
@@ -47,7 +48,7 @@ void draw_branch(const SeparatrixBranch &b)
             if (!shown || b.gap[i])
                 pens[v].first = 1;
             if (shown)
-                plot_curve_point(kinds[v], pens[v], p.x, p.y, colour, FIGURE_SEPARATRIX);
+                plot_curve_point(kinds[v], pens[v], p.x, p.y, colour, role);
         }
     }
 }

@@ -562,12 +562,12 @@ TEST(FigureKeys, NullclinesAndSeparatricesKeepTheirOwnColours)
     ASSERT_TRUE(svg.well_formed);
     std::map<uint32_t, size_t> stroked;
     for (const Stroke &s : svg.strokes) stroked[s.rgb] += s.points.size();
-    for (FigureRole role : {FIGURE_NULLCLINE, FIGURE_NULLCLINE_2, FIGURE_SEPARATRIX})
+    for (FigureRole role : {FIGURE_NULLCLINE, FIGURE_NULLCLINE_2, FIGURE_SEPARATRIX, FIGURE_SEPARATRIX_STABLE})
         EXPECT_GT(stroked[rgb_of(figure_colour(role, 0))], 20u) << "role " << int(role);
     std::string caption;
     for (const Label &l : svg.labels) caption += l.text + " ";
     EXPECT_NE(caption.find("Nullclines: x1' = 0 in magenta, x2' = 0 in blue."), std::string::npos) << caption;
-    EXPECT_NE(caption.find("Separatrices in brown."), std::string::npos) << caption;
+    EXPECT_NE(caption.find("Separatrices: unstable in brown, stable in grey."), std::string::npos) << caption;
 }
 
 } // namespace
