@@ -82,6 +82,29 @@ void apply_run(const SuggestedSettings &s, Summary &sum)
     }
 }
 
+}  // namespace
+
+void plane_equation_text(const double abcd[4], char *out, size_t cap)
+{
+    static const char *const NAMES[4] = {"x", "y", "z", ""};
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const double v = abcd[i];
+        if (v == 0) continue;
+        const double size = v < 0 ? -v : v;
+        char term[48];
+        if (size == 1 && i < 3)
+            std::snprintf(term, sizeof term, "%s", NAMES[i]);
+        else
+            std::snprintf(term, sizeof term, "%g%s", size, NAMES[i]);
+        text += text.empty() ? (v < 0 ? "-" : "") : (v < 0 ? " - " : " + ");
+        text += term;
+    }
+    std::snprintf(out, cap, "%s = 0", text.empty() ? "0" : text.c_str());
+}
+
+namespace {
+
 void apply_axes_and_plane(const SuggestedSettings &s, Summary &sum)
 {
     const int used = setup.dimension > 2 ? 3 : 2;
@@ -97,7 +120,9 @@ void apply_axes_and_plane(const SuggestedSettings &s, Summary &sum)
         setup.plane_c = s.plane_abcd[2], setup.plane_d = s.plane_abcd[3];
         setup.plane_direction = s.plane_direction;
         setup.plane_is_default = 0;
-        sum.add("plane %gx + %gy + %gz + %g = 0", s.plane_abcd[0], s.plane_abcd[1], s.plane_abcd[2], s.plane_abcd[3]);
+        char plane[160];
+        plane_equation_text(s.plane_abcd, plane, sizeof plane);
+        sum.text += (sum.text.empty() ? "plane " : ", plane ") + std::string(plane);
     }
 }
 

@@ -12,3 +12,6 @@ void apply_suggested_settings(const SuggestedSettings &s, char *summary, size_t 
 // The current equation's Settings line: 1 with *s filled, 0 when its
 // description file cannot be read or has no Settings line.
 int current_suggested_settings(SuggestedSettings *s);
+
+// A x + B y + C z + D = 0 as a reader writes it: "z - 27 = 0".
+void plane_equation_text(const double abcd[4], char *out, size_t cap);

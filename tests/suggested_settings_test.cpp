@@ -195,3 +195,22 @@ TEST(SuggestedSettings, AnEquationWithoutALineSaysSo)
 }
 
 } // namespace
+
+// The notice's plane as a reader writes it: no zero terms, no unit
+// coefficients, signs joined.
+TEST(SuggestedSettings, PlaneEquationReadsAsWritten)
+{
+    const struct {
+        double abcd[4];
+        const char *text;
+    } cases[] = {
+        {{0, 0, 1, -27}, "z - 27 = 0"},      {{1, -1, 0, 0}, "x - y = 0"},
+        {{2, 0, 0.5, 3}, "2x + 0.5z + 3 = 0"}, {{-1, 0, 0, 1}, "-x + 1 = 0"},
+        {{0, -2.5, 0, 0}, "-2.5y = 0"},       {{0, 0, 0, 0}, "0 = 0"},
+    };
+    for (const auto &c : cases) {
+        char text[160];
+        plane_equation_text(c.abcd, text, sizeof text);
+        EXPECT_STREQ(text, c.text);
+    }
+}
