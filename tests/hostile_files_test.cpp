@@ -114,6 +114,11 @@ TEST_F(HostileFiles, EveryFileReadRefusesSpecialAndHugeFiles)
             if (c.message) {
                 EXPECT_TRUE(holds(transcript(), c.message)) << when;
             }
+            // A library file refused at start-up is named with the reason.
+            if (kind != HUGE && std::string(c.file) == "files/userdef") {
+                EXPECT_TRUE(holds(read_lines(dir + "/out.txt"), "files/userdef: cannot be read: not a regular file"))
+                    << when;
+            }
             std::remove(path.c_str());
             std::rename(kept.c_str(), path.c_str());
         }

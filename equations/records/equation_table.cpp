@@ -21,7 +21,7 @@ char equation_text[TEXT_LINES][TEXT_LINE_LENGTH + 1];
 // permission): without it the equations would just be absent.
 static void report_unreadable(const char *path, int error)
 {
-    std::printf("%s: cannot be read: %s\n", path, std::strerror(error));
+    std::printf("%s: cannot be read: %s\n", path, open_error_text(error));
     std::fflush(stdout);
 }
 

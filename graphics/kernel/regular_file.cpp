@@ -7,6 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+
+const char *open_error_text(int error)
+{
+    return error == EINVAL ? "not a regular file" : std::strerror(error);
+}
 
 std::FILE *open_regular_file(const char *path)
 {

@@ -8,3 +8,6 @@
 // The regular file (or folder, whose reads fail at once) at path opened for
 // reading, or nullptr with errno set (EINVAL for a FIFO, a device, a socket).
 std::FILE *open_regular_file(const char *path);
+// What errno after open_regular_file says, for a message: "not a regular
+// file" for what it refused, else the system's own text.
+const char *open_error_text(int error);
