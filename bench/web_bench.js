@@ -55,47 +55,42 @@ function programGo(command, args, typed) {
 // The page keeps user equations across visits: each typed visit adds its
 // own name.
 async function pageGos(browser, url, keys) {
-  const page = await browser.newPage();
-  await page.send('Page.navigate', { url });
-  const script = `new Promise((resolve) => {
-    const channel = new MessageChannel();
-    let waiter = null;
-    channel.port1.onmessage = () => waiter();
-    const idle = () => new Promise((r) => {
-      waiter = () => (window.kalivo && kalivo.idle && kalivo.idle()) ? r() : channel.port2.postMessage(0);
-      channel.port2.postMessage(0);
-    });
+  const page = await openPage(browser, url);
+  // The page says when the program waits for a key again (kalivo.whenIdle).
+  const script = `(async () => {
     const codes = (keys) => Array.from(keys).map((c) => c === '\\n' ? 13 : c.charCodeAt(0));
-    (async () => {
-      await idle();
-      for (const c of codes(${JSON.stringify(keys)})) { kalivo.type([c]); await idle(); }
-      const times = [];
-      for (let i = 0; i < ${GOS}; i++) {
-        const start = performance.now();
-        kalivo.type([71]);
-        await idle();
-        times.push((performance.now() - start) / 1000);
-      }
-      resolve({ times, mode: kalivo.mode });
-    })();
-  })`;
-  for (let i = 0; i < 100 && !(await page.evaluate('!!(window.kalivo && kalivo.state)')); i++)
-    await new Promise((r) => setTimeout(r, 20));
+    await kalivo.whenIdle();
+    for (const c of codes(${JSON.stringify(keys)})) { kalivo.type([c]); await kalivo.whenIdle(); }
+    const times = [];
+    for (let i = 0; i < ${GOS}; i++) {
+      const start = performance.now();
+      kalivo.type([71]);
+      await kalivo.whenIdle();
+      times.push((performance.now() - start) / 1000);
+    }
+    return { times, mode: kalivo.mode };
+  })()`;
   const result = await page.evaluate(script);
   await page.send('Page.close');
   return result.times.reduce((a, b) => a + b) / result.times.length;
 }
 
 async function firstFrame(browser, url) {
-  const page = await browser.newPage();
-  await page.send('Page.navigate', { url });
-  let ms = -1;
-  for (let i = 0; i < 200 && ms < 0; i++) {
-    await new Promise((r) => setTimeout(r, 20));
-    ms = await page.evaluate('window.kalivo ? kalivo.firstFrameMs : -1');
-  }
+  const page = await openPage(browser, url);
+  const ms = await page.evaluate('kalivo.firstFrame');
   await page.send('Page.close');
   return ms;
+}
+
+// A page at url once its script has chosen where the program runs.
+async function openPage(browser, url) {
+  const page = await browser.newPage();
+  await page.send('Page.enable');
+  const loaded = page.once('Page.loadEventFired');
+  await page.send('Page.navigate', { url });
+  await loaded;
+  await page.evaluate('kalivo.started');
+  return page;
 }
 
 const median = (v) => { const s = v.slice().sort((a, b) => a - b); return s[s.length >> 1]; };

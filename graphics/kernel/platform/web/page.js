@@ -37,9 +37,11 @@
   }
 
   // Promises of the page's moments, for tests and measurements: started
-  // (the mode is chosen) and ended (the program's exit status).
+  // (the mode is chosen), firstFrame (its time, as firstFrameMs) and ended
+  // (the program's exit status).
   const settle = {};
   kalivo.started = new Promise((resolve) => { settle.started = resolve; });
+  kalivo.firstFrame = new Promise((resolve) => { settle.firstFrame = resolve; });
   kalivo.ended = new Promise((resolve) => { settle.ended = resolve; });
 
   function draw(pixels, palette) {
@@ -460,6 +462,7 @@
   function firstFrame() {
     running.shown = true;
     status.textContent = running.text;
+    settle.firstFrame(kalivo.firstFrameMs);
   }
 
   const WHAT_TO_DO = 'Reload the page; if that does not help, serve the folder over HTTP ' +
