@@ -213,66 +213,24 @@ int gk_world_to_pixel(float x, float y, int *px, int *py) {
 
 void gk_set_colour(int colour) { gk_state.colour = gk_clamp_colour(colour); }
 
-namespace {
-
-// What gk_bar reads of the kernel state: a bar aside swaps only these in
-// and out, not the whole state, as a run paints one per step or two.
-struct BarMapping {
-    PixelRect view;
-    double view_left, view_top, view_right, view_bottom;
-    bool world_on;
-    float wx_min, wy_min, wx_max, wy_max;
-    double x_scale, y_scale;
-    uint8_t colour;
-};
-
-BarMapping mapping_of(const KernelState &s)
-{
-    return {s.view, s.view_left, s.view_top, s.view_right, s.view_bottom, s.world_on,
-            s.wx_min, s.wy_min, s.wx_max, s.wy_max, s.x_scale, s.y_scale, s.colour};
-}
-
-void put_mapping(KernelState &s, const BarMapping &m)
-{
-    s.view = m.view;
-    s.view_left = m.view_left;
-    s.view_top = m.view_top;
-    s.view_right = m.view_right;
-    s.view_bottom = m.view_bottom;
-    s.world_on = m.world_on;
-    s.wx_min = m.wx_min;
-    s.wy_min = m.wy_min;
-    s.wx_max = m.wx_max;
-    s.wy_max = m.wy_max;
-    s.x_scale = m.x_scale;
-    s.y_scale = m.y_scale;
-    s.colour = m.colour;
-}
-
-} // namespace
-
 void gk_bar_aside(const float viewport[4], const float world[4], int colour, float x1, float y1,
                   float x2, float y2) {
-    // The selection comes back exactly, so whatever was cached under its
-    // serial still describes it.
-    const BarMapping kept = mapping_of(gk_state);
-    const uint32_t serial = gk_selection_serial;
     // The mapping is a function of the viewport and the window alone: a
-    // bar's is kept for the next bar of the same two.
+    // bar's is kept for the next bar of the same two, and the bar painted
+    // with it, so that the selection, its serial and whatever was cached
+    // under the serial stay as they were.
     static float last[8] = {NAN};
-    static BarMapping mapped;
+    static KernelState mapped;
     if (std::memcmp(last, viewport, sizeof(float) * 4) != 0 || std::memcmp(last + 4, world, sizeof(float) * 4) != 0) {
-        const KernelState before = gk_state;
+        const KernelState kept = gk_state;
+        const uint32_t serial = gk_selection_serial;
         gk_set_viewport(viewport[0], viewport[1], viewport[2], viewport[3], GK_NO_COLOUR, GK_NO_COLOUR);
         gk_set_world(world[0], world[1], world[2], world[3]);
-        mapped = mapping_of(gk_state);
-        gk_state = before;
+        mapped = gk_state;
+        gk_state = kept;
+        gk_selection_serial = serial;
         std::memcpy(last, viewport, sizeof(float) * 4);
         std::memcpy(last + 4, world, sizeof(float) * 4);
     }
-    put_mapping(gk_state, mapped);
-    gk_set_colour(colour);
-    gk_bar(x1, y1, x2, y2);
-    put_mapping(gk_state, kept);
-    gk_selection_serial = serial;
+    gk_bar_in(mapped, gk_clamp_colour(colour), x1, y1, x2, y2);
 }

@@ -53,11 +53,11 @@ uint8_t gk_clamp_colour(int colour);
 // Maps (x, y) in the current coordinates (world or device) to pixel space,
 // unrounded. 0 when a coordinate is NaN, infinite or maps beyond the limit.
 // Inline: every plotted point goes through it.
-inline int gk_to_pixel(float x, float y, double &px, double &py);
+inline int gk_to_pixel(float x, float y, double &px, double &py, const KernelState &s = gk_state);
 
-// gk_to_pixel without the test of the result.
-inline void gk_map_to_pixel(float x, float y, double &px, double &py) {
-    const KernelState &s = gk_state;
+// gk_to_pixel without the test of the result, in the mapping of state s
+// (gk_state unless said).
+inline void gk_map_to_pixel(float x, float y, double &px, double &py, const KernelState &s = gk_state) {
     if (s.world_on) {
         px = s.view_left + (double(x) - s.wx_min) * s.x_scale;
         py = s.view_bottom - (double(y) - s.wy_min) * s.y_scale;
@@ -73,8 +73,8 @@ inline int gk_pixel_within_limit(double px, double py) {
     return std::fabs(px) <= GK_COORD_LIMIT && std::fabs(py) <= GK_COORD_LIMIT;
 }
 
-inline int gk_to_pixel(float x, float y, double &px, double &py) {
-    gk_map_to_pixel(x, y, px, py);
+inline int gk_to_pixel(float x, float y, double &px, double &py, const KernelState &s) {
+    gk_map_to_pixel(x, y, px, py, s);
     return gk_pixel_within_limit(px, py);
 }
 
@@ -89,6 +89,9 @@ inline int gk_round(double v) {
 
 // Re-derives the pixel scale of the world window for the current viewport.
 void gk_update_world_mapping();
+
+// gk_bar in colour c with the viewport and window of state s.
+void gk_bar_in(const KernelState &s, uint8_t c, float x1, float y1, float x2, float y2);
 
 // Fills r (already inside the screen) in colour c.
 void gk_fill_rect(const PixelRect &r, uint8_t c);

@@ -165,10 +165,12 @@ void gk_box(float x1, float y1, float x2, float y2) {
 }
 
 // Every pixel whose centre the rectangle's rounded corners enclose, clipped.
-void gk_bar(float x1, float y1, float x2, float y2) {
+void gk_bar(float x1, float y1, float x2, float y2) { gk_bar_in(gk_state, gk_state.colour, x1, y1, x2, y2); }
+
+void gk_bar_in(const KernelState &s, uint8_t c, float x1, float y1, float x2, float y2) {
     double ax, ay, bx, by;
-    if (!gk_to_pixel(x1, y1, ax, ay) || !gk_to_pixel(x2, y2, bx, by)) return;
-    const PixelRect &v = gk_state.view;
+    if (!gk_to_pixel(x1, y1, ax, ay, s) || !gk_to_pixel(x2, y2, bx, by, s)) return;
+    const PixelRect &v = s.view;
     // Clamp in floating point first: the corners may lie far off the screen.
     auto clamp_x = [&](double p) { return gk_round(std::clamp(p, v.left - 1.0, v.right + 1.0)); };
     auto clamp_y = [&](double p) { return gk_round(std::clamp(p, v.top - 1.0, v.bottom + 1.0)); };
@@ -178,6 +180,6 @@ void gk_bar(float x1, float y1, float x2, float y2) {
     r.top = std::max(clamp_y(std::min(ay, by)), v.top);
     r.bottom = std::min(clamp_y(std::max(ay, by)), v.bottom);
     if (r.left > r.right || r.top > r.bottom) return;
-    gk_fill_rect(r, gk_state.colour);
+    gk_fill_rect(r, c);
     ++gk_frame_serial;
 }
