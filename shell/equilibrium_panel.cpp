@@ -58,16 +58,32 @@ void complex_text(char *out, double re, double im, const char *format)
         std::snprintf(out, ITEM_SIZE, "%s%c%si", a, im < 0 ? '-' : '+', b);
 }
 
+// 1 when eigenvalue i and its eigenvector are the complex conjugates of
+// eigenvalue i - 1 and its eigenvector: the panel names the pair's vector
+// once, so that nine dimensions fit.
+bool conjugate_of_previous(const Equilibrium &e, int i)
+{
+    if (i == 0 || e.im[i] == 0.0 || e.re[i] != e.re[i - 1] || e.im[i] != -e.im[i - 1])
+        return false;
+    for (int k = 0; k < e.dimension; k++)
+        if (std::fabs(e.vector_re[i][k] - e.vector_re[i - 1][k]) > 1e-12 ||
+            std::fabs(e.vector_im[i][k] + e.vector_im[i - 1][k]) > 1e-12)
+            return false;
+    return true;
+}
+
 // A map's eigenvalue with its modulus, which decides its stability.
 void add_eigen_lines(const Equilibrium &e, int is_map, int i, InfoPanel &panel)
 {
-    char value[ITEM_SIZE];
+    char value[ITEM_SIZE], modulus[48] = "";
     complex_text(value, e.re[i], e.im[i], "%f");
     if (is_map)
-        add_info_line(panel, VALUE_COLOUR, "l%d = %s   |l%d| = %f", i + 1, value, i + 1,
-                      std::hypot(e.re[i], e.im[i]));
-    else
-        add_info_line(panel, VALUE_COLOUR, "l%d = %s", i + 1, value);
+        std::snprintf(modulus, sizeof modulus, "   |l%d| = %f", i + 1, std::hypot(e.re[i], e.im[i]));
+    if (conjugate_of_previous(e, i)) {
+        add_info_line(panel, VALUE_COLOUR, "l%d = %s%s   v = conjugate of v above", i + 1, value, modulus);
+        return;
+    }
+    add_info_line(panel, VALUE_COLOUR, "l%d = %s%s", i + 1, value, modulus);
     InfoPanel rows;
     Wrapper w{rows, TEXT_COLOUR};
     for (int k = 0; k < e.dimension; k++) {

@@ -217,6 +217,42 @@ TEST_F(EquilibriumSearch, PanelWrapsLongVectorsWithinItsSize)
         EXPECT_LT(std::strlen(panel.lines[i].text), (size_t)INFO_LINE_SIZE) << i;
 }
 
+// Nine dimensions of complex pairs: each pair's second eigenvector, the
+// conjugate of the first, is named in one line, so every eigenvalue shows.
+TEST_F(EquilibriumSearch, PanelNamesAConjugateVectorOnceSoNineDimensionsFit)
+{
+    Equilibrium e;
+    e.dimension = 9;
+    for (int i = 0; i < 9; i++) {
+        e.re[i] = i == 8 ? -3.0 : -0.5 - i / 2;
+        e.im[i] = i == 8 ? 0.0 : i % 2 ? -2.25 : 2.25;
+        for (int k = 0; k < 9; k++) {
+            e.vector_re[i][k] = -0.123456 + 0.01 * k;
+            e.vector_im[i][k] = i == 8 ? 0.0 : (i % 2 ? -1 : 1) * 0.054321 * (k + 1);
+        }
+    }
+    e.stable = 9;
+    InfoPanel panel;
+    equilibrium_panel_lines(e, 0, 0, panel);
+    ASSERT_LT(panel.count, INFO_MAX_LINES);
+    EXPECT_STREQ(panel.lines[panel.count - 1].text, "Any key returns to the menu.");
+    int eigenvalues = 0, conjugates = 0;
+    for (int i = 0; i < panel.count; i++) {
+        const std::string line = panel.lines[i].text;
+        eigenvalues += line.rfind("l", 0) == 0 && line.find(" = ") == 2;
+        conjugates += line.find("v = conjugate of v above") != std::string::npos;
+    }
+    EXPECT_EQ(eigenvalues, 9);
+    EXPECT_EQ(conjugates, 4);
+    // The real eigenvalue's own vector follows it, whole, before the last line.
+    int last_value = -1;
+    for (int i = 0; i < panel.count; i++)
+        if (std::string(panel.lines[i].text).rfind("l9 = ", 0) == 0) last_value = i;
+    ASSERT_GE(last_value, 0);
+    EXPECT_EQ(std::string(panel.lines[last_value + 1].text).rfind("   v = ", 0), 0u);
+    EXPECT_LT(last_value + 2, panel.count);
+}
+
 // A nine-dimensional notice is longer than any line; a short buffer cuts
 // it without overrunning.
 TEST_F(EquilibriumSearch, NoticeFitsTheBufferItIsGiven)
