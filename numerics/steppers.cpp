@@ -55,6 +55,45 @@ template <class Method, int N, class F>
     return done;
 }
 
+// The steps of run_block_sets while all six sets are live: the sets by
+// constant index, so that their states stay in registers where they fit.
+// At a step that takes a set beyond the bounds the others take it too and
+// that set drops out of live, as the loop over live does it; returns the
+// steps done, and the loop over live goes on from there.
+template <class Method, int N, class F>
+[[gnu::always_inline]] inline int all_sets_steps(F f, double (&a)[MAX_IC_SETS][N], int *live, int &count,
+                                                 int *done, int n, double h)
+{
+    for (int j = 0; j < n; j++) {
+        double b[MAX_IC_SETS][N];
+        bool beyond[MAX_IC_SETS];
+        bool any = false;
+        for (int k = 0; k < MAX_IC_SETS; k++) {
+            beyond[k] = Method::step(f, a[k], b[k], h);
+            any = any || beyond[k];
+        }
+        if (!any) {
+            for (int k = 0; k < MAX_IC_SETS; k++)
+                for (int d = 0; d < N; d++)
+                    a[k][d] = b[k][d];
+            continue;
+        }
+        // a[k] stays the last good state of a set that left the bounds.
+        count = 0;
+        for (int k = 0; k < MAX_IC_SETS; k++) {
+            if (beyond[k]) {
+                done[k] = j;
+                continue;
+            }
+            live[count++] = k;
+            for (int d = 0; d < N; d++)
+                a[k][d] = b[k][d];
+        }
+        return j + 1;
+    }
+    return n;
+}
+
 // Up to n steps of Method for each set still within the bounds, in
 // lockstep: step by step, set by set, so that the sets' chains of stages
 // overlap. See StepSetsBlock.
@@ -81,7 +120,8 @@ template <class Method, int N, class F>
     int started_sets[MAX_IC_SETS];
     for (int i = 0; i < count; i++)
         started_sets[i] = live[i];
-    for (int j = 0; j < n && count > 0; j++) {
+    int j = count == MAX_IC_SETS ? all_sets_steps<Method, N>(f, a, live, count, done, n, h) : 0;
+    for (; j < n && count > 0; j++) {
         for (int i = 0; i < count;) {
             const int k = live[i];
             double b[N];

@@ -35,6 +35,7 @@ struct RunCase {
     int equation;
     int algorithm;
     int jumps;
+    int sets = 3;
 };
 
 class GoRoads : public ::testing::Test {
@@ -43,7 +44,8 @@ protected:
 
     // Built-in k with its library parameters, three sets: an ordinary one,
     // a larger one and one near the bounds that most formulas blow up from
-    // within a few steps.
+    // within a few steps; six add a negative one and two that leave the
+    // bounds later or at other steps.
     static void make_current(const RunCase &c)
     {
         setup.current_equation = c.equation;
@@ -53,9 +55,9 @@ protected:
         setup.t_start = 0.0;
         setup.t_end = is_map_algorithm(c.algorithm) ? 60 : 20;
         setup.jumps_per_plot = c.jumps;
-        setup.ic_count = 3;
-        const double scale[3] = {1, 40, 4e5};
-        for (int k = 0; k < 3; k++)
+        setup.ic_count = c.sets;
+        const double scale[MAX_IC_SETS] = {1, 40, 4e5, -3, 4e4, 1.5e5};
+        for (int k = 0; k < c.sets; k++)
             for (int i = 0; i < MAX_DIMENSION; i++)
                 setup.ic_table[k][i] = scale[k] * (0.2 + 0.15 * i);
         init_screen();
@@ -130,6 +132,26 @@ TEST_F(GoRoads, EveryBuiltinAndMethodRunsAlikeOnBothRoads)
     }
     EXPECT_GT(blowups, 100) << "most runs have a set leaving the bounds";
     EXPECT_GT(shown, 62u * 4 * 5) << "runs show points";
+}
+
+// Six sets step in lockstep by constant index while all are live: the same
+// listing, screen and messages as single steps, also when some leave the
+// bounds together or one after another within a block.
+TEST_F(GoRoads, SixSetsRunAlikeOnBothRoads)
+{
+    int blowups = 0;
+    for (int k = 0; k < FIXED_EQUATIONS; k++) {
+        for (int algorithm = 0; algorithm < 4; algorithm++) {
+            const RunCase c{k, algorithm, 7, MAX_IC_SETS};
+            const RunTrace fast = run(c, false), generic = run(c, true);
+            ASSERT_EQ(fast.result, 1) << label(c);
+            EXPECT_EQ(fast.listing, generic.listing) << label(c);
+            EXPECT_EQ(fast.messages, generic.messages) << label(c);
+            EXPECT_TRUE(fast.screen == generic.screen) << label(c);
+            blowups += fast.messages.size() >= 2;
+        }
+    }
+    EXPECT_GT(blowups, 100) << "most runs have two or more sets leaving the bounds";
 }
 
 // Steps between two shown points run as one block; every shown point and
