@@ -156,7 +156,8 @@ std::string sweep_text(const DiagramFigureSource &src)
     c += ", from the first set of initial conditions.";
     const int drawn = drawn_columns(src);
     if (drawn < src.picture->columns)
-        c += " Stopped: " + std::to_string(drawn) + " of the columns drawn.";
+        c += " Stopped with " + std::to_string(drawn) + " of the " + std::to_string(src.picture->columns) +
+             " columns drawn.";
     c += " Darker marks: pixels hit more often.";
     if (src.exponents)
         c += std::string(" Under it the largest Lyapunov exponent of each column, per ") +

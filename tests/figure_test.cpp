@@ -715,6 +715,31 @@ TEST_F(DiagramFigure, StripTicksAndCaption)
         EXPECT_NE(all.find(text), std::string::npos) << text;
 }
 
+// A stopped diagram: only the columns drawn have marks, and the caption
+// says how many; with none drawn there is no figure.
+TEST_F(DiagramFigure, OnlyTheDrawnColumnsOfAStoppedDiagram)
+{
+    const int columns = diagram_picture.columns;
+    for (int c = 0; c < columns; ++c) drawn_[c] = c < 100;
+    FigureScene scene;
+    ASSERT_TRUE(build_diagram_figure(scene, src_));
+    const double right = panels_.plot.x + 100 * panels_.plot.w / columns;
+    size_t marks = 0, astray = 0;
+    for (const FigureDots &d : scene.dots)
+        for (size_t i = 0; i < d.xy.size(); i += 2) {
+            ++marks;
+            astray += d.xy[i] > right;
+        }
+    EXPECT_GT(marks, 100u);
+    EXPECT_EQ(astray, 0u);
+    std::string all;
+    for (const FigureText &t : scene.texts) all += t.text + " ";
+    EXPECT_NE(all.find("Stopped with 100 of the " + std::to_string(columns) + " columns drawn."), std::string::npos)
+        << all;
+    for (int c = 0; c < columns; ++c) drawn_[c] = false;
+    EXPECT_FALSE(build_diagram_figure(scene, src_));
+}
+
 // Rendered, the darkest level's pixels are black ink and the plot is white
 // away from every hit pixel; the text reads back.
 TEST_F(DiagramFigure, PdfRendersTheHitPixels)
@@ -777,6 +802,23 @@ TEST(DiagramFigureKeys, F5OnTheDiagramThenOnTheViews)
     EXPECT_NE(words.find("against r from 3.8"), std::string::npos) << words;
     EXPECT_GT(zoomed.dots.size(), 500u);
     EXPECT_FALSE(read_text_file("kalivo-figure-1.pdf").empty());
+}
+
+// A flow's diagram names its step, transient and the cut plane it crosses.
+TEST(DiagramFigureKeys, AFlowsCaptionNamesItsCrossings)
+{
+    RunDirectory dir("diagram_flow");
+    KalivoResult r = run_kalivo("D3\nErossler\n<F3>\n\n\n\n\n\n\n100\n\n<F5>x", {}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const SvgContent svg = read_svg("kalivo-figure-1.svg");
+    ASSERT_TRUE(svg.well_formed);
+    std::string words;
+    for (const Label &l : svg.labels) words += l.text + " ";
+    for (const char *text : {"Orbit diagram of rossler: x1 against c at the cut plane", "method Runge-Kutta,",
+                             "a transient of time", "crossings of the cut plane 0 x1 + 1 x2 + 0 x3 + 0 = 0",
+                             "(direction p)", "during time 100", "per unit of time"})
+        EXPECT_NE(words.find(text), std::string::npos) << text << " in " << words;
+    EXPECT_GT(svg.dots.size(), 500u);
 }
 
 } // namespace
