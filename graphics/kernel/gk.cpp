@@ -58,12 +58,35 @@ void gk_update_world_mapping() {
     s.y_scale = (s.view.bottom - s.view.top) / (double(s.wy_max) - s.wy_min);
 }
 
+namespace {
+
+// n bytes of c from p. A short row, such as a step's segment of the
+// progress bar, in two overlapping stores of a pattern rather than a call.
+inline void fill_row(uint8_t *p, uint8_t c, size_t n) {
+    const uint64_t pattern = 0x0101010101010101ull * c;
+    if (n >= 8 && n <= 16) {
+        std::memcpy(p, &pattern, 8);
+        std::memcpy(p + n - 8, &pattern, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(p, &pattern, 4);
+        std::memcpy(p + n - 4, &pattern, 4);
+    } else if (n > 0 && n < 4) {
+        p[0] = c;
+        p[n / 2] = c;
+        p[n - 1] = c;
+    } else {
+        std::memset(p, c, n);
+    }
+}
+
+} // namespace
+
 void gk_fill_rect(const PixelRect &r, uint8_t c) {
     if (r.left > r.right) return;
     // With no overlay shown every pixel goes to the framebuffer: whole rows.
     if (!gk_overlays.shown) {
         for (int y = r.top; y <= r.bottom; ++y)
-            std::memset(&gk_framebuffer[y][r.left], c, size_t(r.right - r.left + 1));
+            fill_row(&gk_framebuffer[y][r.left], c, size_t(r.right - r.left + 1));
         return;
     }
     for (int y = r.top; y <= r.bottom; ++y)
