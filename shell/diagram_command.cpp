@@ -184,7 +184,7 @@ int zoom_to(int x1, int y1, int x2, int y2)
 // does nothing, any other key ends it.
 void diagram_keys()
 {
-    const char *const HINT = "Orbit diagram: drag a rectangle to zoom, F5 a figure, any key returns";
+    const char *const HINT = "Orbit diagram: drag a rectangle to zoom, F5 a figure, F8 a PNG, any key returns";
     char notice[200];
     std::snprintf(notice, sizeof notice, "%s", HINT);
     for (;;) {
@@ -195,11 +195,12 @@ void diagram_keys()
         const int code = kb_read_key();
         if (code == SCAN_CLICK || code == SCAN_RIGHT_CLICK)
             continue;
-        if (code == SCAN_F5) {
-            // The figure's notice stays until the next key, which the
+        if (code == SCAN_F5 || code == SCAN_F8) {
+            // The file's notice stays until the next key, which the
             // diagram takes as any other.
             char written[160];
-            if (write_diagram_figure(written, sizeof written))
+            if (code == SCAN_F5 ? write_diagram_figure(written, sizeof written)
+                                : write_screen_png(written, sizeof written))
                 std::snprintf(notice, sizeof notice, "%s; any key returns", written);
             continue;
         }

@@ -55,21 +55,27 @@ void run_data_command()
     show_notice_until_key(text);
 }
 
-void screen_png_command()
+int write_screen_png(char *notice, size_t size)
 {
     const char *const names[1] = {"kalivo-screen-%d.png"};
     char path[1][64];
     if (!next_free_names(names, 1, path)) {
         show_message("Unable to write the screen: every file number is taken!");
-        return;
+        return 0;
     }
     if (!gk_write_png(path[0])) {
         show_message_f("Unable to write screen file %s!", path[0]);
-        return;
+        return 0;
     }
+    std::snprintf(notice, size, "Screen written to %s", path[0]);
+    return 1;
+}
+
+void screen_png_command()
+{
     char text[100];
-    std::snprintf(text, sizeof text, "Screen written to %s", path[0]);
-    show_notice_until_key(text);
+    if (write_screen_png(text, sizeof text))
+        show_notice_until_key(text);
 }
 
 int write_figure_files(const FigureScene &scene, char *notice, size_t size)

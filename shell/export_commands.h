@@ -14,3 +14,6 @@ int write_figure_files(const FigureScene &scene, char *notice, size_t size);
 void run_data_command();
 void suggested_settings_command();
 void screen_png_command();
+// The screen as it is into the next kalivo-screen-N.png; 1 with the notice
+// that names it, 0 after a message.
+int write_screen_png(char *notice, size_t size);

@@ -117,7 +117,7 @@ TEST(OrbitDiagramScript, EscapeStopsTheComputation)
 {
     ScriptRun r = run("D3\nErossler\n<F3>\n\n\n\n\n\n\n3000\n\n<Busy><Esc><Esc>SNAP1x");
     EXPECT_EQ(count(r.transcript, "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"), 1);
-    EXPECT_EQ(count(r.transcript, "notice: Orbit diagram: drag a rectangle to zoom, F5 a figure, any key returns"), 1);
+    EXPECT_EQ(count(r.transcript, "notice: Orbit diagram: drag a rectangle to zoom, F5 a figure, F8 a PNG, any key returns"), 1);
     EXPECT_EQ(count(r.transcript, "prompt: Make a choice: x"), 0);
     // Inside columns far too long to wait for, of a map and of a flow.
     const std::string long_runs[] = {LOGISTIC + "<F3>\n\n\n\n\n\n10000000\n100000\n",

@@ -204,6 +204,24 @@ TEST(ExportKeys, ScreenPngIsTheScreenAtThatKey)
     EXPECT_EQ(png_pixels("kalivo-screen-2.png").size(), snap.size());
 }
 
+// F8 on the orbit diagram writes the diagram as the screen shows it, and
+// the diagram stays for the next key.
+TEST(ExportKeys, ScreenPngOfTheOrbitDiagram)
+{
+    RunDirectory dir("export_png_diagram");
+    KalivoResult r = run_kalivo("D1\nADElogistic\n<F3>\n\n\n\n\n\n\n\n<Snap snap.png><F8><Snap after.png>x",
+                                {"--transcript", "t.txt"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<uint32_t> snap = png_pixels("snap.png"), png = png_pixels("kalivo-screen-1.png");
+    ASSERT_EQ(snap.size(), 640u * 350u);
+    ASSERT_EQ(png, snap);
+    const std::vector<uint32_t> after = png_pixels("after.png");
+    const size_t prompt_line = 334 * 640;
+    EXPECT_TRUE(std::equal(snap.begin(), snap.begin() + prompt_line, after.begin()));
+    const std::vector<std::string> t = read_lines("t.txt");
+    EXPECT_EQ(std::count(t.begin(), t.end(), "notice: Screen written to kalivo-screen-1.png; any key returns"), 1);
+}
+
 TEST(ExportKeys, MessagesSayWhatIsMissing)
 {
     struct Case {

@@ -14,6 +14,7 @@ constexpr int KEY_ESC = 27;
 constexpr int SCAN_F1 = 59;   // F1..F10 are 59..68
 constexpr int SCAN_F3 = 61;
 constexpr int SCAN_F5 = 63;
+constexpr int SCAN_F8 = 66;
 constexpr int SCAN_HOME = 71;
 constexpr int SCAN_UP = 72;
 constexpr int SCAN_PGUP = 73;
