@@ -124,6 +124,22 @@ inline double plane_value_of(const double *weight, double offset, const double *
     return s;
 }
 
+// The column's start in a, then the transient stepped over and dropped;
+// false on a blow-up or a stop.
+template <class M, int N, int S, class F>
+inline bool column_start(F f, const double *start, double (&a)[S], double (&b)[S], double h)
+{
+    for (int i = 0; i < N; i++)
+        a[i] = start[i];
+    for (long n = 0; n < job.transient_steps; n++) {
+        if (M::step(f, a, b, h) || stop_due(n))
+            return false;
+        for (int i = 0; i < N; i++)
+            a[i] = b[i];
+    }
+    return true;
+}
+
 // A map: iterates from start, the transient dropped, the chosen coordinate
 // of the next `points` iterates plotted. A blow-up ends the column (false).
 template <class M, int N, int S, class F>
@@ -131,16 +147,10 @@ bool map_column(F f, int c, const double *start)
 {
     uint16_t *out = column_hits(c);
     double a[S] = {}, b[S] = {};
-    for (int i = 0; i < N; i++)
-        a[i] = start[i];
     const int k = job.d.coordinate - 1;
     const double h = job.step;
-    for (long n = 0; n < job.transient_steps; n++) {
-        if (M::step(f, a, b, h) || stop_due(n))
-            return false;
-        for (int i = 0; i < N; i++)
-            a[i] = b[i];
-    }
+    if (!column_start<M, N>(f, start, a, b, h))
+        return false;
     for (int n = 0; n < job.d.points; n++) {
         if (M::step(f, a, b, h) || stop_due(n))
             return false;
@@ -159,16 +169,10 @@ bool flow_column(F f, int c, const double *start)
 {
     uint16_t *out = column_hits(c);
     double a[S] = {}, b[S] = {};
-    for (int i = 0; i < N; i++)
-        a[i] = start[i];
     const int k = job.d.coordinate - 1;
     const double h = job.step;
-    for (long n = 0; n < job.transient_steps; n++) {
-        if (M::step(f, a, b, h) || stop_due(n))
-            return false;
-        for (int i = 0; i < N; i++)
-            a[i] = b[i];
-    }
+    if (!column_start<M, N>(f, start, a, b, h))
+        return false;
     // The loop's constants in locals: the stores into out could alias them.
     double weight[N];
     for (int i = 0; i < N; i++)
