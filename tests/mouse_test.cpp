@@ -83,7 +83,7 @@ TEST(LeftClick, SetsTheFirstSetFromTheViewsMappingAndRunsOrbit)
 {
     const int px = 450, py = 40;
     ClickRun r = run("<Click 450 40>SNAPI\n\nn");
-    EXPECT_EQ(r.transcript[0], "prompt: Make a choice: ");
+    EXPECT_EQ(r.transcript[0], "prompt: Make a choice: <Click 450 40>");
     EXPECT_EQ(count(r.transcript, "computing"), 2) << "backward and forward";
     EXPECT_EQ(count(r.transcript, "prompt: Enter x1 (" + f("%f", world_x(px)) + "): "), 1);
     EXPECT_EQ(count(r.transcript, "prompt: Enter x2 (" + f("%f", world_y(py)) + "): "), 1);

@@ -75,6 +75,15 @@ TEST(Transcript, KeysWithoutAPrintableFormInKeyNotation)
     ASSERT_GE(t.size(), want.size());
     t.resize(want.size());
     EXPECT_EQ(t, want);
+    // An extended key or a mouse event that ends "Make a choice: " is
+    // written as a key script gives it, positions included.
+    const std::vector<std::string> extended =
+        run_with_transcript("<F9><Home><Click 5 6><RightClick 7 8><Drag 1 2 300 200>", "extended.txt");
+    const std::vector<std::string> extended_want = {
+        "prompt: Make a choice: <F9>", "prompt: Make a choice: <Home>",
+        "prompt: Make a choice: <Click 5 6>", "prompt: Make a choice: <RightClick 7 8>",
+        "prompt: Make a choice: <Drag 1 2 300 200>"};
+    EXPECT_EQ(extended, extended_want);
     for (const std::string &line : run_with_transcript("D<Esc>\n\n", "raw.txt"))
         for (char c : line)
             EXPECT_GE((unsigned char)c, 0x20) << line;

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "dialogue/console/line_editor.h"
 #include "dialogue/console/transcript.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/key_codes.h"
+#include "graphics/kernel/key_script.h"
 #include "graphics/kernel/keyboard.h"
 #include "shell/records/setup_state.h"
 
@@ -103,9 +105,15 @@ static int edit_on_prompt_line(const char *prompt, char *answer, int max_len, in
     gk_text(prompt);
     gk_text(answer);
 
-    char line[256];
-    std::snprintf(line, sizeof line, "%s%s%s", prompt, answer, ed.escaped ? "\x1b" : "");
-    transcript_line("prompt", line);
+    std::string line = std::string(prompt) + answer + (ed.escaped ? "\x1b" : "");
+    // A function key or a click that ended the answer, as a key script writes it.
+    if (extended && ed.extended) {
+        int x, y, x2, y2;
+        kb_click_position(&x, &y);
+        kb_drag_end(&x2, &y2);
+        append_extended_notation(line, ed.extended, x, y, x2, y2);
+    }
+    transcript_line("prompt", line.c_str());
     if (extended)
         *extended = ed.extended;
     prompt_state.last_escaped = ed.escaped;

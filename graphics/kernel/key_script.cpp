@@ -248,6 +248,24 @@ void append_key_notation(std::string &out, int code)
     }
 }
 
+void append_extended_notation(std::string &out, int scan, int x, int y, int x2, int y2)
+{
+    const std::string at = " " + std::to_string(x) + " " + std::to_string(y);
+    if (scan == SCAN_CLICK) {
+        out += "<Click" + at + ">";
+    } else if (scan == SCAN_RIGHT_CLICK) {
+        out += "<RightClick" + at + ">";
+    } else if (scan == SCAN_DRAG) {
+        out += "<Drag" + at + " " + std::to_string(x2) + " " + std::to_string(y2) + ">";
+    } else {
+        for (const NamedKey &key : NAMED_KEYS)
+            if (key.extended && key.code == scan) {
+                out += std::string("<") + key.name + ">";
+                return;
+            }
+    }
+}
+
 int parse_key_script(const std::string &text, const std::string &name,
                      std::vector<ScriptItem> &items, std::string &error)
 {

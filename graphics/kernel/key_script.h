@@ -21,6 +21,11 @@ struct ScriptItem {
 // notation: a printable character as itself (Latin-1 as UTF-8), a named key
 // as <Name>, any other code as <Key N>.
 void append_key_notation(std::string &out, int code);
+// Appends the extended key of scan code `scan` (the code after the 0) to out
+// as a key script writes it: <F5>, <Home>, or a mouse event with its screen
+// positions, <Click X Y>, <RightClick X Y>, <Drag X1 Y1 X2 Y2>; a code no
+// key script names appends nothing.
+void append_extended_notation(std::string &out, int scan, int x, int y, int x2, int y2);
 
 // Parses a whole key script. name is the file's name for messages. Returns
 // 1 and the items, or 0 with one line "name:line: ..." in error naming the
