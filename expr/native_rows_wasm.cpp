@@ -179,7 +179,12 @@ WasmBytes import_section()
     s.unsigned_leb(IMPORTS + 1);
     s.name("env");
     s.name("memory");
+#ifdef __EMSCRIPTEN_PTHREADS__
+    // Shared memory is imported as shared, with a maximum (4 GiB) at least its own.
+    s.data.insert(s.data.end(), {0x02, 0x03, 0x00, 0x80, 0x80, 0x04});
+#else
     s.data.insert(s.data.end(), {0x02, 0x00, 0x00});   // memory, no maximum, at least 0 pages
+#endif
     for (int i = 0; i < IMPORTS; i++) {
         s.name("env");
         s.name(names[i]);

@@ -148,6 +148,12 @@ void start_batch(int count, int threads, void (*task)(void *, int), void *contex
 {
     stop_batch();
     threads = threads < 1 ? 1 : threads > MAX_WORKERS ? MAX_WORKERS : threads;
+#ifdef __EMSCRIPTEN_PTHREADS__
+    // The page makes a thread per core before the program starts; one made
+    // now would wait for the Worker's event loop, which the program holds.
+    if (threads > machine_threads())
+        threads = machine_threads();
+#endif
     std::lock_guard<std::mutex> hold(pool.lock);
     clear_batch(count < MAX_BATCH_ITEMS ? count : MAX_BATCH_ITEMS, task, context);
     while (pool.made < threads) {

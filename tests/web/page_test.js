@@ -441,6 +441,25 @@ for (const mode of ['worker', 'main']) {
       }
     });
 
+    it('computes the orbit diagram on a thread per core in a Worker, on one on the main thread', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         const keys = 'D1\nADElogistic\n<F3>\n\n\n\n\n\n\n\n';
+         await typeScript(page, keys);
+         await expectScreen(page, [keys]);
+         const cores = await page.evaluate('navigator.hardwareConcurrency');
+         const expected = mode === 'worker' ? Math.min(cores, 64) : 1;
+         // The Worker says its threads as it next waits for a key.
+         const threads = await page.evaluate(`new Promise((resolve) => {
+           const until = performance.now() + 10000;
+           const look = () => (kalivo.threads === ${expected} || performance.now() > until
+             ? resolve(kalivo.threads) : setTimeout(look, 10));
+           look();
+         })`);
+         assert.equal(threads, expected, `${cores} cores`);
+         if (mode === 'worker' && cores > 1) assert.ok(threads > 1);
+         assert.deepEqual(page.errors, [], 'errors in the page');
+       }));
+
     for (const script of SCRIPTS) {
       it(script.name, options, () => withPage(fixture.browser, url(), async (page) => {
         await typeScript(page, script.keys);

@@ -88,6 +88,15 @@ function kalivoWorkerHost(init) {
     Atomics.store(keys, KEY_STATE, state);
     Atomics.notify(keys, KEY_STATE);
   };
+  // The threads the program computes on, said to the page when they change:
+  // the worker pool's threads, kept once made, or the Worker's own one.
+  let threadsSaid = 0;
+  const reportThreads = () => {
+    const made = typeof PThread === 'undefined' ? 0 : PThread.runningWorkers.length;
+    const threads = Math.max(made, 1);
+    if (threads !== threadsSaid) postMessage({ kind: 'threads', threads });
+    threadsSaid = threads;
+  };
   return {
     show(pixels, palette) {
       // Odd while the frame is being written: the page skips it then.
@@ -98,6 +107,7 @@ function kalivoWorkerHost(init) {
       Atomics.store(frameWords, FRAME_SERIAL, serial + 2);
     },
     readKey() {
+      reportThreads();
       setState(STATE_WAITING);
       for (;;) {
         const wake = Atomics.load(keys, KEY_WAKE);

@@ -26,7 +26,8 @@
   const colours = new Uint32Array(16);
   const status = document.getElementById('mode');
 
-  const kalivo = window.kalivo = { mode: '', firstFrameMs: -1, frames: 0 };
+  // threads: the threads the program computes on (the orbit diagram's, in a Worker).
+  const kalivo = window.kalivo = { mode: '', firstFrameMs: -1, frames: 0, threads: 1 };
 
   // What goes wrong around the program is said under the screen, newest last.
   const notices = document.getElementById('notices');
@@ -568,6 +569,7 @@
       else if (message.kind === 'status') loading(message.text);
       else if (message.kind === 'abort') failed(message.what);
       else if (message.kind === 'share') shareCall(message.what).then(answerShare);
+      else if (message.kind === 'threads') kalivo.threads = message.threads;
       else fileEvent(message);
     };
     const mailBuffer = new SharedArrayBuffer(MAIL_BYTES);

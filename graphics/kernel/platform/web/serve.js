@@ -16,7 +16,7 @@ const TYPES = {
 
 // The page's own files: nothing else of the build folder is served.
 const PAGE_FILES = new Set(['/kalivo.html', '/kalivo-page.js', '/kalivo-keys.js', '/kalivo-boot.js',
-  '/kalivo-worker.js', '/kalivo-worker.wasm', '/kalivo-worker.data',
+  '/kalivo-worker.js', '/kalivo-worker.wasm', '/kalivo-worker.data', '/kalivo-worker.worker.js',
   '/kalivo-main.js', '/kalivo-main.wasm', '/kalivo-main.data']);
 
 function refuse(response, status, extra) {
