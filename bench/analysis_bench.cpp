@@ -85,13 +85,15 @@ double grid_loop(int width, int height)
 {
     const double g = 9.81, c = 0.5, l = 1.0, m = 1.0;
     double sum = 0;
-    const double dx = (setup.x_max - setup.x_min) / width, dy = (setup.y_max - setup.y_min) / height;
+    const double dx = (setup.x_max - setup.x_min) / width,
+                 dy = (setup.y_max - setup.y_min) / height;
     std::vector<double> values((size_t)(width + 1) * (height + 1) * 2);
     for (int j = 0; j <= height; j++)
         for (int i = 0; i <= width; i++) {
             const double x1 = setup.x_min + i * dx, x2 = setup.y_min + j * dy;
             values[((size_t)j * (width + 1) + i) * 2] = x2;
-            values[((size_t)j * (width + 1) + i) * 2 + 1] = (g * std::sin(x1) + c / m * x2) * (-1 / l);
+            values[((size_t)j * (width + 1) + i) * 2 + 1] =
+                (g * std::sin(x1) + c / m * x2) * (-1 / l);
         }
     for (double v : values)
         sum += v > 0;
@@ -113,11 +115,13 @@ void nullcline_rounds()
         keep_alive(kept);
         times.push_back(t);
     }
-    std::printf("nullclines of the pendulum, %d x %d pixels, %zu segments\n", width, height, segments);
-    print_ratio("nullclines / formula at the grid points", rounds, 1.0 / ((width + 1.0) * (height + 1.0)) * 1e9, 0);
+    std::printf("nullclines of the pendulum, %d x %d pixels, %zu segments\n", width, height,
+                segments);
+    print_ratio("nullclines / formula at the grid points", rounds,
+                1.0 / ((width + 1.0) * (height + 1.0)) * 1e9, 0);
     const double best = *std::min_element(times.begin(), times.end()), median = median_of(times);
-    std::printf("nullclines: best %.2f ms, median %.2f ms (%.2f..%.2f)  target < 20 ms\n", best * 1e3,
-                median * 1e3, times.front() * 1e3, times.back() * 1e3);
+    std::printf("nullclines: best %.2f ms, median %.2f ms (%.2f..%.2f)  target < 20 ms\n",
+                best * 1e3, median * 1e3, times.front() * 1e3, times.back() * 1e3);
 }
 
 }  // namespace
@@ -126,7 +130,8 @@ int main()
 {
     if (!bench_start("analysis_bench"))
         return 1;
-    std::printf("%d alternating rounds; best ns per step (per grid point for the nullclines)\n", ROUNDS);
+    std::printf("%d alternating rounds; best ns per step (per grid point for the nullclines)\n",
+                ROUNDS);
     lyapunov_rounds();
     nullcline_rounds();
     return 0;

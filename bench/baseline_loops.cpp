@@ -21,7 +21,7 @@ struct Lorenz {
     }
 };
 
-} // namespace
+}  // namespace
 
 void lorenz_loop(double *x, double s, double r, double b, double h, long steps)
 {
@@ -41,20 +41,24 @@ void lorenz_six_loop(double (*state)[3], double s, double r, double b, double h,
 void pendulum_loop(double *x, const double *p, double h, long steps)
 {
     const double c = p[0], g = p[1], l = p[2], m = p[3];
-    rk4_loop<2>([=](const double *v, double *d) {
-        d[0] = v[1];
-        d[1] = (g * std::sin(v[0]) + c / m * v[1]) * -(1.0 / l);
-    }, x, h, steps);
+    rk4_loop<2>(
+        [=](const double *v, double *d) {
+            d[0] = v[1];
+            d[1] = (g * std::sin(v[0]) + c / m * v[1]) * -(1.0 / l);
+        },
+        x, h, steps);
 }
 
 void lorenz96_loop(double *x, double f, double h, long steps)
 {
     constexpr int N = 9;
-    rk4_loop<N>([=](const double *v, double *d) {
-        each<N>([&](int i) {
-            d[i] = (v[(i + 1) % N] - v[(i + N - 2) % N]) * v[(i + N - 1) % N] - v[i] + f;
-        });
-    }, x, h, steps);
+    rk4_loop<N>(
+        [=](const double *v, double *d) {
+            each<N>([&](int i) {
+                d[i] = (v[(i + 1) % N] - v[(i + N - 2) % N]) * v[(i + N - 1) % N] - v[i] + f;
+            });
+        },
+        x, h, steps);
 }
 
 void lorenz_drawn_loop(double *state, double s, double r, double b, double h, long steps, int jumps)

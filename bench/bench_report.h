@@ -62,8 +62,8 @@ inline double print_ratio(const char *what, const RatioRounds &rounds, double sc
     const double road = *std::min_element(rounds.road.begin(), rounds.road.end());
     const double base = *std::min_element(rounds.base.begin(), rounds.base.end());
     const double median = median_of(ratios);
-    std::printf("%-40s %8.2f ns / %8.2f ns  ratio %.3f (%.3f..%.3f, %zu rounds)", what, road * scale,
-                base * scale, median, ratios.front(), ratios.back(), ratios.size());
+    std::printf("%-40s %8.2f ns / %8.2f ns  ratio %.3f (%.3f..%.3f, %zu rounds)", what,
+                road * scale, base * scale, median, ratios.front(), ratios.back(), ratios.size());
     if (target > 0)
         std::printf("  target <= %.2f", target);
     std::printf("\n");

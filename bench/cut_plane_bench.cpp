@@ -12,8 +12,8 @@
 #include "bench/bench_start.h"
 #include "graphics/layout.h"
 #include "numerics/poincare.h"
-#include "shell/run_control.h"
 #include "shell/records/setup_state.h"
+#include "shell/run_control.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ double go_seconds(int top)
     });
 }
 
-} // namespace
+}  // namespace
 
 // With an argument "phase" or "cut", only that Go, once (for profiling).
 int main(int argc, char **argv)
@@ -63,8 +63,10 @@ int main(int argc, char **argv)
         std::printf("%s: %.2f ns/step\n", cut ? "Cut Plane" : "PhasePort", s * 1e9 / STEPS);
         return 0;
     }
-    std::printf("Go with the Cut Plane view against Go with the PhasePort only: Lorenz, Runge-Kutta, "
-                "step %g, %ld steps, jumps 1; %d alternating rounds\n", STEP, STEPS, ROUNDS);
+    std::printf(
+        "Go with the Cut Plane view against Go with the PhasePort only: Lorenz, Runge-Kutta, "
+        "step %g, %ld steps, jumps 1; %d alternating rounds\n",
+        STEP, STEPS, ROUNDS);
     RatioRounds rounds;
     int32_t crossings = 0;
     for (int round = 0; round < ROUNDS; round++) {
@@ -76,8 +78,8 @@ int main(int argc, char **argv)
             return 1;
         }
         rounds.add(cut, phase);
-        std::printf("round %d: PhasePort %.1f ms, Cut Plane %.1f ms, ratio %.3f\n", round + 1, phase * 1e3,
-                    cut * 1e3, cut / phase);
+        std::printf("round %d: PhasePort %.1f ms, Cut Plane %.1f ms, ratio %.3f\n", round + 1,
+                    phase * 1e3, cut * 1e3, cut / phase);
     }
     std::printf("%d crossings counted; best ns per step:\n", int(crossings));
     print_ratio("Cut Plane / PhasePort", rounds, 1e9 / STEPS, TARGET);

@@ -37,7 +37,8 @@ void make_points()
 void record()
 {
     figure_clear(VIEW_PHASE_PORT);
-    for (int i = 0; i < POINTS; ++i) figure_line_to(VIEW_PHASE_PORT, FIGURE_ORBIT, 0, xs[size_t(i)], ys[size_t(i)], i == 0);
+    for (int i = 0; i < POINTS; ++i)
+        figure_line_to(VIEW_PHASE_PORT, FIGURE_ORBIT, 0, xs[size_t(i)], ys[size_t(i)], i == 0);
 }
 
 std::vector<float> kept;
@@ -50,8 +51,10 @@ void baseline(double qx, double qy)
     kept.push_back(ly);
     for (int i = 1; i < POINTS; ++i) {
         const double x = xs[size_t(i)], y = ys[size_t(i)];
-        if (std::fabs(x - lx) < qx && std::fabs(y - ly) < qy) continue;
-        if (kept.size() >= 2 * FIGURE_MAX_POINTS) continue;
+        if (std::fabs(x - lx) < qx && std::fabs(y - ly) < qy)
+            continue;
+        if (kept.size() >= 2 * FIGURE_MAX_POINTS)
+            continue;
         lx = float(x);
         ly = float(y);
         kept.push_back(lx);
@@ -60,22 +63,26 @@ void baseline(double qx, double qy)
     keep_alive(kept.back());
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
-    if (!bench_start("figure_record_bench")) return 1;
+    if (!bench_start("figure_record_bench"))
+        return 1;
     set_defaults();
     init_screen();
     make_points();
     kept.reserve(2 * FIGURE_MAX_POINTS);
     double w[4], pw, ph;
-    if (!figure_view_window(VIEW_PHASE_PORT, w, &pw, &ph)) return 1;
+    if (!figure_view_window(VIEW_PHASE_PORT, w, &pw, &ph))
+        return 1;
     const double qx = std::fabs(w[2] - w[0]) / (4 * pw), qy = std::fabs(w[3] - w[1]) / (4 * ph);
-    std::printf("Figure record, %d points into the PhasePort / hand-written merging loop, %d alternating "
-                "rounds; best ns per point\n", POINTS, ROUNDS);
+    std::printf(
+        "Figure record, %d points into the PhasePort / hand-written merging loop, %d alternating "
+        "rounds; best ns per point\n",
+        POINTS, ROUNDS);
     RatioRounds rounds;
-    record();   // the first recording takes the record's memory
+    record();  // the first recording takes the record's memory
     for (int round = 0; round < ROUNDS; ++round) {
         const double road = seconds_of([] {
             alloc_counting = true;
@@ -84,8 +91,8 @@ int main()
         });
         rounds.add(road, seconds_of([&] { baseline(qx, qy); }));
     }
-    std::printf("points kept: %zu of %d (baseline %zu)\n", figure_views[VIEW_PHASE_PORT].points.size(), POINTS,
-                kept.size() / 2);
+    std::printf("points kept: %zu of %d (baseline %zu)\n",
+                figure_views[VIEW_PHASE_PORT].points.size(), POINTS, kept.size() / 2);
     print_ratio("figure_line_to", rounds, 1e9 / POINTS, TARGET);
     std::printf("heap allocations while recording: %ld (target 0)\n", alloc_count);
     return 0;

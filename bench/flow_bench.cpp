@@ -45,14 +45,15 @@ void baseline()
     linear_flow_loop(p, setup.x_min, setup.y_max, dx, dy, GRID, h, int(setup.t_end / h + 0.5));
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
     if (!bench_start("flow_bench"))
         return 1;
     std::printf("Flow %d x %d, default settings / hand-written loop computing and drawing the same "
-                "orbits, %d alternating rounds; best ns per step\n", GRID, GRID, ROUNDS);
+                "orbits, %d alternating rounds; best ns per step\n",
+                GRID, GRID, ROUNDS);
     RatioRounds rounds;
     for (int round = 0; round < ROUNDS; round++) {
         default_screen();

@@ -17,8 +17,8 @@
 #include "bench/bench_start.h"
 #include "equations/records/equation_table.h"
 #include "graphics/layout.h"
-#include "shell/run_control.h"
 #include "shell/records/setup_state.h"
+#include "shell/run_control.h"
 
 namespace {
 
@@ -98,7 +98,7 @@ void case_setup(const Case &c)
     init_screen();
 }
 
-} // namespace
+}  // namespace
 
 // With an argument, only the case of that name.
 int main(int argc, char **argv)
@@ -106,7 +106,8 @@ int main(int argc, char **argv)
     if (!bench_start("go_road_bench"))
         return 1;
     std::printf("Go (run_go, PhasePort + Set up, jumps 1000) / hand-written loop, %d alternating "
-                "rounds; best ns per set-step\n", ROUNDS);
+                "rounds; best ns per set-step\n",
+                ROUNDS);
     for (const Case &c : CASES) {
         if (argc > 1 && std::strcmp(c.name, argv[1]) != 0)
             continue;

@@ -16,8 +16,8 @@
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "graphics/plot_window.h"
-#include "shell/run_control.h"
 #include "shell/records/setup_state.h"
+#include "shell/run_control.h"
 
 namespace {
 
@@ -44,14 +44,15 @@ void baseline()
     keep_alive(x);
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
     if (!bench_start("jumps_one_bench"))
         return 1;
     std::printf("Go of Lorenz with jumps 1 / hand-written loop drawing a line per step, %ld steps, "
-                "%d alternating rounds; best ns per step\n", STEPS, ROUNDS);
+                "%d alternating rounds; best ns per step\n",
+                STEPS, ROUNDS);
     RatioRounds rounds;
     for (int round = 0; round < ROUNDS; round++) {
         lorenz_screen();

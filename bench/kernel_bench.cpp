@@ -17,7 +17,8 @@ float path_x[PATH_LEN], path_y[PATH_LEN];
 
 // A slowly turning spiral in the world window (-1, -1)-(1, 1): steps of a
 // pixel or two, like an orbit with a small step size.
-void make_path() {
+void make_path()
+{
     for (int i = 0; i < PATH_LEN; ++i) {
         double t = i * 0.01, r = 0.3 + 0.6 * (i % 1000) / 1000.0;
         path_x[i] = float(r * std::cos(t));
@@ -25,14 +26,16 @@ void make_path() {
     }
 }
 
-void plot_view() {
+void plot_view()
+{
     gk_reset();
     gk_set_viewport(0.125f, 0.005f, 0.999f, 0.463f, 7, 0);
     gk_set_world(-1, -1, 1, 1);
     gk_set_colour(10);
 }
 
-void BM_RawStore(benchmark::State &state) {
+void BM_RawStore(benchmark::State &state)
+{
     plot_view();
     int i = 0;
     for (auto _ : state) {
@@ -43,7 +46,8 @@ void BM_RawStore(benchmark::State &state) {
     }
 }
 
-void BM_Point(benchmark::State &state) {
+void BM_Point(benchmark::State &state)
+{
     plot_view();
     int i = 0;
     for (auto _ : state) {
@@ -52,7 +56,8 @@ void BM_Point(benchmark::State &state) {
     }
 }
 
-void BM_LineTo(benchmark::State &state) {
+void BM_LineTo(benchmark::State &state)
+{
     plot_view();
     gk_move_to(path_x[0], path_y[0]);
     int i = 0;
@@ -62,7 +67,8 @@ void BM_LineTo(benchmark::State &state) {
     }
 }
 
-void BM_LineToWithCrosshair(benchmark::State &state) {
+void BM_LineToWithCrosshair(benchmark::State &state)
+{
     plot_view();
     gk_set_crosshair(5, 5, 14);
     gk_move_to(path_x[0], path_y[0]);
@@ -80,9 +86,10 @@ BENCHMARK(BM_Point);
 BENCHMARK(BM_LineTo);
 BENCHMARK(BM_LineToWithCrosshair);
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     make_path();
     initialize_repetitions(&argc, argv, 5);
     RepetitionReporter reporter;

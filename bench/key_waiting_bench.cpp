@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "bench/repetition_report.h"
-#include "graphics/kernel/platform/sdl_backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
+#include "graphics/kernel/platform/sdl_backend.h"
 
 namespace {
 
@@ -155,7 +155,8 @@ int main(int argc, char **argv)
     std::printf("\nkb_key_waiting once per step, no key due, per step / without the poll:\n");
     print_ratio("BM_StepPoll/script", reporter.rounds("BM_StepPoll/script", "BM_Step"), 1, 0);
     print_ratio("BM_StepPoll/window", reporter.rounds("BM_StepPoll/window", "BM_Step"), 1, 0);
-    print_ratio("BM_StepPointPoll/window", reporter.rounds("BM_StepPointPoll/window", "BM_StepPoint"), 1, 0);
+    print_ratio("BM_StepPointPoll/window",
+                reporter.rounds("BM_StepPointPoll/window", "BM_StepPoint"), 1, 0);
     current_backend = nullptr;
     delete script;
     delete window;

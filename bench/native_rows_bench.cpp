@@ -22,8 +22,8 @@
 #include "expr/current_rows.h"
 #include "graphics/layout.h"
 #include "numerics/native_blocks.h"
-#include "shell/run_control.h"
 #include "shell/records/setup_state.h"
+#include "shell/run_control.h"
 
 // Heap allocations are counted at malloc, under operator new and under the
 // JIT library alike, while alloc_counting is set: this program's malloc,
@@ -77,7 +77,9 @@ struct Typed {
 Typed typed_lorenz()
 {
     const EquationRecord &builtin = equation_table[LORENZ];
-    return {"lorenz2", 3, "srb",
+    return {"lorenz2",
+            3,
+            "srb",
             {builtin.parameters[0].value, builtin.parameters[1].value, builtin.parameters[2].value},
             {"s*(x2-x1)", "r*x1-x3*x1-x2", "x2*x1-b*x3"}};
 }
@@ -88,8 +90,8 @@ Typed typed_lorenz96()
     Typed t{"lorenz96", 9, "f", {FORCING}, {}};
     for (int i = 1; i <= 9; i++) {
         const int up = i % 9 + 1, down2 = (i + 6) % 9 + 1, down = (i + 7) % 9 + 1;
-        t.formulas.push_back("(x" + std::to_string(up) + "-x" + std::to_string(down2) + ")*x"
-                             + std::to_string(down) + "-x" + std::to_string(i) + "+f");
+        t.formulas.push_back("(x" + std::to_string(up) + "-x" + std::to_string(down2) + ")*x" +
+                             std::to_string(down) + "-x" + std::to_string(i) + "+f");
     }
     return t;
 }
@@ -118,7 +120,7 @@ bool make_typed_current(const Typed &t)
 }
 
 struct Run {
-    int equation;   // LORENZ, or USER for the typed equation of the case
+    int equation;  // LORENZ, or USER for the typed equation of the case
     int dimension;
     int jumps;
     long steps;
@@ -204,9 +206,9 @@ void compile_time(const Typed &t)
     std::vector<double> us;
     for (int round = 0; round < 50; round++)
         us.push_back(1e6 * seconds_of([] {
-            note_postfix_rows(1);
-            prepare_native_step_blocks();
-        }));
+                         note_postfix_rows(1);
+                         prepare_native_step_blocks();
+                     }));
     if (!native_step_block(3)) {
         std::printf("%s: no machine code was made\n", t.name);
         return;
@@ -225,13 +227,14 @@ int main()
     make_typed_current(typed_lorenz());
     std::printf("Typed equations %s; %d alternating rounds, ns per step\n",
                 native_rows_in_use() ? "as machine code" : "in compact form (no JIT here)", ROUNDS);
-    if (!compare_lorenz(1000, 10000000) || !compare_lorenz(1, 2000000)
-        || !compare_lorenz96(2000000)) {
+    if (!compare_lorenz(1000, 10000000) || !compare_lorenz(1, 2000000) ||
+        !compare_lorenz96(2000000)) {
         std::printf("a Go did not reach t_end\n");
         return 1;
     }
     compile_time(typed_lorenz());
     compile_time(typed_lorenz96());
-    std::printf("heap allocations (malloc) during the typed Go runs: %ld (target 0)\n", alloc_count);
+    std::printf("heap allocations (malloc) during the typed Go runs: %ld (target 0)\n",
+                alloc_count);
     return 0;
 }

@@ -20,7 +20,7 @@
 #include "bench/bench_start.h"
 #include "equations/records/equation_table.h"
 #include "graphics/diagram_view.h"
-#include "numerics/diagram_exponents.h"   // diagram_exponents
+#include "numerics/diagram_exponents.h"  // diagram_exponents
 #include "numerics/orbit_diagram.h"
 #include "numerics/worker_pool.h"
 #include "shell/records/setup_state.h"
@@ -123,11 +123,14 @@ void hand_rossler(const OrbitDiagram &d, int columns, uint16_t *hits)
         for (long n = 0; n < transient + plotted; n++) {
             double k1[3], k2[3], k3[3], k4[3], y[3], next[3];
             rossler_rhs(c, x, k1);
-            for (int i = 0; i < 3; i++) y[i] = x[i] + 0.5 * h * k1[i];
+            for (int i = 0; i < 3; i++)
+                y[i] = x[i] + 0.5 * h * k1[i];
             rossler_rhs(c, y, k2);
-            for (int i = 0; i < 3; i++) y[i] = x[i] + 0.5 * h * k2[i];
+            for (int i = 0; i < 3; i++)
+                y[i] = x[i] + 0.5 * h * k2[i];
             rossler_rhs(c, y, k3);
-            for (int i = 0; i < 3; i++) y[i] = x[i] + h * k3[i];
+            for (int i = 0; i < 3; i++)
+                y[i] = x[i] + h * k3[i];
             rossler_rhs(c, y, k4);
             bool beyond = false;
             for (int i = 0; i < 3; i++) {
@@ -143,7 +146,8 @@ void hand_rossler(const OrbitDiagram &d, int columns, uint16_t *hits)
                     out[(int)row]++;
             }
             prev = next[1];
-            for (int i = 0; i < 3; i++) x[i] = next[i];
+            for (int i = 0; i < 3; i++)
+                x[i] = next[i];
         }
     }
 }

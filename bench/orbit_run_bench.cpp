@@ -20,8 +20,8 @@
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "graphics/plot_window.h"
-#include "shell/run_control.h"
 #include "shell/records/setup_state.h"
+#include "shell/run_control.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void BM_Baseline(benchmark::State &state)
 BENCHMARK(BM_Go)->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Baseline)->Arg(100)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -80,10 +80,11 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nGo / hand-written loop drawing what the Go draws, best ns per step:\n");
     const double scale = 1e6 / STEPS;  // milliseconds per run to ns per step
-    print_ratio("lorenz, jumps 100", reporter.rounds("BM_Go/100/iterations:1", "BM_Baseline/100/iterations:1"),
-                scale, 1.10);
-    print_ratio("lorenz, jumps 1", reporter.rounds("BM_Go/1/iterations:1", "BM_Baseline/1/iterations:1"),
-                scale, 1.30);
+    print_ratio("lorenz, jumps 100",
+                reporter.rounds("BM_Go/100/iterations:1", "BM_Baseline/100/iterations:1"), scale,
+                1.10);
+    print_ratio("lorenz, jumps 1",
+                reporter.rounds("BM_Go/1/iterations:1", "BM_Baseline/1/iterations:1"), scale, 1.30);
     std::printf("heap allocations during the Go runs: %ld (target 0)\n", alloc_count);
     benchmark::Shutdown();
     return 0;

@@ -17,8 +17,8 @@
 #include "graphics/plot_views.h"
 #include "graphics/plot_window.h"
 #include "numerics/stairs.h"
-#include "shell/run_control.h"
 #include "shell/records/setup_state.h"
+#include "shell/run_control.h"
 
 namespace {
 
@@ -52,14 +52,15 @@ double baseline()
                                 setup.x_min, setup.x_max, 320, ITERATES);
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
     if (!bench_start("stairs_bench"))
         return 1;
     std::printf("1d Stairs of the logistic map, %ld iterates / hand-written cobweb loop, "
-                "%d alternating rounds; best ns per iterate\n", ITERATES, ROUNDS);
+                "%d alternating rounds; best ns per iterate\n",
+                ITERATES, ROUNDS);
     RatioRounds rounds;
     for (int round = 0; round < ROUNDS; round++) {
         logistic_screen();

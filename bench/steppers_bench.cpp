@@ -91,8 +91,8 @@ void inline_lorenz(const double *x, double *out)
 }
 
 // The four-dimensional field of built-in 37 at one point.
-inline void twohopf(const double *p, double x1, double x2, double x3, double x4,
-                    double &r1, double &r2, double &r3, double &r4)
+inline void twohopf(const double *p, double x1, double x2, double x3, double x4, double &r1,
+                    double &r2, double &r3, double &r4)
 {
     const double a = p[0] - x1 * x1 - x2 * x2, b = p[0] - x3 * x3 - x4 * x4;
     const double k = p[2] * (x3 - x1 + x4 - x2);
@@ -156,7 +156,7 @@ void inline_step(benchmark::State &state, int which)
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

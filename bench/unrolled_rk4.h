@@ -44,4 +44,4 @@ template <int N, class F>
     each<N>([&](int i) { state[i] = x[i]; });
 }
 
-} // namespace unrolled_rk4
+}  // namespace unrolled_rk4

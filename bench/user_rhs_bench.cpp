@@ -78,7 +78,7 @@ void lorenz_step(benchmark::State &state, int equation)
         state.SkipWithError("the orbit left the bounds");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -88,7 +88,8 @@ int main(int argc, char **argv)
     RepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\n");
-    print_ratio("Lorenz step, user / built-in", reporter.rounds("lorenz/user", "lorenz/builtin"), 1, 3);
+    print_ratio("Lorenz step, user / built-in", reporter.rounds("lorenz/user", "lorenz/builtin"), 1,
+                3);
     benchmark::Shutdown();
     return 0;
 }

@@ -92,8 +92,8 @@ void plain_defaults(OrbitDiagram &d)
 void ask_parameter(OrbitDiagram &d)
 {
     char prompt[PROMPT_SIZE], answer[2];
-    std::snprintf(prompt, sizeof prompt, "Enter the parameter to sweep (%c): ",
-                  slots()[d.parameter].letter);
+    std::snprintf(prompt, sizeof prompt,
+                  "Enter the parameter to sweep (%c): ", slots()[d.parameter].letter);
     while (read_prompt(prompt, answer, 1)) {
         for (int i = 0; i < parameter_count(); i++)
             if (slots()[i].letter == answer[0]) {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogue/console/prompt_line.h"
 #include "dialogue/equation_switch.h"
 #include "dialogue/menu_panel.h"
-#include "dialogue/console/prompt_line.h"
 #include "dialogue/setup_dialogs.h"
 #include "shell/records/setup_state.h"
 
@@ -96,7 +96,7 @@ static void draw_page(const EquationPages &pages, int page)
 
 void equation_dialog()
 {
-    static EquationPages pages;   // process-wide: no allocation per dialog
+    static EquationPages pages;  // process-wide: no allocation per dialog
     if (collect_equation_pages(pages, setup.dimension, setup.algorithm) == 0) {
         show_no_equations(setup.dimension, setup.algorithm);
         return;

@@ -10,8 +10,8 @@ constexpr int NAMES_PER_PAGE = 19;
 // Sized for the whole table, so that any number of matching equations gets
 // as many pages as it needs (100 records make 6 pages).
 struct EquationPages {
-    int count = 0;               // matching equations
-    int index[MAX_EQUATIONS];    // their table indices, in table order
+    int count = 0;             // matching equations
+    int index[MAX_EQUATIONS];  // their table indices, in table order
 };
 
 // Fills pages with the equations of that dimension and class; their number.

@@ -17,10 +17,12 @@ namespace {
 std::string settings_paragraph(const char *text)
 {
     const char *at = std::strstr(text, "Settings:");
-    if (!at) return "";
+    if (!at)
+        return "";
     std::string s;
     for (const char *p = at + 9; *p; ++p) {
-        if (*p == '\n' && (p[1] == '\n' || (p[1] == '\r' && p[2] == '\n'))) break;
+        if (*p == '\n' && (p[1] == '\n' || (p[1] == '\r' && p[2] == '\n')))
+            break;
         s += (*p == '\n' || *p == '\r' || *p == '\t') ? ' ' : *p;
     }
     return s;
@@ -32,9 +34,11 @@ std::string settings_paragraph(const char *text)
 std::string first_sentence(const std::string &s)
 {
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] != '.' || (i + 1 < s.size() && s[i + 1] != ' ')) continue;
+        if (s[i] != '.' || (i + 1 < s.size() && s[i + 1] != ' '))
+            continue;
         const std::string before = s.substr(i >= 3 ? i - 3 : 0, i >= 3 ? 3 : i);
-        if (before == " vs" || before == "e.g" || before == "i.e") continue;
+        if (before == " vs" || before == "e.g" || before == "i.e")
+            continue;
         return s.substr(0, i);
     }
     return s;
@@ -43,11 +47,14 @@ std::string first_sentence(const std::string &s)
 // A number at p (after blanks); end set past it.
 bool number_at(const char *p, double *v, const char **end)
 {
-    while (*p == ' ') ++p;
-    if (!(*p == '-' || *p == '+' || *p == '.' || (*p >= '0' && *p <= '9'))) return false;
+    while (*p == ' ')
+        ++p;
+    if (!(*p == '-' || *p == '+' || *p == '.' || (*p >= '0' && *p <= '9')))
+        return false;
     char *e = nullptr;
     *v = std::strtod(p, &e);
-    if (e == p) return false;
+    if (e == p)
+        return false;
     *end = e;
     return true;
 }
@@ -55,7 +62,8 @@ bool number_at(const char *p, double *v, const char **end)
 // p past the literal word (after blanks), or nullptr.
 const char *skip(const char *p, const char *word)
 {
-    while (*p == ' ') ++p;
+    while (*p == ' ')
+        ++p;
     const size_t n = std::strlen(word);
     return std::strncmp(p, word, n) == 0 ? p + n : nullptr;
 }
@@ -64,10 +72,13 @@ const char *skip(const char *p, const char *word)
 bool range_at(const char *p, double *a, double *b, const char **end)
 {
     const char *q;
-    if (!number_at(p, a, &q)) return false;
+    if (!number_at(p, a, &q))
+        return false;
     // strtod takes "0." of "0..5" as the number: step back to the dots.
-    if (q[-1] == '.' && q[0] == '.') --q;
-    if (!(q = skip(q, ".."))) return false;
+    if (q[-1] == '.' && q[0] == '.')
+        --q;
+    if (!(q = skip(q, "..")))
+        return false;
     return number_at(q, b, end);
 }
 
@@ -76,8 +87,10 @@ template <class Found>
 bool each(const std::string &s, const char *key, Found found)
 {
     for (size_t at = s.find(key); at != std::string::npos; at = s.find(key, at + 1)) {
-        if (at > 0 && std::isalnum((unsigned char)s[at - 1])) continue;
-        if (found(s.c_str() + at + std::strlen(key))) return true;
+        if (at > 0 && std::isalnum((unsigned char)s[at - 1]))
+            continue;
+        if (found(s.c_str() + at + std::strlen(key)))
+            return true;
     }
     return false;
 }
@@ -98,16 +111,19 @@ void read_window(const std::string &s, SuggestedSettings &o)
 // "(a, b, ...)" at p; the count of numbers, 0 when it does not read.
 int tuple_at(const char *p, double *v, int most, const char **end)
 {
-    if (!(p = skip(p, "("))) return 0;
+    if (!(p = skip(p, "(")))
+        return 0;
     int n = 0;
     for (;;) {
-        if (n == most || !number_at(p, &v[n], &p)) return 0;
+        if (n == most || !number_at(p, &v[n], &p))
+            return 0;
         ++n;
         if (const char *q = skip(p, ")")) {
             *end = q;
             return n;
         }
-        if (!(p = skip(p, ","))) return 0;
+        if (!(p = skip(p, ",")))
+            return 0;
     }
 }
 
@@ -120,25 +136,32 @@ bool read_tuples(const char *p, SuggestedSettings &o)
     bool gap = false;
     while (sets < MAX_IC_SETS) {
         const int n = tuple_at(p, v, MAX_DIMENSION, &p);
-        if (n == 0 || (width && n != width)) break;
+        if (n == 0 || (width && n != width))
+            break;
         width = n;
         if (gap && sets > 1) {
             const double *a = o.ic[sets - 1], *b = o.ic[sets - 2];
             const double steps = (v[0] - a[0]) / (a[0] - b[0]);
-            const int between = std::isfinite(steps) && steps > 0 && steps < MAX_IC_SETS ? int(steps + 0.5) : 0;
+            const int between =
+                std::isfinite(steps) && steps > 0 && steps < MAX_IC_SETS ? int(steps + 0.5) : 0;
             for (int k = 1; k < between && sets < MAX_IC_SETS; ++k, ++sets)
-                for (int i = 0; i < n; ++i) o.ic[sets][i] = o.ic[sets - 1][i] + (a[i] - b[i]);
+                for (int i = 0; i < n; ++i)
+                    o.ic[sets][i] = o.ic[sets - 1][i] + (a[i] - b[i]);
         }
-        if (sets == MAX_IC_SETS) break;
-        for (int i = 0; i < n; ++i) o.ic[sets][i] = v[i];
+        if (sets == MAX_IC_SETS)
+            break;
+        for (int i = 0; i < n; ++i)
+            o.ic[sets][i] = v[i];
         ++sets;
         const char *q = skip(p, ",");
-        if (!q) break;
+        if (!q)
+            break;
         gap = false;
         if (const char *r = skip(q, "...")) {
             gap = true;
             q = skip(r, ",");
-            if (!q) break;
+            if (!q)
+                break;
         }
         p = q;
     }
@@ -157,7 +180,8 @@ bool read_scalars(const char *p, SuggestedSettings &o)
         const char *q = skip(p, ",");
         double next;
         const char *unused;
-        if (!q || !number_at(q, &next, &unused)) break;
+        if (!q || !number_at(q, &next, &unused))
+            break;
         p = q;
     }
     o.ic_count = sets;
@@ -172,9 +196,11 @@ void read_ics(const std::string &s, SuggestedSettings &o)
     each(s, "IC", [&](const char *p) {
         double v;
         const char *q;
-        if (*p == ' ' && number_at(p, &v, &q)) return read_scalars(p, o);
+        if (*p == ' ' && number_at(p, &v, &q))
+            return read_scalars(p, o);
         for (; *p && *p != ';'; ++p)
-            if (*p == '(') return read_tuples(p, o);
+            if (*p == '(')
+                return read_tuples(p, o);
         return false;
     });
 }
@@ -202,7 +228,8 @@ void read_algorithm(const std::string &s, SuggestedSettings &o)
             o.algorithm = n.algorithm;
             return;
         }
-    if (each(s, "Euler", [](const char *) { return true; })) o.algorithm = 1;
+    if (each(s, "Euler", [](const char *) { return true; }))
+        o.algorithm = 1;
 }
 
 // Views in the order the line names them, each once.
@@ -211,15 +238,21 @@ void read_views(const std::string &s, SuggestedSettings &o)
     static const struct {
         const char *name;
         int kind;
-    } VIEWS[] = {{"PhasePort", VIEW_PHASE_PORT}, {"Xi vs. T", VIEW_XI_VS_T}, {"1d Stairs", VIEW_STAIRS},
-                 {"Last Xi", VIEW_LAST_XI}, {"Map Poinc", VIEW_MAP_POINCARE}};
+    } VIEWS[] = {{"PhasePort", VIEW_PHASE_PORT},
+                 {"Xi vs. T", VIEW_XI_VS_T},
+                 {"1d Stairs", VIEW_STAIRS},
+                 {"Last Xi", VIEW_LAST_XI},
+                 {"Map Poinc", VIEW_MAP_POINCARE}};
     size_t at[5];
-    for (int i = 0; i < 5; ++i) at[i] = s.find(VIEWS[i].name);
+    for (int i = 0; i < 5; ++i)
+        at[i] = s.find(VIEWS[i].name);
     for (int n = 0; n < 5; ++n) {
         int first = -1;
         for (int i = 0; i < 5; ++i)
-            if (at[i] != std::string::npos && (first < 0 || at[i] < at[first])) first = i;
-        if (first < 0) break;
+            if (at[i] != std::string::npos && (first < 0 || at[i] < at[first]))
+                first = i;
+        if (first < 0)
+            break;
         o.views[o.view_count++] = VIEWS[first].kind;
         at[first] = std::string::npos;
     }
@@ -230,7 +263,8 @@ void read_xi(const std::string &s, SuggestedSettings &o)
     each(s, "Xi vs. T for x", [&](const char *p) {
         double v;
         const char *q;
-        if (!number_at(p, &v, &q) || v < 1 || v > MAX_DIMENSION) return false;
+        if (!number_at(p, &v, &q) || v < 1 || v > MAX_DIMENSION)
+            return false;
         o.xi_index = int(v);
         return true;
     });
@@ -246,8 +280,10 @@ void read_projection(const std::string &s, SuggestedSettings &o)
     each(s, "3dProject axes ", [&](const char *p) {
         double v[3];
         for (int i = 0; i < 3; ++i)
-            if (!number_at(p, &v[i], &p) || v[i] < 1 || v[i] > MAX_DIMENSION) return false;
-        for (int i = 0; i < 3; ++i) o.axes[i] = int(v[i]);
+            if (!number_at(p, &v[i], &p) || v[i] < 1 || v[i] > MAX_DIMENSION)
+                return false;
+        for (int i = 0; i < 3; ++i)
+            o.axes[i] = int(v[i]);
         return true;
     });
 }
@@ -258,25 +294,29 @@ void read_plane(const std::string &s, SuggestedSettings &o)
     o.plane = each(s, "(A = ", [&](const char *p) {
         static const char *const NEXT[] = {"B =", "C =", "D ="};
         for (int i = 0; i < 4; ++i) {
-            if (!number_at(p, &o.plane_abcd[i], &p)) return false;
-            if (i < 3 && !((p = skip(p, ",")) && (p = skip(p, NEXT[i])))) return false;
+            if (!number_at(p, &o.plane_abcd[i], &p))
+                return false;
+            if (i < 3 && !((p = skip(p, ",")) && (p = skip(p, NEXT[i]))))
+                return false;
         }
         const char *q = skip(p, ",");
         if (q && (q = skip(q, "direction"))) {
-            while (*q == ' ') ++q;
+            while (*q == ' ')
+                ++q;
             o.plane_direction = (*q == 'n' || *q == 'N') ? CROSSING_NEGATIVE : CROSSING_POSITIVE;
         }
         return o.plane_abcd[0] != 0 || o.plane_abcd[1] != 0 || o.plane_abcd[2] != 0;
     });
 }
 
-} // namespace
+}  // namespace
 
 int parse_settings(const char *text, SuggestedSettings &out)
 {
     out = SuggestedSettings{};
     const std::string paragraph = settings_paragraph(text);
-    if (paragraph.empty()) return 0;
+    if (paragraph.empty())
+        return 0;
     const std::string s = first_sentence(paragraph);
     read_window(s, out);
     read_ics(s, out);

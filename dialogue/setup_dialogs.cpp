@@ -6,10 +6,10 @@
 #include <cctype>
 #include <cstdio>
 
-#include "dialogue/equation_switch.h"
 #include "dialogue/console/input.h"
-#include "dialogue/menu_panel.h"
 #include "dialogue/console/prompt_line.h"
+#include "dialogue/equation_switch.h"
+#include "dialogue/menu_panel.h"
 #include "equations/records/equation_table.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
@@ -26,8 +26,8 @@ void dimension_dialog()
     std::snprintf(prompt, sizeof prompt, "Enter dimension (%d): ", setup.dimension);
     if (!ask_int(prompt, &n, 1, MAX_DIMENSION))
         return;
-    if (n == setup.dimension
-        && equation_fits(setup.current_equation, setup.dimension, setup.algorithm))
+    if (n == setup.dimension &&
+        equation_fits(setup.current_equation, setup.dimension, setup.algorithm))
         return;
     int e = first_fitting_equation(n, setup.algorithm);
     if (e < 0) {
@@ -65,8 +65,8 @@ void parameter_dialog()
         }
         mark_button(k, 1);
         char prompt[PROMPT_SIZE];
-        std::snprintf(prompt, sizeof prompt, "Enter value of %c (%f): ",
-                      eq.parameters[k].letter, eq.parameters[k].value);
+        std::snprintf(prompt, sizeof prompt, "Enter value of %c (%f): ", eq.parameters[k].letter,
+                      eq.parameters[k].value);
         if (ask_double(prompt, &eq.parameters[k].value, -1e6, 1e6))
             show_parameters_field();
         mark_button(k, 0);
@@ -111,8 +111,7 @@ void initconds_dialog()
     for (;;) {
         for (int i = 0; i < setup.dimension; i++) {
             char prompt[PROMPT_SIZE];
-            std::snprintf(prompt, sizeof prompt, "Enter x%d (%f): ", i + 1,
-                          setup.ic_table[s][i]);
+            std::snprintf(prompt, sizeof prompt, "Enter x%d (%f): ", i + 1, setup.ic_table[s][i]);
             ask_double(prompt, &setup.ic_table[s][i], -1e6, 1e6);
         }
         s++;
@@ -139,8 +138,8 @@ void algorithm_dialog()
         buttons[a] = ALGORITHMS[a].button;
     draw_menu_panel(ALGORITHM_COUNT, buttons, PANEL_NUMERICS);
     char prompt[PROMPT_SIZE];
-    std::snprintf(prompt, sizeof prompt, "Select algorithm (%s): ",
-                  ALGORITHMS[setup.algorithm].button);
+    std::snprintf(prompt, sizeof prompt,
+                  "Select algorithm (%s): ", ALGORITHMS[setup.algorithm].button);
     char answer[2];
     int chosen = -1;
     if (read_prompt(prompt, answer, 1))

@@ -19,7 +19,10 @@ namespace {
 // The dialogs' ranges.
 constexpr double WINDOW_LIMIT = 1e6, TIME_LIMIT = 1e7, STEP_LIMIT = 100, IC_LIMIT = 1e6;
 
-bool within(double v, double limit) { return std::isfinite(v) && std::fabs(v) <= limit; }
+bool within(double v, double limit)
+{
+    return std::isfinite(v) && std::fabs(v) <= limit;
+}
 
 struct Summary {
     std::string text;
@@ -33,12 +36,13 @@ struct Summary {
 
 void apply_window(const SuggestedSettings &s, Summary &sum)
 {
-    if (s.window && within(s.x_min, WINDOW_LIMIT) && within(s.x_max, WINDOW_LIMIT) && within(s.y_min, WINDOW_LIMIT) &&
-        within(s.y_max, WINDOW_LIMIT)) {
+    if (s.window && within(s.x_min, WINDOW_LIMIT) && within(s.x_max, WINDOW_LIMIT) &&
+        within(s.y_min, WINDOW_LIMIT) && within(s.y_max, WINDOW_LIMIT)) {
         setup.x_min = s.x_min, setup.x_max = s.x_max, setup.y_min = s.y_min, setup.y_max = s.y_max;
         sum.add("window %g..%g by %g..%g", s.x_min, s.x_max, s.y_min, s.y_max);
     }
-    if (s.z && setup.dimension > 2 && within(s.z_min, WINDOW_LIMIT) && within(s.z_max, WINDOW_LIMIT)) {
+    if (s.z && setup.dimension > 2 && within(s.z_min, WINDOW_LIMIT) &&
+        within(s.z_max, WINDOW_LIMIT)) {
         setup.z_min = s.z_min, setup.z_max = s.z_max;
         sum.add("z %g..%g", s.z_min, s.z_max);
     }
@@ -51,12 +55,15 @@ void apply_ics(const SuggestedSettings &s, Summary &sum)
         sum.add("IC as before (the line names none)");
         return;
     }
-    if (s.ic_width != setup.dimension) return;
+    if (s.ic_width != setup.dimension)
+        return;
     for (int k = 0; k < s.ic_count; ++k)
         for (int i = 0; i < s.ic_width; ++i)
-            if (!within(s.ic[k][i], IC_LIMIT)) return;
+            if (!within(s.ic[k][i], IC_LIMIT))
+                return;
     for (int k = 0; k < s.ic_count; ++k)
-        for (int i = 0; i < s.ic_width; ++i) setup.ic_table[k][i] = s.ic[k][i];
+        for (int i = 0; i < s.ic_width; ++i)
+            setup.ic_table[k][i] = s.ic[k][i];
     setup.ic_count = s.ic_count;
     sum.add(s.ic_count == 1 ? "%g set of IC" : "%g sets of IC", s.ic_count);
 }
@@ -64,7 +71,8 @@ void apply_ics(const SuggestedSettings &s, Summary &sum)
 void apply_run(const SuggestedSettings &s, Summary &sum)
 {
     // Only a method of the equation's own kind: a map stays a map.
-    if (s.algorithm >= 0 && is_map_algorithm(s.algorithm) == is_map() && s.algorithm != setup.algorithm) {
+    if (s.algorithm >= 0 && is_map_algorithm(s.algorithm) == is_map() &&
+        s.algorithm != setup.algorithm) {
         setup.algorithm = s.algorithm;
         sum.text += (sum.text.empty() ? "" : ", ") + std::string(ALGORITHMS[s.algorithm].button);
     }
@@ -77,7 +85,8 @@ void apply_run(const SuggestedSettings &s, Summary &sum)
         setup.step_size = 1.0;
     } else if (s.step && within(s.step_size, STEP_LIMIT)) {
         // The step runs the way of the time span.
-        setup.step_size = (setup.t_end < setup.t_start) == (s.step_size < 0) ? s.step_size : -s.step_size;
+        setup.step_size =
+            (setup.t_end < setup.t_start) == (s.step_size < 0) ? s.step_size : -s.step_size;
         sum.add("step %g", setup.step_size);
     }
 }
@@ -90,7 +99,8 @@ void plane_equation_text(const double abcd[4], char *out, size_t cap)
     std::string text;
     for (int i = 0; i < 4; ++i) {
         const double v = abcd[i];
-        if (v == 0) continue;
+        if (v == 0)
+            continue;
         const double size = v < 0 ? -v : v;
         char term[48];
         if (size == 1 && i < 3)
@@ -109,10 +119,12 @@ void apply_axes_and_plane(const SuggestedSettings &s, Summary &sum)
 {
     const int used = setup.dimension > 2 ? 3 : 2;
     bool axes = setup.dimension > 1 && s.axes[0] > 0;
-    for (int i = 0; i < used; ++i) axes = axes && s.axes[i] >= 1 && s.axes[i] <= setup.dimension;
+    for (int i = 0; i < used; ++i)
+        axes = axes && s.axes[i] >= 1 && s.axes[i] <= setup.dimension;
     if (axes) {
         setup.axis_x = s.axes[0], setup.axis_y = s.axes[1];
-        if (used == 3) setup.axis_z = s.axes[2];
+        if (used == 3)
+            setup.axis_z = s.axes[2];
         sum.add(used == 3 ? "axes %g %g %g" : "axes %g %g", s.axes[0], s.axes[1], s.axes[2]);
     }
     if (s.plane && setup.dimension >= 3 && !is_map()) {
@@ -130,7 +142,8 @@ void apply_axes_and_plane(const SuggestedSettings &s, Summary &sum)
 // that shows it.
 void apply_xi(const SuggestedSettings &s, Summary &sum)
 {
-    if (s.xi_index >= 1 && s.xi_index <= setup.dimension) setup.xi_index = s.xi_index;
+    if (s.xi_index >= 1 && s.xi_index <= setup.dimension)
+        setup.xi_index = s.xi_index;
     if (s.xi_range && within(s.xi_min, 1e6) && within(s.xi_max, 1e6)) {
         setup.xi_min = s.xi_min, setup.xi_max = s.xi_max;
     } else if (setup.xi_index == setup.axis_x) {
@@ -153,13 +166,16 @@ int chosen_views(const SuggestedSettings &s, int views[2])
     int n = 0;
     for (int i = 0; i < s.view_count && n < 2; ++i) {
         const int kind = s.views[i];
-        if (kind == VIEW_MAP_POINCARE && (setup.dimension < 3 || is_map())) continue;
-        if (kind == VIEW_STAIRS && setup.dimension != 1) continue;
+        if (kind == VIEW_MAP_POINCARE && (setup.dimension < 3 || is_map()))
+            continue;
+        if (kind == VIEW_STAIRS && setup.dimension != 1)
+            continue;
         views[n++] = kind;
     }
     if (n == 1) {
         views[1] = views[0] == VIEW_MAP_POINCARE ? VIEW_MAP_POINCARE : VIEW_SETUP;
-        if (views[0] == VIEW_MAP_POINCARE) views[0] = VIEW_CUT_PLANE;
+        if (views[0] == VIEW_MAP_POINCARE)
+            views[0] = VIEW_CUT_PLANE;
         n = 2;
     }
     return n;
@@ -172,30 +188,35 @@ void show_views(const SuggestedSettings &s, Summary &sum)
         setup.big_view = VIEW_NONE;
         setup.top_view = views[0];
         setup.bottom_view = views[1];
-        std::string named = std::string("views ") + view_kinds[views[0] - 1].name + " and " + view_kinds[views[1] - 1].name;
+        std::string named = std::string("views ") + view_kinds[views[0] - 1].name + " and " +
+                            view_kinds[views[1] - 1].name;
         sum.text += (sum.text.empty() ? "" : ", ") + named;
     }
     const ScreenRect &r = VIEW_AREA_RECT;
     gk_set_viewport(r.x1, r.y1, r.x2, r.y2, 0, 0);
     draw_view(setup.big_view != VIEW_NONE ? setup.big_view : setup.top_view);
-    if (setup.big_view == VIEW_NONE) draw_view(setup.bottom_view);
+    if (setup.big_view == VIEW_NONE)
+        draw_view(setup.bottom_view);
 }
 
-} // namespace
+}  // namespace
 
 int current_suggested_settings(SuggestedSettings *s)
 {
     const EquationRecord &r = equation_table[setup.current_equation];
     // The name comes from a library file: a folder in it would read a file
     // from anywhere.
-    if (!r.text_file[0] || std::strchr(r.text_file, '/')) return 0;
+    if (!r.text_file[0] || std::strchr(r.text_file, '/'))
+        return 0;
     const std::string path = std::string("files/") + r.text_file;
     std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f) return 0;
+    if (!f)
+        return 0;
     std::string text;
     char block[4096];
     size_t n;
-    while (text.size() < 65536 && (n = std::fread(block, 1, sizeof block, f)) > 0) text.append(block, n);
+    while (text.size() < 65536 && (n = std::fread(block, 1, sizeof block, f)) > 0)
+        text.append(block, n);
     std::fclose(f);
     return parse_settings(text.c_str(), *s);
 }

@@ -2,8 +2,8 @@
 // the choice they make of the views in SetupState. Draws through the layout.
 #include "dialogue/view_dialogs.h"
 
-#include "dialogue/menu_panel.h"
 #include "dialogue/console/prompt_line.h"
+#include "dialogue/menu_panel.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "shell/records/setup_state.h"
@@ -11,7 +11,8 @@
 static void show_view_buttons()
 {
     const char *labels[VIEW_KIND_COUNT];
-    for (int i = 0; i < VIEW_KIND_COUNT; ++i) labels[i] = view_kinds[i].name;
+    for (int i = 0; i < VIEW_KIND_COUNT; ++i)
+        labels[i] = view_kinds[i].name;
     draw_menu_panel(VIEW_KIND_COUNT, labels, PANEL_NUMERICS);
 }
 
@@ -20,9 +21,11 @@ static void show_view_buttons()
 static int ask_view_kind(const char *prompt)
 {
     char answer[2] = {0, 0};
-    if (!read_prompt(prompt, answer, 1)) return VIEW_NONE;
+    if (!read_prompt(prompt, answer, 1))
+        return VIEW_NONE;
     int kind = view_kind_for_key((unsigned char)answer[0]);
-    if (kind != VIEW_NONE) return kind;
+    if (kind != VIEW_NONE)
+        return kind;
     show_message("No such view -- try again!");
     return -1;
 }
@@ -32,10 +35,12 @@ static void choose_top_view()
     for (;;) {
         int kind = ask_view_kind("Select TOP view: ");
         if (kind == VIEW_NONE) {
-            if (setup.top_view != VIEW_NONE) return;
+            if (setup.top_view != VIEW_NONE)
+                return;
             continue;
         }
-        if (kind < 0) continue;
+        if (kind < 0)
+            continue;
         mark_button(kind - 1, 1);
         // May equal bottom_view for a moment; TOP is tested first, so the
         // kind is drawn on top and the BOTTOM question insists on another.
@@ -53,17 +58,20 @@ static void choose_bottom_view()
     for (;;) {
         int kind = ask_view_kind("Select BOTTOM view: ");
         if (kind == VIEW_NONE) {
-            if (setup.bottom_view == VIEW_NONE || setup.bottom_view == setup.top_view) continue;
+            if (setup.bottom_view == VIEW_NONE || setup.bottom_view == setup.top_view)
+                continue;
             return;
         }
-        if (kind < 0) continue;
+        if (kind < 0)
+            continue;
         mark_button(kind - 1, 1);
         if (kind != setup.top_view && setup.bottom_view != kind) {
             setup.bottom_view = kind;
             draw_view(kind);
         }
         mark_button(kind - 1, 0);
-        if (kind != setup.top_view) return;
+        if (kind != setup.top_view)
+            return;
         show_message("Both views cannot be the same!");
     }
 }
@@ -93,11 +101,11 @@ void choose_big_view()
             setup.bottom_view = old_bottom;
             return;
         }
-        if (kind < 0) continue;
+        if (kind < 0)
+            continue;
         mark_button(kind - 1, 1);
         setup.big_view = kind;
         draw_view(kind);
         return;
     }
 }
-

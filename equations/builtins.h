@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "equations/records/equation_table.h"
-#include "expr/dual.h"
 #include "equations/rhs.h"
+#include "expr/dual.h"
 #include "shell/records/setup_state.h"
 
 // Reads the state x (built-ins 23..26 also reduce x[2]) and writes every
@@ -255,8 +255,8 @@ inline void rhs_18(T *x, T *r)
 {
     const auto x1 = x[0], x2 = x[1], x3 = x[2];
     r[0] = x2;
-    r[1] = -quotient(P::p(2), P::p(5)) * x2 - quotient(P::p(4), P::p(5)) * x1
-           + quotient(P::p(3), P::p(5)) * cos(P::p(1) * x3);
+    r[1] = -quotient(P::p(2), P::p(5)) * x2 - quotient(P::p(4), P::p(5)) * x1 +
+           quotient(P::p(3), P::p(5)) * cos(P::p(1) * x3);
     r[2] = 1;
 }
 
@@ -667,33 +667,31 @@ inline void rhs_61(T *x, T *r)
     r[2] = (P::p(3) - P::p(4) * x1 * x1) * x1 + P::p(5) * x3;
 }
 
-} // namespace builtin
+}  // namespace builtin
 
 // ORDER CATALOGUE: entry k is built-in k and record k of files/equation.
 inline constexpr BuiltinEquation BUILTINS[] = {
-    {builtin::rhs_0, 1, 2, 4},   {builtin::rhs_1, 1, 2, 4},   {builtin::rhs_2, 1, 2, 1},
-    {builtin::rhs_3, 1, 2, 6},   {builtin::rhs_4, 1, 2, 1},   {builtin::rhs_5, 1, 2, 1},
-    {builtin::rhs_6, 1, 2, 1},   {builtin::rhs_7, 1, 2, 1},   {builtin::rhs_8, 1, 2, 4},
-    {builtin::rhs_9, 1, 2, 4},   {builtin::rhs_10, 1, 2, 4},  {builtin::rhs_11, 1, 2, 1},
-    {builtin::rhs_12, 1, 2, 3},  {builtin::rhs_13, 1, 2, 2},  {builtin::rhs_14, 1, 2, 3},
-    {builtin::rhs_15, 1, 1, 4},
-    {builtin::rhs_16, 1, 3, 3},  {builtin::rhs_17, 1, 3, 9},  {builtin::rhs_18, 1, 3, 5},
-    {builtin::rhs_19, 1, 3, 1},  {builtin::rhs_20, 1, 3, 2},  {builtin::rhs_21, 1, 3, 1},
-    {builtin::rhs_22, 1, 3, 1},  {builtin::rhs_23, 1, 3, 3},  {builtin::rhs_24, 1, 3, 2},
-    {builtin::rhs_25, 1, 3, 2},  {builtin::rhs_26, 1, 3, 4},  {builtin::rhs_27, 1, 3, 1},
-    {builtin::rhs_28, 1, 3, 5},  {builtin::rhs_29, 1, 3, 3},  {builtin::rhs_30, 1, 3, 4},
-    {builtin::rhs_31, 1, 4, 2},  {builtin::rhs_32, 1, 4, 2},  {builtin::rhs_33, 1, 4, 1},
-    {builtin::rhs_34, 1, 4, 3},  {builtin::rhs_35, 1, 4, 3},  {builtin::rhs_36, 1, 4, 6},
-    {builtin::rhs_37, 1, 4, 3},  {builtin::rhs_38, 1, 4, 5},
-    {builtin::rhs_39, 0, 1, 1},  {builtin::rhs_40, 0, 1, 2},  {builtin::rhs_41, 0, 1, 4},
-    {builtin::rhs_42, 0, 1, 1},  {builtin::rhs_43, 0, 1, 1},  {builtin::rhs_44, 0, 1, 1},
-    {builtin::rhs_45, 0, 1, 3},  {builtin::rhs_46, 0, 1, 2},
-    {builtin::rhs_47, 0, 2, 4},  {builtin::rhs_48, 0, 2, 0},  {builtin::rhs_49, 0, 2, 2},
-    {builtin::rhs_50, 0, 2, 2},  {builtin::rhs_51, 0, 2, 2},  {builtin::rhs_52, 0, 2, 2},
-    {builtin::rhs_53, 0, 2, 2},  {builtin::rhs_54, 0, 2, 2},  {builtin::rhs_55, 0, 2, 2},
-    {builtin::rhs_56, 0, 2, 4},  {builtin::rhs_57, 0, 2, 1},  {builtin::rhs_58, 0, 2, 1},
-    {builtin::rhs_59, 0, 2, 0},
-    {builtin::rhs_60, 0, 3, 9},  {builtin::rhs_61, 0, 3, 5},
+    {builtin::rhs_0, 1, 2, 4},  {builtin::rhs_1, 1, 2, 4},  {builtin::rhs_2, 1, 2, 1},
+    {builtin::rhs_3, 1, 2, 6},  {builtin::rhs_4, 1, 2, 1},  {builtin::rhs_5, 1, 2, 1},
+    {builtin::rhs_6, 1, 2, 1},  {builtin::rhs_7, 1, 2, 1},  {builtin::rhs_8, 1, 2, 4},
+    {builtin::rhs_9, 1, 2, 4},  {builtin::rhs_10, 1, 2, 4}, {builtin::rhs_11, 1, 2, 1},
+    {builtin::rhs_12, 1, 2, 3}, {builtin::rhs_13, 1, 2, 2}, {builtin::rhs_14, 1, 2, 3},
+    {builtin::rhs_15, 1, 1, 4}, {builtin::rhs_16, 1, 3, 3}, {builtin::rhs_17, 1, 3, 9},
+    {builtin::rhs_18, 1, 3, 5}, {builtin::rhs_19, 1, 3, 1}, {builtin::rhs_20, 1, 3, 2},
+    {builtin::rhs_21, 1, 3, 1}, {builtin::rhs_22, 1, 3, 1}, {builtin::rhs_23, 1, 3, 3},
+    {builtin::rhs_24, 1, 3, 2}, {builtin::rhs_25, 1, 3, 2}, {builtin::rhs_26, 1, 3, 4},
+    {builtin::rhs_27, 1, 3, 1}, {builtin::rhs_28, 1, 3, 5}, {builtin::rhs_29, 1, 3, 3},
+    {builtin::rhs_30, 1, 3, 4}, {builtin::rhs_31, 1, 4, 2}, {builtin::rhs_32, 1, 4, 2},
+    {builtin::rhs_33, 1, 4, 1}, {builtin::rhs_34, 1, 4, 3}, {builtin::rhs_35, 1, 4, 3},
+    {builtin::rhs_36, 1, 4, 6}, {builtin::rhs_37, 1, 4, 3}, {builtin::rhs_38, 1, 4, 5},
+    {builtin::rhs_39, 0, 1, 1}, {builtin::rhs_40, 0, 1, 2}, {builtin::rhs_41, 0, 1, 4},
+    {builtin::rhs_42, 0, 1, 1}, {builtin::rhs_43, 0, 1, 1}, {builtin::rhs_44, 0, 1, 1},
+    {builtin::rhs_45, 0, 1, 3}, {builtin::rhs_46, 0, 1, 2}, {builtin::rhs_47, 0, 2, 4},
+    {builtin::rhs_48, 0, 2, 0}, {builtin::rhs_49, 0, 2, 2}, {builtin::rhs_50, 0, 2, 2},
+    {builtin::rhs_51, 0, 2, 2}, {builtin::rhs_52, 0, 2, 2}, {builtin::rhs_53, 0, 2, 2},
+    {builtin::rhs_54, 0, 2, 2}, {builtin::rhs_55, 0, 2, 2}, {builtin::rhs_56, 0, 2, 4},
+    {builtin::rhs_57, 0, 2, 1}, {builtin::rhs_58, 0, 2, 1}, {builtin::rhs_59, 0, 2, 0},
+    {builtin::rhs_60, 0, 3, 9}, {builtin::rhs_61, 0, 3, 5},
 };
 static_assert(sizeof BUILTINS / sizeof BUILTINS[0] == FIXED_EQUATIONS,
               "one built-in per fixed-library record");
@@ -702,9 +700,9 @@ static_assert(sizeof BUILTINS / sizeof BUILTINS[0] == FIXED_EQUATIONS,
 // for loops that give each orbit its own parameter values. ORDER CATALOGUE
 template <class P, class T = double>
 inline constexpr void (*const SWEPT_FORMULAS[])(T *x, T *r) = {
-    builtin::rhs_0<T, P>, builtin::rhs_1<T, P>, builtin::rhs_2<T, P>, builtin::rhs_3<T, P>,
-    builtin::rhs_4<T, P>, builtin::rhs_5<T, P>, builtin::rhs_6<T, P>, builtin::rhs_7<T, P>,
-    builtin::rhs_8<T, P>, builtin::rhs_9<T, P>, builtin::rhs_10<T, P>, builtin::rhs_11<T, P>,
+    builtin::rhs_0<T, P>,  builtin::rhs_1<T, P>,  builtin::rhs_2<T, P>,  builtin::rhs_3<T, P>,
+    builtin::rhs_4<T, P>,  builtin::rhs_5<T, P>,  builtin::rhs_6<T, P>,  builtin::rhs_7<T, P>,
+    builtin::rhs_8<T, P>,  builtin::rhs_9<T, P>,  builtin::rhs_10<T, P>, builtin::rhs_11<T, P>,
     builtin::rhs_12<T, P>, builtin::rhs_13<T, P>, builtin::rhs_14<T, P>, builtin::rhs_15<T, P>,
     builtin::rhs_16<T, P>, builtin::rhs_17<T, P>, builtin::rhs_18<T, P>, builtin::rhs_19<T, P>,
     builtin::rhs_20<T, P>, builtin::rhs_21<T, P>, builtin::rhs_22<T, P>, builtin::rhs_23<T, P>,
@@ -727,8 +725,8 @@ static_assert(sizeof SWEPT_FORMULAS<builtin::TableParameters> / sizeof(RhsFuncti
 // evaluates the formulas on other numbers than doubles (their Jacobians).
 template <class T>
 inline constexpr void (*const BUILTIN_FORMULAS[])(T *x, T *r) = {
-    builtin::rhs_0, builtin::rhs_1, builtin::rhs_2, builtin::rhs_3, builtin::rhs_4,
-    builtin::rhs_5, builtin::rhs_6, builtin::rhs_7, builtin::rhs_8, builtin::rhs_9,
+    builtin::rhs_0,  builtin::rhs_1,  builtin::rhs_2,  builtin::rhs_3,  builtin::rhs_4,
+    builtin::rhs_5,  builtin::rhs_6,  builtin::rhs_7,  builtin::rhs_8,  builtin::rhs_9,
     builtin::rhs_10, builtin::rhs_11, builtin::rhs_12, builtin::rhs_13, builtin::rhs_14,
     builtin::rhs_15, builtin::rhs_16, builtin::rhs_17, builtin::rhs_18, builtin::rhs_19,
     builtin::rhs_20, builtin::rhs_21, builtin::rhs_22, builtin::rhs_23, builtin::rhs_24,

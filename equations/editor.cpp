@@ -8,15 +8,15 @@
 
 #include "dialogue/console/input.h"
 #include "dialogue/console/prompt_line.h"
-#include "equations/records/equation_table.h"
 #include "equations/library_files.h"
+#include "equations/records/equation_table.h"
 #include "expr/compiler.h"
 #include "expr/current_rows.h"
 #include "shell/records/setup_state.h"
 
 namespace {
 
-constexpr int NAME_TYPED = 9;        // read one more than allowed, to refuse it
+constexpr int NAME_TYPED = 9;  // read one more than allowed, to refuse it
 constexpr int NAME_ALLOWED = 8;
 
 bool is_letter(char c)
@@ -93,10 +93,12 @@ int ask_record_items(EquationRecord &record)
 {
     char prompt[64];
     std::snprintf(prompt, sizeof prompt, "Enter dimension (1 - %d): ", MAX_DIMENSION);
-    if (!ask_int_until_answered("0=Difference, 1=Differential (0/1): ", KIND_MAP, KIND_FLOW, &record.kind)
-        || !ask_int_until_answered(prompt, 1, MAX_DIMENSION, &record.dimension) || !ask_parameters(record))
+    if (!ask_int_until_answered("0=Difference, 1=Differential (0/1): ", KIND_MAP, KIND_FLOW,
+                                &record.kind) ||
+        !ask_int_until_answered(prompt, 1, MAX_DIMENSION, &record.dimension) ||
+        !ask_parameters(record))
         return 0;
-    std::strcpy(record.text_file, record.name);   // 8 characters at most
+    std::strcpy(record.text_file, record.name);  // 8 characters at most
     std::strcat(record.text_file, ".e");
     std::snprintf(prompt, sizeof prompt, "Number of constants (0 - %d): ", MAX_CONSTANTS);
     if (!ask_int_until_answered(prompt, 0, MAX_CONSTANTS, &record.constant_count))
@@ -140,7 +142,7 @@ int description_taken(const char *name)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 // ---- the dialogue ------------------------------------------------------------
 
@@ -321,7 +323,7 @@ int delete_equation()
     }
     const int was_current = remove_equation_record(name);
     if (was_current)
-        return 1;   // the command puts the default back, then clears the notice
+        return 1;  // the command puts the default back, then clears the notice
     show_notice(" ");
     return 0;
 }

@@ -15,7 +15,7 @@ int add_or_delete_equation();
 // add_or_delete_equation, Escape at any of their questions leaves them in
 // the same way: nothing written, one message.
 void add_equation();
-int delete_equation();   // returns as add_or_delete_equation
+int delete_equation();  // returns as add_or_delete_equation
 
 // name holds at least 10 bytes. 1 with a new name of 1..8 letters and
 // digits, 0 when the user gave no input (or left with Escape).

@@ -43,7 +43,7 @@ const char *const SCRATCH_FILES[] = {TEMP, TEMP_POSTFIX, TEMP_DESCRIPTION, TEMP_
 constexpr int WORD_SIZE = 256;
 constexpr int JOURNAL_STEPS = 3;
 
-char edit_refusal[2][96];   // why the library may not be edited; "" when it may
+char edit_refusal[2][96];  // why the library may not be edited; "" when it may
 
 int exists(const char *path)
 {
@@ -166,7 +166,8 @@ int write_postfix_without(const LibrarySnapshot &old, int index)
     const int before = postfix_lines_before(index);
     const int skipped = equation_table[index].dimension;
     copy_rows(old, out, 0, before);
-    copy_rows(old, out, before + skipped, postfix_lines_before(setup.last_equation + 1) - before - skipped);
+    copy_rows(old, out, before + skipped,
+              postfix_lines_before(setup.last_equation + 1) - before - skipped);
     return finish_writing(out);
 }
 
@@ -180,8 +181,8 @@ struct JournalStep {
 
 int is_scratch(const char *path)
 {
-    return !std::strcmp(path, TEMP) || !std::strcmp(path, TEMP_POSTFIX)
-           || !std::strcmp(path, TEMP_DESCRIPTION);
+    return !std::strcmp(path, TEMP) || !std::strcmp(path, TEMP_POSTFIX) ||
+           !std::strcmp(path, TEMP_DESCRIPTION);
 }
 
 // "files/" + a name of 1..8 letters and digits + ".e".
@@ -190,9 +191,8 @@ int is_description(const char *path)
     if (std::strncmp(path, "files/", 6) != 0)
         return 0;
     int n = 0;
-    for (const char *c = path + 6; (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z')
-                                   || (*c >= '0' && *c <= '9');
-         c++)
+    for (const char *c = path + 6;
+         (*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9'); c++)
         n++;
     return n >= 1 && n <= 8 && std::strcmp(path + 6 + n, ".e") == 0;
 }
@@ -296,7 +296,8 @@ int commit_edit(const JournalStep *steps, int count)
     sync_library_folder();
     if (library_file_step() || (std::remove(JOURNAL) != 0 && errno != ENOENT)) {
         // Every rename is done: the next start only removes the journal.
-        refuse_library_edits("An equation edit is unfinished!", "It is finished at the next start.");
+        refuse_library_edits("An equation edit is unfinished!",
+                             "It is finished at the next start.");
         show_message(edit_refusal[0]);
     }
     return 1;
@@ -322,7 +323,7 @@ int edit_library(int last, const JournalStep *steps, int count, WriteScratch wri
     return done;
 }
 
-} // namespace
+}  // namespace
 
 int (*keep_library_edit)() = nullptr;
 
@@ -382,7 +383,7 @@ void description_path(const char *name, char *path)
 
 int library_writable()
 {
-    start_library_file_steps();   // the first file operation of an add or a delete
+    start_library_file_steps();  // the first file operation of an add or a delete
     for (const char *path : {USERDEF, POSTFIX}) {
         if (!can_rewrite(path)) {
             show_message_f("Cannot write %s!", path);

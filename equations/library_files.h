@@ -11,13 +11,13 @@
 #include "equations/records/equation_table.h"
 #include "shell/records/setup_state.h"
 
-constexpr int DISPLAY_LINE = 1024;        // constants widen a formula's line
+constexpr int DISPLAY_LINE = 1024;  // constants widen a formula's line
 constexpr int DESCRIPTION_PATH_SIZE = 32;
 
 // The formulas of the equation being added, held until the last compiles.
 struct NewFormulas {
-    char postfix[MAX_DIMENSION][POSTFIX_LENGTH + 1];   // compiled rows
-    char display[MAX_DIMENSION][DISPLAY_LINE];         // description lines
+    char postfix[MAX_DIMENSION][POSTFIX_LENGTH + 1];  // compiled rows
+    char display[MAX_DIMENSION][DISPLAY_LINE];        // description lines
 };
 
 // "files/NAME.e" into path (DESCRIPTION_PATH_SIZE bytes).
@@ -33,7 +33,7 @@ int finish_interrupted_edit();
 // Why the library must not be edited now, as two message lines (start-up
 // sets it when the user library was not loaded whole); "" when it may.
 void refuse_library_edits(const char *first, const char *second);
-const char *library_edit_refusal(int line);   // line 0 or 1
+const char *library_edit_refusal(int line);  // line 0 or 1
 
 // 1 when files/userdef and files/postfix can be rewritten and files/ takes
 // the scratch files; 0 with a message naming what cannot be written.

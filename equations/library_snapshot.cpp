@@ -30,8 +30,8 @@ constexpr size_t LIBRARY_FILE_LIMIT = 1 << 20;
 
 // The library edit under way.
 struct LibraryEdit {
-    int file_steps = 0;   // its file operations
-    int lock_fd = -1;     // files/lock while it holds it
+    int file_steps = 0;  // its file operations
+    int lock_fd = -1;    // files/lock while it holds it
 };
 LibraryEdit edit;
 
@@ -106,8 +106,8 @@ std::vector<std::string> split_words(const std::string &text)
 // and the file holds every value with six decimals only.
 int same_record(const EquationRecord &a, const EquationRecord &b)
 {
-    if (std::strcmp(a.name, b.name) || a.kind != b.kind || a.dimension != b.dimension
-        || std::strcmp(a.text_file, b.text_file) || a.constant_count != b.constant_count)
+    if (std::strcmp(a.name, b.name) || a.kind != b.kind || a.dimension != b.dimension ||
+        std::strcmp(a.text_file, b.text_file) || a.constant_count != b.constant_count)
         return 0;
     for (int i = 0; i <= MAX_PARAMETERS; i++) {
         if (a.parameters[i].letter != b.parameters[i].letter)
@@ -141,7 +141,7 @@ int postfix_matches(const std::vector<std::string> &rows, int last)
     return rows.size() >= owned;
 }
 
-} // namespace
+}  // namespace
 
 void start_library_file_steps()
 {
@@ -193,7 +193,7 @@ int take_start_up_lock()
 void release_edit_lock()
 {
     if (edit.lock_fd >= 0)
-        close(edit.lock_fd);   // which releases the lock
+        close(edit.lock_fd);  // which releases the lock
     edit.lock_fd = -1;
 }
 

@@ -11,9 +11,9 @@
 
 // The user library as files/ holds it at the start of an edit.
 struct LibrarySnapshot {
-    std::string userdef;                   // the bytes of files/userdef
-    std::vector<EquationRecord> records;   // its records, in file order
-    std::vector<std::string> postfix;      // the words (rows) of files/postfix
+    std::string userdef;                  // the bytes of files/userdef
+    std::vector<EquationRecord> records;  // its records, in file order
+    std::vector<std::string> postfix;     // the words (rows) of files/postfix
 };
 
 // The next file operation of an edit is number 1.

@@ -59,7 +59,7 @@ inline double unary_value(double a)
     else if constexpr (Code == CODE_FLOOR)
         return std::floor(a);
     else
-        return a;   // a row that is a single operand
+        return a;  // a row that is a single operand
 }
 
 // The left operand is evaluated first, as the postfix order demands.
@@ -124,20 +124,17 @@ NodeEval unary_for(char code, int kind)
 // One entry of the translation stack: where the value at that position
 // will come from.
 struct Pending {
-    int kind;              // NodeOperand
+    int kind;  // NodeOperand
     NodeInput input;
 };
 
 struct RowTranslation {
     CompiledRows &out;
-    int &used;             // nodes taken so far
+    int &used;  // nodes taken so far
     Pending stack[POSTFIX_LENGTH + 1];
     int top = 0;
 
-    Node *new_node()
-    {
-        return used < MAX_NODES ? &out.nodes[used++] : nullptr;
-    }
+    Node *new_node() { return used < MAX_NODES ? &out.nodes[used++] : nullptr; }
 
     int push_node(Node *n)
     {
@@ -219,17 +216,17 @@ const Node *compile_row(const char *row, const EquationRecord &record, int dimen
         case TOKEN_OPERAND: fine = t.operand(record, dimension, token); break;
         case TOKEN_UNARY: fine = t.unary(token[0]); break;
         case TOKEN_BINARY: fine = t.binary(token[0]); break;
-        default: break;   // illegal characters and parentheses
+        default: break;  // illegal characters and parentheses
         }
         if (!fine)
             return nullptr;
     }
 }
 
-} // namespace
+}  // namespace
 
-int compile_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count,
-                 const EquationRecord &record, int dimension, CompiledRows &out)
+int compile_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count, const EquationRecord &record,
+                 int dimension, CompiledRows &out)
 {
     out.rows = 0;
     out.states = dimension < 0 ? 0 : dimension > MAX_STATES ? MAX_STATES : dimension;

@@ -20,14 +20,14 @@ using NodeEval = double (*)(const Node &node, const double *x);
 // One operand of a node; which member is in use is fixed by the node's eval.
 union NodeInput {
     const Node *child;
-    const double *value;   // in the record
-    int index;             // into x
+    const double *value;  // in the record
+    int index;            // into x
 };
 
 struct Node {
     NodeEval eval = nullptr;
-    NodeInput a = {nullptr};   // left (or only) operand
-    NodeInput b = {nullptr};   // right operand
+    NodeInput a = {nullptr};  // left (or only) operand
+    NodeInput b = {nullptr};  // right operand
 };
 
 // What a node computes, for evaluations on other numbers than doubles
@@ -35,9 +35,9 @@ struct Node {
 // a unary code, or 0 for a row of one operand) and its operands' kinds.
 struct NodeOp {
     char code = 0;
-    int8_t left = FROM_STATE;    // NodeOperand of a
-    int8_t right = FROM_STATE;   // NodeOperand of b (binary nodes)
-    int8_t binary = 0;           // 1 when b is in use
+    int8_t left = FROM_STATE;   // NodeOperand of a
+    int8_t right = FROM_STATE;  // NodeOperand of b (binary nodes)
+    int8_t binary = 0;          // 1 when b is in use
 };
 
 // Every operator makes one node, and a row adds at most one more (a row of
@@ -49,10 +49,10 @@ constexpr int MAX_NODES = 9 * (POSTFIX_LENGTH + 1);
 // filled in place, never copied.
 struct CompiledRows {
     Node nodes[MAX_NODES];
-    NodeOp ops[MAX_NODES];   // ops[i] describes nodes[i]
+    NodeOp ops[MAX_NODES];  // ops[i] describes nodes[i]
     const Node *roots[9] = {};
-    int rows = 0;        // results written
-    int states = 0;      // coordinates read: x[0..states-1], at most 9
+    int rows = 0;    // results written
+    int states = 0;  // coordinates read: x[0..states-1], at most 9
 
     CompiledRows() = default;
     CompiledRows(const CompiledRows &) = delete;
@@ -65,8 +65,8 @@ struct CompiledRows {
 // damaged: an illegal character or parenthesis, an operator short of
 // operands, an unknown operand, or other than exactly one value left at
 // the end (an empty row, a row cut short); out is then unusable.
-int compile_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count,
-                 const EquationRecord &record, int dimension, CompiledRows &out);
+int compile_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count, const EquationRecord &record,
+                 int dimension, CompiledRows &out);
 
 // Writes r[0..rows-1] at state x (r may be x) with the record's current
 // parameter and constant values. Arithmetic faults give the evaluator's

@@ -36,11 +36,11 @@ constexpr int SEQUENCE_MESSAGE_COUNT = sizeof SEQUENCE_MESSAGES / sizeof SEQUENC
 // one of class P (rows); 0 means allowed.
 const int SEQ[5][5] = {
     //  UNARY BINARY OPERAND OPEN CLOSE
-    {3, 3, 0, 0, 9},     // UNARY
-    {0, 3, 0, 0, 9},     // BINARY
-    {8, 0, 4, 10, 0},    // OPERAND
-    {0, 6, 0, 0, 5},     // OPEN
-    {0, 0, 0, 7, 0},     // CLOSE
+    {3, 3, 0, 0, 9},   // UNARY
+    {0, 3, 0, 0, 9},   // BINARY
+    {8, 0, 4, 10, 0},  // OPERAND
+    {0, 6, 0, 0, 5},   // OPEN
+    {0, 0, 0, 7, 0},   // CLOSE
 };
 
 // ORDER PRECEDENCE: rows of POP for the operator on top of the stack.
@@ -52,20 +52,22 @@ enum { IN_ADD, IN_SUB, IN_MUL, IN_DIV, IN_POW, IN_NEG, IN_FUN, IN_OPEN, IN_CLOSE
 // (columns) is handled.
 const int POP[7][9] = {
     //  +  -  *  /  ^  ~  fn (  )
-    {1, 1, 0, 0, 0, 0, 0, 0, 1},   // + and -
-    {1, 1, 1, 1, 0, 0, 0, 0, 1},   // * and /
-    {1, 1, 1, 1, 0, 0, 0, 0, 1},   // ^
-    {1, 1, 1, 1, 1, 1, 0, 0, 1},   // ~
-    {1, 1, 1, 1, 1, 1, 1, 0, 1},   // $ & @ ! # ?
-    {0, 0, 0, 0, 0, 0, 0, 0, 0},   // (
-    {0, 0, 0, 0, 0, 0, 0, 1, 0},   // )
+    {1, 1, 0, 0, 0, 0, 0, 0, 1},  // + and -
+    {1, 1, 1, 1, 0, 0, 0, 0, 1},  // * and /
+    {1, 1, 1, 1, 0, 0, 0, 0, 1},  // ^
+    {1, 1, 1, 1, 1, 1, 0, 0, 1},  // ~
+    {1, 1, 1, 1, 1, 1, 1, 0, 1},  // $ & @ ! # ?
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},  // (
+    {0, 0, 0, 0, 0, 0, 0, 1, 0},  // )
 };
 
 int top_row(char op)
 {
     switch (op) {
-    case '+': case '-': return TOP_ADD;
-    case '*': case '/': return TOP_MUL;
+    case '+':
+    case '-': return TOP_ADD;
+    case '*':
+    case '/': return TOP_MUL;
     case '^': return TOP_POW;
     case CODE_NEGATE: return TOP_NEG;
     case '(': return TOP_OPEN;
@@ -108,7 +110,7 @@ struct Compilation {
     char *output;
     int length = 0;
     char stack[STACK_SIZE];
-    int top = 0;   // number of operators on the stack
+    int top = 0;  // number of operators on the stack
 
     void append(const char *text)
     {
@@ -154,15 +156,14 @@ int reads_back_as_one_value(const char *code)
     TokenReader reader;
     start_tokens(reader, code);
     char token[TOKEN_SIZE];
-    int values = 0;   // on the evaluator's stack
+    int values = 0;  // on the evaluator's stack
     for (;;) {
         const int at = reader.position;
         TokenClass kind = next_token(reader, token, TOKEN_EVALUATE);
         if (kind == TOKEN_END)
             break;
         if (kind == TOKEN_UNARY && code[at] != token[0]) {
-            show_message_f("Operands %.3s would read as a function -- reorder them",
-                           code + at);
+            show_message_f("Operands %.3s would read as a function -- reorder them", code + at);
             return 0;
         }
         if (kind == TOKEN_OPERAND)
@@ -177,7 +178,7 @@ int reads_back_as_one_value(const char *code)
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 void build_symbol_table_for(const EquationRecord &record)
 {
@@ -227,7 +228,7 @@ int compile_expression(const char *formula, char *output)
         report_sequence_error(2);
         return 0;
     }
-    TokenClass last = TOKEN_END;   // class of the last token; END: none yet
+    TokenClass last = TOKEN_END;  // class of the last token; END: none yet
     while (kind != TOKEN_END) {
         if (reader.depth < 0) {
             report_sequence_error(0);

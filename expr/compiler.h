@@ -5,7 +5,7 @@
 
 struct EquationRecord;
 
-constexpr int MAX_SYMBOLS = 30;   // 9 coordinates + 12 parameters + 9 constants
+constexpr int MAX_SYMBOLS = 30;  // 9 coordinates + 12 parameters + 9 constants
 
 // The operand names a formula may use, in order x1..xn, the parameter
 // letters, c1..cm. Compared exactly (case-sensitive).

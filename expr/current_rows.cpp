@@ -33,16 +33,16 @@ enum RowsFault { FAULT_NONE, FAULT_NOT_LOADED, FAULT_DAMAGED, FAULT_HELD };
 // so that nothing made from older rows is taken for the current ones.
 struct RowsCache {
     CompiledRows compiled;
-    NativeRows native = nullptr;   // the same rows as machine code, when made
+    NativeRows native = nullptr;  // the same rows as machine code, when made
     int native_allowed = 1;
-    NativeRowsSource source;       // what native was made from
+    NativeRowsSource source;  // what native was made from
     RowsKey key;
-    int usable = 0;                // 0: every result is 0
+    int usable = 0;  // 0: every result is 0
     RowsFault fault = FAULT_NONE;
-    int fault_pending = 0;         // the fault is yet to be told
-    unsigned generation = 1;       // moves on at every change told
-    int rows_complete = 1;         // 0 after a load that could not read every row
-    int rows_held = 0;             // 1 while an equation edit is unfinished
+    int fault_pending = 0;    // the fault is yet to be told
+    unsigned generation = 1;  // moves on at every change told
+    int rows_complete = 1;    // 0 after a load that could not read every row
+    int rows_held = 0;        // 1 while an equation edit is unfinished
 };
 RowsCache cache;
 
@@ -54,8 +54,8 @@ int clamped_dimension()
 
 int key_matches()
 {
-    return cache.key.equation == setup.current_equation && cache.key.dimension == setup.dimension
-           && cache.key.generation == cache.generation;
+    return cache.key.equation == setup.current_equation && cache.key.dimension == setup.dimension &&
+           cache.key.generation == cache.generation;
 }
 
 void remember_key()
@@ -85,8 +85,8 @@ void rebuild()
         cache.fault = FAULT_NOT_LOADED;
         return;
     }
-    if (k < 0 || k >= MAX_EQUATIONS || n != setup.dimension
-        || !compile_rows(current_postfix, n, equation_table[k], n, cache.compiled)) {
+    if (k < 0 || k >= MAX_EQUATIONS || n != setup.dimension ||
+        !compile_rows(current_postfix, n, equation_table[k], n, cache.compiled)) {
         cache.fault = FAULT_DAMAGED;
         return;
     }
@@ -121,7 +121,7 @@ void rebuild_for_user_equation()
         rebuild();
 }
 
-} // namespace
+}  // namespace
 
 int read_postfix_rows(int equation, int dimension, char rows[][POSTFIX_LENGTH + 1])
 {

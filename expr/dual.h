@@ -8,8 +8,8 @@
 
 template <int N>
 struct Dual {
-    double v = 0.0;       // the value
-    double d[N] = {};     // its derivative along each direction
+    double v = 0.0;    // the value
+    double d[N] = {};  // its derivative along each direction
 
     Dual() = default;
     Dual(double value) : v(value) {}
@@ -134,12 +134,36 @@ inline Dual<N> &operator+=(Dual<N> &a, const Dual<N> &b)
 }
 
 // Comparisons look at the value only, as the branches of a formula do.
-template <int N> inline bool operator<(const Dual<N> &a, double b) { return a.v < b; }
-template <int N> inline bool operator<=(const Dual<N> &a, double b) { return a.v <= b; }
-template <int N> inline bool operator>(const Dual<N> &a, double b) { return a.v > b; }
-template <int N> inline bool operator>=(const Dual<N> &a, double b) { return a.v >= b; }
-template <int N> inline bool operator==(const Dual<N> &a, double b) { return a.v == b; }
-template <int N> inline bool operator!=(const Dual<N> &a, double b) { return a.v != b; }
+template <int N>
+inline bool operator<(const Dual<N> &a, double b)
+{
+    return a.v < b;
+}
+template <int N>
+inline bool operator<=(const Dual<N> &a, double b)
+{
+    return a.v <= b;
+}
+template <int N>
+inline bool operator>(const Dual<N> &a, double b)
+{
+    return a.v > b;
+}
+template <int N>
+inline bool operator>=(const Dual<N> &a, double b)
+{
+    return a.v >= b;
+}
+template <int N>
+inline bool operator==(const Dual<N> &a, double b)
+{
+    return a.v == b;
+}
+template <int N>
+inline bool operator!=(const Dual<N> &a, double b)
+{
+    return a.v != b;
+}
 
 template <int N>
 inline Dual<N> sin(const Dual<N> &a)
@@ -188,6 +212,12 @@ inline Dual<N> floor(const Dual<N> &a)
 }
 
 // The value of a dual or of a double, for code written for both.
-inline double value_of(double a) { return a; }
+inline double value_of(double a)
+{
+    return a;
+}
 template <int N>
-inline double value_of(const Dual<N> &a) { return a.v; }
+inline double value_of(const Dual<N> &a)
+{
+    return a.v;
+}

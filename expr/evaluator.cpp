@@ -37,10 +37,10 @@ double damaged()
     return 0.0;
 }
 
-} // namespace
+}  // namespace
 
-OperandKind resolve_operand(const EquationRecord &record, int dimension,
-                            const char *name, int *index)
+OperandKind resolve_operand(const EquationRecord &record, int dimension, const char *name,
+                            int *index)
 {
     if (name[0] == '\0')
         return OPERAND_UNKNOWN;
@@ -84,7 +84,10 @@ double operand_value(const char *name, const double *x)
 
 EvaluationFaults evaluation_faults;
 
-void reset_evaluation_faults() { evaluation_faults = EvaluationFaults{}; }
+void reset_evaluation_faults()
+{
+    evaluation_faults = EvaluationFaults{};
+}
 
 // A division by 0 or the log of a number <= 0: said, or counted while quiet.
 static void arithmetic_fault(const char *what)
@@ -120,7 +123,7 @@ double apply_binary(char code, double a, double b)
         }
         if (a == 0.0)
             return 0.0;
-        return a;   // NaN stays NaN, for the blow-up check to see
+        return a;  // NaN stays NaN, for the blow-up check to see
     default: return 0.0;
     }
 }
@@ -147,7 +150,7 @@ double apply_unary(char code, double a)
 double evaluate_postfix(const char *code, const double *x)
 {
     double stack[EVALUATION_STACK];
-    int top = 0;   // number of values on the stack
+    int top = 0;  // number of values on the stack
     TokenReader reader;
     start_tokens(reader, code);
     char token[TOKEN_SIZE];
@@ -172,7 +175,7 @@ double evaluate_postfix(const char *code, const double *x)
             stack[top - 2] = apply_binary(token[0], stack[top - 2], stack[top - 1]);
             top--;
             break;
-        default:   // ILLEGAL, and parentheses, which no PostfixCode holds
+        default:  // ILLEGAL, and parentheses, which no PostfixCode holds
             return damaged();
         }
     }

@@ -26,7 +26,7 @@ double apply_unary(char code, double a);
 // no value of it.
 struct EvaluationFaults {
     int quiet = 0;
-    long count = 0;   // faults met while quiet
+    long count = 0;  // faults met while quiet
 };
 extern EvaluationFaults evaluation_faults;
 void reset_evaluation_faults();
@@ -37,5 +37,5 @@ struct EquationRecord;
 // OPERAND_STATE with index i (x[i]), OPERAND_CONSTANT with constant i,
 // OPERAND_PARAMETER with parameter slot i, or OPERAND_UNKNOWN.
 enum OperandKind { OPERAND_UNKNOWN, OPERAND_STATE, OPERAND_CONSTANT, OPERAND_PARAMETER };
-OperandKind resolve_operand(const EquationRecord &record, int dimension,
-                            const char *name, int *index);
+OperandKind resolve_operand(const EquationRecord &record, int dimension, const char *name,
+                            int *index);

@@ -31,7 +31,7 @@ struct NativeErrors : asmjit::ErrorHandler {
 template <class Function, class Emit>
 Function make_native_function(Emit emit)
 {
-    NativeErrors errors;   // outlives the code that reports to it
+    NativeErrors errors;  // outlives the code that reports to it
     asmjit::CodeHolder code;
     if (code.init(native_runtime().environment()) != asmjit::kErrorOk)
         return nullptr;

@@ -24,13 +24,34 @@ namespace {
 
 // The operations that leave the machine code, each the compiled rows'
 // expression for it.
-double call_divide_by_zero(double a, double b) { return apply_binary('/', a, b); }
-double call_power(double a, double b) { return apply_binary('^', a, b); }
-double call_sin(double a) { return std::sin(a); }
-double call_cos(double a) { return std::cos(a); }
-double call_exp(double a) { return std::exp(a); }
-double call_log(double a) { return a > 0.0 ? std::log(a) : apply_unary(CODE_LOG, a); }
-double call_floor(double a) { return std::floor(a); }
+double call_divide_by_zero(double a, double b)
+{
+    return apply_binary('/', a, b);
+}
+double call_power(double a, double b)
+{
+    return apply_binary('^', a, b);
+}
+double call_sin(double a)
+{
+    return std::sin(a);
+}
+double call_cos(double a)
+{
+    return std::cos(a);
+}
+double call_exp(double a)
+{
+    return std::exp(a);
+}
+double call_log(double a)
+{
+    return a > 0.0 ? std::log(a) : apply_unary(CODE_LOG, a);
+}
+double call_floor(double a)
+{
+    return std::floor(a);
+}
 
 using UnaryCall = double (*)(double);
 using BinaryCall = double (*)(double, double);
@@ -39,15 +60,15 @@ using BinaryCall = double (*)(double, double);
 // state coordinate in the caller's register, or a result of its own.
 struct Value {
     bool in_register = false;
-    bool owned = false;   // a result, which the operator consuming it may overwrite
+    bool owned = false;  // a result, which the operator consuming it may overwrite
     x86::Mem memory;
     x86::Xmm reg;
 };
 
 struct RowEmitter {
     x86::Compiler &cc;
-    x86::Gp record;          // the record's address
-    const x86::Xmm *state;   // the state coordinates
+    x86::Gp record;         // the record's address
+    const x86::Xmm *state;  // the state coordinates
     const EquationRecord &rec;
     int dimension;
     Value stack[POSTFIX_LENGTH + 1];
@@ -101,7 +122,7 @@ struct RowEmitter {
         InvokeNode *node = nullptr;
         cc.invoke(&node, imm((void *)f), FuncSignatureT<double, double>(CallConvId::kHost));
         x86::Xmm result = cc.newXmmSd();
-        if (!node)   // the error handler has seen the failure
+        if (!node)  // the error handler has seen the failure
             return result;
         node->setArg(0, a);
         node->setRet(0, result);
@@ -111,10 +132,9 @@ struct RowEmitter {
     x86::Xmm call(BinaryCall f, x86::Xmm a, x86::Xmm b)
     {
         InvokeNode *node = nullptr;
-        cc.invoke(&node, imm((void *)f),
-                  FuncSignatureT<double, double, double>(CallConvId::kHost));
+        cc.invoke(&node, imm((void *)f), FuncSignatureT<double, double, double>(CallConvId::kHost));
         x86::Xmm result = cc.newXmmSd();
-        if (!node)   // the error handler has seen the failure
+        if (!node)  // the error handler has seen the failure
             return result;
         node->setArg(0, a);
         node->setArg(1, b);
@@ -136,7 +156,7 @@ struct RowEmitter {
         x86::Xmm flip = cc.newXmmSd();
         cc.xorpd(zero, zero);
         cc.movapd(flip, a);
-        cc.cmpsd(flip, zero, imm(1));   // all ones where a < 0
+        cc.cmpsd(flip, zero, imm(1));  // all ones where a < 0
         cc.andpd(flip, sign_mask());
         cc.xorpd(a, flip);
     }
@@ -218,7 +238,7 @@ struct RowEmitter {
             case TOKEN_OPERAND: fine = operand(token); break;
             case TOKEN_UNARY: fine = unary(token[0]); break;
             case TOKEN_BINARY: fine = binary(token[0]); break;
-            default: break;   // illegal characters and parentheses
+            default: break;  // illegal characters and parentheses
             }
             if (!fine)
                 return 0;
@@ -251,7 +271,7 @@ int emit_rows_function(x86::Compiler &cc, const char (*rows)[POSTFIX_LENGTH + 1]
     return cc.endFunc() == kErrorOk;
 }
 
-} // namespace
+}  // namespace
 
 JitRuntime &native_runtime()
 {
@@ -279,7 +299,8 @@ int emit_native_rows(x86::Compiler &cc, const char (*rows)[POSTFIX_LENGTH + 1], 
 
 int native_rows_available()
 {
-    return CpuInfo::host().arch() == Arch::kX64 && CpuInfo::host().hasFeature(CpuFeatures::X86::kSSE2);
+    return CpuInfo::host().arch() == Arch::kX64 &&
+           CpuInfo::host().hasFeature(CpuFeatures::X86::kSSE2);
 }
 
 NativeRows compile_native_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count,
@@ -287,9 +308,8 @@ NativeRows compile_native_rows(const char (*rows)[POSTFIX_LENGTH + 1], int count
 {
     if (count < 0 || count > MAX_DIMENSION || !native_rows_available())
         return nullptr;
-    return make_native_function<NativeRows>([&](x86::Compiler &cc) {
-        return emit_rows_function(cc, rows, count, record, dimension);
-    });
+    return make_native_function<NativeRows>(
+        [&](x86::Compiler &cc) { return emit_rows_function(cc, rows, count, record, dimension); });
 }
 
 void release_native_rows(NativeRows f)

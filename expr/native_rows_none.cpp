@@ -7,12 +7,9 @@ int native_rows_available()
     return 0;
 }
 
-NativeRows compile_native_rows(const char (*)[POSTFIX_LENGTH + 1], int, const EquationRecord &,
-                               int)
+NativeRows compile_native_rows(const char (*)[POSTFIX_LENGTH + 1], int, const EquationRecord &, int)
 {
     return nullptr;
 }
 
-void release_native_rows(NativeRows)
-{
-}
+void release_native_rows(NativeRows) {}

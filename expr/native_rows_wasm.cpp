@@ -23,13 +23,39 @@ namespace {
 
 // The operations that leave the module, each the compiled rows' expression
 // for it; the module imports them in this order.
-double call_sin(double a) { return std::sin(a); }
-double call_cos(double a) { return std::cos(a); }
-double call_exp(double a) { return std::exp(a); }
-double call_log(double a) { return a > 0.0 ? std::log(a) : apply_unary(CODE_LOG, a); }
-double call_divide_by_zero(double a, double b) { return apply_binary('/', a, b); }
-double call_power(double a, double b) { return apply_binary('^', a, b); }
-enum Import { IMPORT_SIN, IMPORT_COS, IMPORT_EXP, IMPORT_LOG, IMPORT_DIVIDE, IMPORT_POWER, IMPORTS };
+double call_sin(double a)
+{
+    return std::sin(a);
+}
+double call_cos(double a)
+{
+    return std::cos(a);
+}
+double call_exp(double a)
+{
+    return std::exp(a);
+}
+double call_log(double a)
+{
+    return a > 0.0 ? std::log(a) : apply_unary(CODE_LOG, a);
+}
+double call_divide_by_zero(double a, double b)
+{
+    return apply_binary('/', a, b);
+}
+double call_power(double a, double b)
+{
+    return apply_binary('^', a, b);
+}
+enum Import {
+    IMPORT_SIN,
+    IMPORT_COS,
+    IMPORT_EXP,
+    IMPORT_LOG,
+    IMPORT_DIVIDE,
+    IMPORT_POWER,
+    IMPORTS
+};
 
 // One row into a function body.
 struct RowWriter {
@@ -37,8 +63,8 @@ struct RowWriter {
     const EquationRecord &record;
     int dimension;
     const uint32_t *state;
-    uint32_t first, second;   // the scratch locals
-    int top = 0;              // values on the operand stack
+    uint32_t first, second;  // the scratch locals
+    int top = 0;             // values on the operand stack
 
     void call(Import import)
     {
@@ -150,7 +176,7 @@ struct RowWriter {
             case TOKEN_OPERAND: fine = operand(token); break;
             case TOKEN_UNARY: fine = unary(token[0]); break;
             case TOKEN_BINARY: fine = binary(token[0]); break;
-            default: break;   // illegal characters and parentheses
+            default: break;  // illegal characters and parentheses
             }
             if (!fine)
                 return 0;
@@ -183,12 +209,12 @@ WasmBytes import_section()
     // Shared memory is imported as shared, with a maximum (4 GiB) at least its own.
     s.data.insert(s.data.end(), {0x02, 0x03, 0x00, 0x80, 0x80, 0x04});
 #else
-    s.data.insert(s.data.end(), {0x02, 0x00, 0x00});   // memory, no maximum, at least 0 pages
+    s.data.insert(s.data.end(), {0x02, 0x00, 0x00});  // memory, no maximum, at least 0 pages
 #endif
     for (int i = 0; i < IMPORTS; i++) {
         s.name("env");
         s.name(names[i]);
-        s.byte(0x00);   // a function
+        s.byte(0x00);  // a function
         s.unsigned_leb(i < IMPORT_DIVIDE ? 1 : 2);
     }
     return s;
@@ -201,13 +227,13 @@ std::vector<uint8_t> module_of(const WasmBytes &type, const WasmBytes &body)
     m.section(1, type_section(type));
     m.section(2, import_section());
     WasmBytes functions;
-    functions.data = {1, 0};   // one function, of type 0
+    functions.data = {1, 0};  // one function, of type 0
     m.section(3, functions);
     WasmBytes exports;
     exports.unsigned_leb(1);
     exports.name("run");
     exports.byte(0x00);
-    exports.unsigned_leb(IMPORTS);   // the first function after the imports
+    exports.unsigned_leb(IMPORTS);  // the first function after the imports
     m.section(7, exports);
     WasmBytes code;
     code.unsigned_leb(1);
@@ -249,41 +275,49 @@ WasmBytes rows_body(const char (*rows)[POSTFIX_LENGTH + 1], int count, const Equ
     }
     code.op(OP_END);
     WasmBytes body;
-    body.unsigned_leb(1);   // one run of locals, all f64
+    body.unsigned_leb(1);  // one run of locals, all f64
     body.unsigned_leb(uint32_t(dimension + count + 2));
     body.byte(TYPE_F64);
     body.append(code);
     return body;
 }
 
-} // namespace
+}  // namespace
 
 // The module's function in a slot of the program's table (a freed one
 // first); 0 when it cannot be compiled, instantiated or entered.
 EM_JS(int, kalivo_enter_wasm_module,
-      (const uint8_t *bytes, int length, int sin, int cos, int exp, int log, int divide, int power), {
-    try {
-        const module = new WebAssembly.Module(HEAPU8.slice(bytes, bytes + length));
-        const env = {memory : wasmMemory, sin : wasmTable.get(sin), cos : wasmTable.get(cos),
-                     exp : wasmTable.get(exp), log : wasmTable.get(log),
-                     divide : wasmTable.get(divide), power : wasmTable.get(power)};
-        const run = new WebAssembly.Instance(module, {env : env}).exports.run;
-        const free = Module.kalivoFreeSlots || (Module.kalivoFreeSlots = []);
-        const slot = free.length ? free.pop() : wasmTable.grow(1);
-        wasmTable.set(slot, run);
-        return slot;
-    } catch (e) {
-        return 0;
-    }
-});
+      (const uint8_t *bytes, int length, int sin, int cos, int exp, int log, int divide, int power),
+      {
+          try {
+              const module = new WebAssembly.Module(HEAPU8.slice(bytes, bytes + length));
+              const env = {
+                  memory : wasmMemory,
+                  sin : wasmTable.get(sin),
+                  cos : wasmTable.get(cos),
+                  exp : wasmTable.get(exp),
+                  log : wasmTable.get(log),
+                  divide : wasmTable.get(divide),
+                  power : wasmTable.get(power)
+              };
+              const run = new WebAssembly.Instance(module, {env : env}).exports.run;
+              const free = Module.kalivoFreeSlots || (Module.kalivoFreeSlots = []);
+              const slot = free.length ? free.pop() : wasmTable.grow(1);
+              wasmTable.set(slot, run);
+              return slot;
+          } catch (e) {
+              return 0;
+          }
+      });
 
 EM_JS(void, kalivo_release_wasm_slot, (int slot), {
     wasmTable.set(slot, null);
     (Module.kalivoFreeSlots || (Module.kalivoFreeSlots = [])).push(slot);
 });
 
-int emit_wasm_row(WasmBytes &code, const char (&row)[POSTFIX_LENGTH + 1], const EquationRecord &record,
-                  int dimension, const uint32_t *state_locals, uint32_t result, uint32_t temp)
+int emit_wasm_row(WasmBytes &code, const char (&row)[POSTFIX_LENGTH + 1],
+                  const EquationRecord &record, int dimension, const uint32_t *state_locals,
+                  uint32_t result, uint32_t temp)
 {
     char text[POSTFIX_LENGTH + 1];
     std::memcpy(text, row, POSTFIX_LENGTH);

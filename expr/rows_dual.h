@@ -73,7 +73,7 @@ Dual<N> dual_unary(char code, const Dual<N> &a)
         return Dual<N>(apply_unary(CODE_LOG, a.v));
     case CODE_ABS: return a.v < 0.0 ? -a : a;
     case CODE_FLOOR: return floor(a);
-    default: return a;   // a row that is a single operand
+    default: return a;  // a row that is a single operand
     }
 }
 

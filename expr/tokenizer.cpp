@@ -14,12 +14,11 @@ struct Keyword {
 
 // The only function names: each in upper, lower and capitalised case.
 const Keyword KEYWORDS[] = {
-    {"SIN", CODE_SIN},   {"sin", CODE_SIN},   {"Sin", CODE_SIN},
-    {"COS", CODE_COS},   {"cos", CODE_COS},   {"Cos", CODE_COS},
-    {"EXP", CODE_EXP},   {"exp", CODE_EXP},   {"Exp", CODE_EXP},
-    {"LOG", CODE_LOG},   {"log", CODE_LOG},   {"Log", CODE_LOG},
-    {"FLR", CODE_FLOOR}, {"flr", CODE_FLOOR}, {"Flr", CODE_FLOOR},
-    {"ABS", CODE_ABS},   {"abs", CODE_ABS},   {"Abs", CODE_ABS},
+    {"SIN", CODE_SIN},   {"sin", CODE_SIN},   {"Sin", CODE_SIN},   {"COS", CODE_COS},
+    {"cos", CODE_COS},   {"Cos", CODE_COS},   {"EXP", CODE_EXP},   {"exp", CODE_EXP},
+    {"Exp", CODE_EXP},   {"LOG", CODE_LOG},   {"log", CODE_LOG},   {"Log", CODE_LOG},
+    {"FLR", CODE_FLOOR}, {"flr", CODE_FLOOR}, {"Flr", CODE_FLOOR}, {"ABS", CODE_ABS},
+    {"abs", CODE_ABS},   {"Abs", CODE_ABS},
 };
 static_assert(sizeof KEYWORDS / sizeof KEYWORDS[0] == 18, "18 keywords");
 
@@ -50,7 +49,7 @@ void set_token(char *token, char c)
     token[1] = '\0';
 }
 
-} // namespace
+}  // namespace
 
 void start_tokens(TokenReader &reader, const char *text)
 {
@@ -80,8 +79,8 @@ static TokenClass read_token(TokenReader &reader, char *token, TokenMode mode)
     reader.position++;
     set_token(token, c);
     if (c == '-') {
-        if (mode == TOKEN_COMPILE
-            && (reader.previous[0] == '\0' || std::strcmp(reader.previous, "(") == 0)) {
+        if (mode == TOKEN_COMPILE &&
+            (reader.previous[0] == '\0' || std::strcmp(reader.previous, "(") == 0)) {
             token[0] = CODE_NEGATE;
             return TOKEN_UNARY;
         }

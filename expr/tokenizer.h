@@ -5,18 +5,18 @@
 
 // ORDER TOKENCLASS: the rows and columns of the compiler's SEQ table.
 enum TokenClass {
-    TOKEN_UNARY = 0,     // negation and the six functions
-    TOKEN_BINARY = 1,    // + - * / ^
-    TOKEN_OPERAND = 2,   // a letter, optionally followed by one digit
-    TOKEN_OPEN = 3,      // (
-    TOKEN_CLOSE = 4,     // )
-    TOKEN_END = 5,       // end of the text
-    TOKEN_ILLEGAL = 6,   // any other character
+    TOKEN_UNARY = 0,    // negation and the six functions
+    TOKEN_BINARY = 1,   // + - * / ^
+    TOKEN_OPERAND = 2,  // a letter, optionally followed by one digit
+    TOKEN_OPEN = 3,     // (
+    TOKEN_CLOSE = 4,    // )
+    TOKEN_END = 5,      // end of the text
+    TOKEN_ILLEGAL = 6,  // any other character
 };
 
 enum TokenMode {
-    TOKEN_COMPILE,       // typed formula: - may be negation, codes are illegal
-    TOKEN_EVALUATE,      // PostfixCode: - is binary, codes are unary operators
+    TOKEN_COMPILE,   // typed formula: - may be negation, codes are illegal
+    TOKEN_EVALUATE,  // PostfixCode: - is binary, codes are unary operators
 };
 
 // Operator codes of PostfixCode, one character each.

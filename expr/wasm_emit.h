@@ -12,12 +12,36 @@
 
 // The instructions used, by their WebAssembly opcodes.
 enum WasmOp : uint8_t {
-    OP_BLOCK = 0x02, OP_LOOP = 0x03, OP_IF = 0x04, OP_ELSE = 0x05, OP_END = 0x0B, OP_BR = 0x0C,
-    OP_BR_IF = 0x0D, OP_CALL = 0x10, OP_SELECT = 0x1B, OP_LOCAL_GET = 0x20, OP_LOCAL_SET = 0x21,
-    OP_LOCAL_TEE = 0x22, OP_F64_LOAD = 0x2B, OP_F64_STORE = 0x39, OP_I32_CONST = 0x41,
-    OP_F64_CONST = 0x44, OP_I32_EQZ = 0x45, OP_I32_GE_S = 0x4E, OP_F64_NE = 0x62, OP_F64_LT = 0x63,
-    OP_F64_LE = 0x65, OP_I32_ADD = 0x6A, OP_I32_AND = 0x71, OP_F64_ABS = 0x99, OP_F64_NEG = 0x9A,
-    OP_F64_FLOOR = 0x9C, OP_F64_ADD = 0xA0, OP_F64_SUB = 0xA1, OP_F64_MUL = 0xA2, OP_F64_DIV = 0xA3,
+    OP_BLOCK = 0x02,
+    OP_LOOP = 0x03,
+    OP_IF = 0x04,
+    OP_ELSE = 0x05,
+    OP_END = 0x0B,
+    OP_BR = 0x0C,
+    OP_BR_IF = 0x0D,
+    OP_CALL = 0x10,
+    OP_SELECT = 0x1B,
+    OP_LOCAL_GET = 0x20,
+    OP_LOCAL_SET = 0x21,
+    OP_LOCAL_TEE = 0x22,
+    OP_F64_LOAD = 0x2B,
+    OP_F64_STORE = 0x39,
+    OP_I32_CONST = 0x41,
+    OP_F64_CONST = 0x44,
+    OP_I32_EQZ = 0x45,
+    OP_I32_GE_S = 0x4E,
+    OP_F64_NE = 0x62,
+    OP_F64_LT = 0x63,
+    OP_F64_LE = 0x65,
+    OP_I32_ADD = 0x6A,
+    OP_I32_AND = 0x71,
+    OP_F64_ABS = 0x99,
+    OP_F64_NEG = 0x9A,
+    OP_F64_FLOOR = 0x9C,
+    OP_F64_ADD = 0xA0,
+    OP_F64_SUB = 0xA1,
+    OP_F64_MUL = 0xA2,
+    OP_F64_DIV = 0xA3,
 };
 constexpr uint8_t TYPE_I32 = 0x7F, TYPE_F64 = 0x7C, TYPE_FUNCTION = 0x60, TYPE_EMPTY = 0x40;
 
@@ -38,7 +62,7 @@ struct WasmBytes {
     {
         for (bool more = true; more;) {
             uint8_t c = v & 0x7F;
-            v >>= 7;   // arithmetic: the sign is kept
+            v >>= 7;  // arithmetic: the sign is kept
             more = !((v == 0 && !(c & 0x40)) || (v == -1 && (c & 0x40)));
             byte(more ? c | 0x80 : c);
         }
@@ -46,7 +70,7 @@ struct WasmBytes {
     void f64(double v)
     {
         uint8_t raw[8];
-        std::memcpy(raw, &v, 8);   // little-endian, as WebAssembly stores it
+        std::memcpy(raw, &v, 8);  // little-endian, as WebAssembly stores it
         data.insert(data.end(), raw, raw + 8);
     }
     void name(const char *s)
@@ -54,7 +78,10 @@ struct WasmBytes {
         unsigned_leb(uint32_t(std::strlen(s)));
         data.insert(data.end(), s, s + std::strlen(s));
     }
-    void append(const WasmBytes &other) { data.insert(data.end(), other.data.begin(), other.data.end()); }
+    void append(const WasmBytes &other)
+    {
+        data.insert(data.end(), other.data.begin(), other.data.end());
+    }
     void op(WasmOp o) { byte(o); }
     void local(WasmOp o, uint32_t index)
     {
@@ -70,7 +97,7 @@ struct WasmBytes {
     void memory(WasmOp o, uint32_t offset)
     {
         op(o);
-        unsigned_leb(3);   // aligned to 8
+        unsigned_leb(3);  // aligned to 8
         unsigned_leb(offset);
     }
     void section(uint8_t id, const WasmBytes &content)
@@ -81,13 +108,13 @@ struct WasmBytes {
     }
 };
 
-
 // Writes row (its last byte read, ended or not) into code: state
 // coordinate i read from local state_locals[i], the record's values from
 // memory at every call, the value set into local result; locals temp and
 // temp + 1 are f64 scratch. 0 when the row is damaged.
-int emit_wasm_row(WasmBytes &code, const char (&row)[POSTFIX_LENGTH + 1], const EquationRecord &record,
-                  int dimension, const uint32_t *state_locals, uint32_t result, uint32_t temp);
+int emit_wasm_row(WasmBytes &code, const char (&row)[POSTFIX_LENGTH + 1],
+                  const EquationRecord &record, int dimension, const uint32_t *state_locals,
+                  uint32_t result, uint32_t temp);
 
 // A module importing the program's memory and the rows' operations, with
 // one function of type (the bytes after 0x60: parameters and results) and

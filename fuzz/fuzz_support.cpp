@@ -45,7 +45,7 @@ void remove_scratch()
         remove_tree(made_dir);
 }
 
-} // namespace
+}  // namespace
 
 const std::string &scratch_dir()
 {

@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     silence_stdout();
     reset_equation_table();
-    if (!load_library_file((shipped_files() + "/equation").c_str())
-        || setup.last_equation != FIXED_EQUATIONS - 1)
+    if (!load_library_file((shipped_files() + "/equation").c_str()) ||
+        setup.last_equation != FIXED_EQUATIONS - 1)
         std::abort();
     std::memcpy(fixed_table, equation_table, sizeof fixed_table);
     return 0;

@@ -36,7 +36,7 @@ void fill_record(EquationRecord &r, const char *name, int dimension)
     r.constants[2] = 0.0;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!load_current_postfix())
         return 0;
     double r[MAX_DIMENSION];
-    evaluate_current_rows(x, r);   // the cache the right-hand side goes through
+    evaluate_current_rows(x, r);  // the cache the right-hand side goes through
     static CompiledRows compiled;
     if (compile_rows(current_postfix, n, equation_table[setup.current_equation], n, compiled))
         compare_evaluators(compiled, n, x);

@@ -65,7 +65,7 @@ std::map<std::string, std::string> folder_files(const std::string &dir)
     return files;
 }
 
-std::map<std::string, std::string> original;   // files/ as shipped
+std::map<std::string, std::string> original;  // files/ as shipped
 std::map<std::string, struct stat> original_stat;
 
 // Removes what the run added to dir, keeping the names in keep.
@@ -90,9 +90,9 @@ void remove_added(const std::string &dir, const std::set<std::string> &keep)
 
 bool same_stat(const struct stat &a, const struct stat &b)
 {
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec
-           && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ino == b.st_ino
-           && S_ISREG(a.st_mode) && S_ISREG(b.st_mode);
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ino == b.st_ino && S_ISREG(a.st_mode) &&
+           S_ISREG(b.st_mode);
 }
 
 // files/ back as shipped: added files removed, changed ones written again.
@@ -115,7 +115,7 @@ void restore_files()
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {

@@ -20,7 +20,7 @@ constexpr int NULLCLINE_COLOURS[2] = {13, 11};
 using CurveState = std::array<double, MAX_DIMENSION>;
 
 struct SeparatrixBranch {
-    int unstable = 0;                 // 1 unstable, 0 stable
+    int unstable = 0;  // 1 unstable, 0 stable
     // States from the saddle outwards; a point with gap set starts a new
     // line (a map's manifold where consecutive points lie far apart).
     std::vector<CurveState> points;
@@ -28,15 +28,15 @@ struct SeparatrixBranch {
 };
 
 struct NullclineSegment {
-    int coordinate;   // 0: the horizontal axis's derivative is 0, 1: the vertical's
+    int coordinate;  // 0: the horizontal axis's derivative is 0, 1: the vertical's
     double x1, y1, x2, y2;
 };
 
 struct AnalysisCurves {
-    int dimension = 0;                          // of the separatrices' states
+    int dimension = 0;  // of the separatrices' states
     double saddle[MAX_DIMENSION] = {};
     std::vector<SeparatrixBranch> separatrices;
-    int nullcline_axis_x = 0, nullcline_axis_y = 0;   // PhasePort axes they lie on
+    int nullcline_axis_x = 0, nullcline_axis_y = 0;  // PhasePort axes they lie on
     std::vector<NullclineSegment> nullclines;
 };
 extern AnalysisCurves analysis_curves;

@@ -195,8 +195,7 @@ int diagram_value_at_pixel(const DiagramAxes &axes, int px, int py, double *p, d
     return 1;
 }
 
-void draw_diagram_strip(const double *values, int columns, double lo, double hi,
-                        const char *name)
+void draw_diagram_strip(const double *values, int columns, double lo, double hi, const char *name)
 {
     select_view_area();
     const PixelRect s = diagram_strip_rect();

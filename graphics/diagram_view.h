@@ -15,12 +15,12 @@ struct PixelRect {
 };
 
 struct DiagramAxes {
-    double first, last;    // horizontal: the swept parameter
-    double low, high;      // vertical: the plotted coordinate
-    char x_name[16];       // "r"
-    char y_name[16];       // "x1"
+    double first, last;  // horizontal: the swept parameter
+    double low, high;    // vertical: the plotted coordinate
+    char x_name[16];     // "r"
+    char y_name[16];     // "x1"
     char title[80];
-    bool strip;            // room for the strip under the plot
+    bool strip;  // room for the strip under the plot
 };
 
 // The plot area of the diagram inside the view area.
@@ -49,5 +49,4 @@ int diagram_value_at_pixel(const DiagramAxes &axes, int px, int py, double *p, d
 
 // The strip: values[c] for each column c (NaN: none), on a vertical range
 // [lo, hi], with a dotted line at zero and the range's ends numbered.
-void draw_diagram_strip(const double *values, int columns, double lo, double hi,
-                        const char *name);
+void draw_diagram_strip(const double *values, int columns, double lo, double hi, const char *name);

@@ -14,18 +14,18 @@
 // What a piece of geometry shows; the figure picks its colour by role (and
 // by set where the role has one colour per set).
 enum FigureRole : uint8_t {
-    FIGURE_ORBIT,          // orbit lines and map dots, coloured by set
-    FIGURE_CUT_POSITIVE,   // Cut Plane orbit on the positive side of the plane
-    FIGURE_CUT_NEGATIVE,   // and on the other side
-    FIGURE_STAIRS_GRAPH,   // the graph of the 1d Stairs map
-    FIGURE_COBWEB,         // its cobweb
-    FIGURE_GRID,           // grid points of Flow and Dir Field
-    FIGURE_FIELD,          // direction field segments
-    FIGURE_MARK,           // a marked point (an equilibrium found)
-    FIGURE_SEPARATRIX,     // an unstable separatrix
-    FIGURE_NULLCLINE,      // where the horizontal axis' coordinate stands still
-    FIGURE_DIAGRAM,        // orbit diagram points
-    FIGURE_NULLCLINE_2,    // where the vertical axis' coordinate stands still
+    FIGURE_ORBIT,         // orbit lines and map dots, coloured by set
+    FIGURE_CUT_POSITIVE,  // Cut Plane orbit on the positive side of the plane
+    FIGURE_CUT_NEGATIVE,  // and on the other side
+    FIGURE_STAIRS_GRAPH,  // the graph of the 1d Stairs map
+    FIGURE_COBWEB,        // its cobweb
+    FIGURE_GRID,          // grid points of Flow and Dir Field
+    FIGURE_FIELD,         // direction field segments
+    FIGURE_MARK,          // a marked point (an equilibrium found)
+    FIGURE_SEPARATRIX,    // an unstable separatrix
+    FIGURE_NULLCLINE,     // where the horizontal axis' coordinate stands still
+    FIGURE_DIAGRAM,       // orbit diagram points
+    FIGURE_NULLCLINE_2,   // where the vertical axis' coordinate stands still
     FIGURE_SEPARATRIX_STABLE,
     FIGURE_ROLE_COUNT
 };
@@ -49,17 +49,17 @@ struct FigureStrandInfo {
     FigureRole role = FIGURE_ORBIT;
     uint8_t set = 0;
     bool dots = false;
-    float last_x = 0, last_y = 0;   // its newest point
+    float last_x = 0, last_y = 0;  // its newest point
 };
 
 struct FigureView {
     std::vector<FigurePoint> points;
     std::vector<FigureStrandInfo> strands;
-    int64_t dropped = 0;             // points past the bounds
-    int open[FIGURE_SETS] = {-1, -1, -1, -1, -1, -1, -1, -1}; // per set: strand a line continues
-    int dot_strand[FIGURE_ROLE_COUNT][FIGURE_SETS] = {};      // per role and set: strand index + 1
-    std::vector<uint64_t> cells;     // quarter-pixel cells already holding a dot
-    double window[4] = {};           // the window the cells were made for
+    int64_t dropped = 0;                                       // points past the bounds
+    int open[FIGURE_SETS] = {-1, -1, -1, -1, -1, -1, -1, -1};  // per set: strand a line continues
+    int dot_strand[FIGURE_ROLE_COUNT][FIGURE_SETS] = {};       // per role and set: strand index + 1
+    std::vector<uint64_t> cells;          // quarter-pixel cells already holding a dot
+    double window[4] = {};                // the window the cells were made for
     double quarter_x = 0, quarter_y = 0;  // a quarter pixel in world units
 };
 
@@ -84,10 +84,12 @@ inline void figure_line_to(int kind, FigureRole role, int set, double x, double 
     if (!start && kind >= 1 && kind <= VIEW_KIND_COUNT && set >= 0 && set < FIGURE_SETS) {
         FigureView &v = figure_views[kind];
         const int open = v.open[set];
-        if (open >= 0 && std::isfinite(x) && std::isfinite(y) && v.strands[size_t(open)].role == role) {
+        if (open >= 0 && std::isfinite(x) && std::isfinite(y) &&
+            v.strands[size_t(open)].role == role) {
             FigureStrandInfo &s = v.strands[size_t(open)];
             // Merged, or one more point of the same line.
-            if (std::fabs(x - s.last_x) < v.quarter_x && std::fabs(y - s.last_y) < v.quarter_y) return;
+            if (std::fabs(x - s.last_x) < v.quarter_x && std::fabs(y - s.last_y) < v.quarter_y)
+                return;
             if (v.points.size() >= FIGURE_MAX_POINTS) {
                 ++v.dropped;
                 return;

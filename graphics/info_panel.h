@@ -3,8 +3,8 @@
 // the panel gives it back pixel for pixel. Draws only; callers read keys.
 #pragma once
 
-constexpr int INFO_LINE_SIZE = 70;   // characters that fit across, with the NUL
-constexpr int INFO_MAX_LINES = 34;   // lines that fit down the view area
+constexpr int INFO_LINE_SIZE = 70;  // characters that fit across, with the NUL
+constexpr int INFO_MAX_LINES = 34;  // lines that fit down the view area
 
 struct InfoLine {
     int colour;

@@ -29,23 +29,32 @@ const ViewKindInfo view_kinds[VIEW_KIND_COUNT] = {
 
 int view_kind_for_key(int key)
 {
-    if (key <= 0 || key > 255) return VIEW_NONE;
+    if (key <= 0 || key > 255)
+        return VIEW_NONE;
     int lower = std::tolower(key);
     for (int i = 0; i < VIEW_KIND_COUNT; ++i)
-        if (view_kinds[i].key == lower) return i + 1;
+        if (view_kinds[i].key == lower)
+            return i + 1;
     return VIEW_NONE;
 }
 
 ViewSlot view_slot(int kind)
 {
-    if (kind == VIEW_NONE) return SLOT_NONE;
-    if (kind == setup.top_view) return SLOT_TOP;
-    if (kind == setup.bottom_view) return SLOT_BOTTOM;
-    if (kind == setup.big_view) return SLOT_BIG;
+    if (kind == VIEW_NONE)
+        return SLOT_NONE;
+    if (kind == setup.top_view)
+        return SLOT_TOP;
+    if (kind == setup.bottom_view)
+        return SLOT_BOTTOM;
+    if (kind == setup.big_view)
+        return SLOT_BIG;
     return SLOT_NONE;
 }
 
-int view_is_open(int kind) { return view_slot(kind) != SLOT_NONE; }
+int view_is_open(int kind)
+{
+    return view_slot(kind) != SLOT_NONE;
+}
 
 const ScreenRect &slot_rect(ViewSlot slot)
 {
@@ -61,15 +70,18 @@ const ScreenRect &slot_rect(ViewSlot slot)
 void frame_view(int kind, int frame_colour, int clear_colour)
 {
     ViewSlot slot = view_slot(kind);
-    if (slot == SLOT_NONE) return;
-    if (clear_colour >= 0) figure_clear(kind);
+    if (slot == SLOT_NONE)
+        return;
+    if (clear_colour >= 0)
+        figure_clear(kind);
     const ScreenRect &r = slot_rect(slot);
     gk_set_viewport(r.x1, r.y1, r.x2, r.y2, frame_colour, clear_colour);
 }
 
 void select_view_text(int kind, int clear_colour)
 {
-    if (!view_is_open(kind)) return;
+    if (!view_is_open(kind))
+        return;
     frame_view(kind, GK_NO_COLOUR, clear_colour);
     // A big view (but Xi vs. T) stretches the frame downwards, so the text
     // positions of the upper part stay where a half slot has them.
@@ -108,7 +120,10 @@ void draw_view(int kind)
     }
 }
 
-void close_screen() { gk_close_graphics(); }
+void close_screen()
+{
+    gk_close_graphics();
+}
 
 void write_at(float x, float y, int colour, const char *text)
 {
@@ -121,7 +136,8 @@ void write_at(float x, float y, int colour, const char *text)
 
 static void clear_plot_and_cross(int kind)
 {
-    if (!view_is_open(kind)) return;
+    if (!view_is_open(kind))
+        return;
     select_plot_area(kind, 0);
     redraw_big_plot_title(kind);
     draw_axes_cross(kind);
@@ -132,7 +148,8 @@ void clear_views()
     reset_analysis_curves();
     clear_plot_and_cross(VIEW_PHASE_PORT);
     clear_plot_and_cross(VIEW_CUT_PLANE);
-    if (setup.rotation_axes_on && setup.dimension >= 3) update_rotation_indicator(INDICATOR_DRAW);
+    if (setup.rotation_axes_on && setup.dimension >= 3)
+        update_rotation_indicator(INDICATOR_DRAW);
     clear_plot_and_cross(VIEW_MAP_POINCARE);
     draw_list_panel(VIEW_LAST_XI);
     draw_list_panel(VIEW_VALUES_POINCARE);

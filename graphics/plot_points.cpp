@@ -13,18 +13,25 @@ const int orbit_colour_dim[6] = {3, 4, 2, 7, 5, 1};
 
 PlotPens plot_pens;
 
-void reset_plot_pens() { plot_pens = PlotPens{}; }
+void reset_plot_pens()
+{
+    plot_pens = PlotPens{};
+}
 
 namespace {
 
-constexpr int MARK_HALF = 3;   // pixels each way of a marked point's cross
+constexpr int MARK_HALF = 3;  // pixels each way of a marked point's cross
 
-int valid_orbit(int k) { return k >= 0 && k < MAX_IC_SETS; }
+int valid_orbit(int k)
+{
+    return k >= 0 && k < MAX_IC_SETS;
+}
 
 // The newest point under the cross-hair while Flash is on.
 void follow(float x, float y)
 {
-    if (setup.flash_on) gk_crosshair_at(x, y);
+    if (setup.flash_on)
+        gk_crosshair_at(x, y);
 }
 
 // What the figure record keeps of a point: its view, role and set.
@@ -66,15 +73,16 @@ struct PointSelection {
     bool keep = false;   // a run is on
     bool valid = false;  // kind, serial and open describe the latest point
     int kind = 0;
-    uint32_t serial = 0; // gk_selection_serial after selecting
-    int open = 0;        // begin_phase_plot's answer
-    unsigned closed = 0; // bit per kind found closed during the run
+    uint32_t serial = 0;  // gk_selection_serial after selecting
+    int open = 0;         // begin_phase_plot's answer
+    unsigned closed = 0;  // bit per kind found closed during the run
 };
 PointSelection point_selection;
 
 int select_phase_plot(int kind)
 {
-    if (!view_is_open(kind)) return 0;
+    if (!view_is_open(kind))
+        return 0;
     select_plot_area(kind, GK_NO_COLOUR);
     return set_phase_window();
 }
@@ -86,8 +94,10 @@ int begin_phase_plot(int kind)
     PointSelection &s = point_selection;
     // Views cannot open during a run: a closed kind (the PhasePort beside
     // a Cut Plane) costs no selection and leaves the open one's standing.
-    if (s.closed & (1u << kind)) return 0;
-    if (s.valid && s.kind == kind && s.serial == gk_selection_serial) return s.open;
+    if (s.closed & (1u << kind))
+        return 0;
+    if (s.valid && s.kind == kind && s.serial == gk_selection_serial)
+        return s.open;
     if (s.keep && !view_is_open(kind)) {
         s.closed |= 1u << kind;
         return 0;
@@ -112,7 +122,7 @@ double shown_y(int kind, double y)
     return y;
 }
 
-} // namespace
+}  // namespace
 
 void keep_point_selection(bool keep)
 {
@@ -122,7 +132,8 @@ void keep_point_selection(bool keep)
 
 void plot_phase_point(int k, double x, double y)
 {
-    if (!valid_orbit(k) || !begin_phase_plot(VIEW_PHASE_PORT)) return;
+    if (!valid_orbit(k) || !begin_phase_plot(VIEW_PHASE_PORT))
+        return;
     gk_set_colour(is_map() ? orbit_colour_bright[k] : orbit_colour_dim[k]);
     draw_orbit_point(plot_pens.phase[k], float(x), float(shown_y(VIEW_PHASE_PORT, y)),
                      {VIEW_PHASE_PORT, FIGURE_ORBIT, k});
@@ -130,11 +141,13 @@ void plot_phase_point(int k, double x, double y)
 
 void plot_curve_point(int kind, Pen &pen, double x, double y, int colour, int role)
 {
-    if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !begin_phase_plot(kind)) return;
+    if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !begin_phase_plot(kind))
+        return;
     gk_set_colour(colour);
     const float px = float(x), py = float(shown_y(kind, y));
     const bool nullcline = role == FIGURE_NULLCLINE || role == FIGURE_NULLCLINE_2;
-    const FigureRole r = nullcline || role == FIGURE_SEPARATRIX_STABLE ? FigureRole(role) : FIGURE_SEPARATRIX;
+    const FigureRole r =
+        nullcline || role == FIGURE_SEPARATRIX_STABLE ? FigureRole(role) : FIGURE_SEPARATRIX;
     figure_line_to(kind, r, nullcline ? 7 : 6, px, py, pen.first == 1);
     if (pen.first == 1) {
         gk_point(px, py);
@@ -148,10 +161,11 @@ void plot_curve_point(int kind, Pen &pen, double x, double y, int colour, int ro
 
 int phase_plot_pixels(int kind, int *width, int *height)
 {
-    if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !select_phase_plot(kind)) return 0;
+    if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !select_phase_plot(kind))
+        return 0;
     int x1, y1, x2, y2;
-    if (!gk_world_to_pixel(float(setup.x_min), float(setup.y_min), &x1, &y1)
-        || !gk_world_to_pixel(float(setup.x_max), float(setup.y_max), &x2, &y2))
+    if (!gk_world_to_pixel(float(setup.x_min), float(setup.y_min), &x1, &y1) ||
+        !gk_world_to_pixel(float(setup.x_max), float(setup.y_max), &x2, &y2))
         return 0;
     *width = x2 > x1 ? x2 - x1 : x1 - x2;
     *height = y2 > y1 ? y2 - y1 : y1 - y2;
@@ -160,15 +174,18 @@ int phase_plot_pixels(int kind, int *width, int *height)
 
 int phase_point_at_pixel(int kind, int px, int py, double *x, double *y)
 {
-    if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !select_phase_plot(kind)) return 0;
+    if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !select_phase_plot(kind))
+        return 0;
     return gk_pixel_to_world(px, py, x, y);
 }
 
 void mark_phase_point(int kind, double x, double y, int colour)
 {
-    if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !select_phase_plot(kind)) return;
+    if ((kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) || !select_phase_plot(kind))
+        return;
     int px, py;
-    if (!gk_world_to_pixel(float(x), float(shown_y(kind, y)), &px, &py)) return;
+    if (!gk_world_to_pixel(float(x), float(shown_y(kind, y)), &px, &py))
+        return;
     // Pixels, so that the cross has one size whatever the window; the plot
     // area's viewport clips it.
     gk_device_coords();
@@ -182,7 +199,8 @@ void mark_phase_point(int kind, double x, double y, int colour)
 
 void plot_cut_point(int k, double x, double y)
 {
-    if (!valid_orbit(k) || !begin_phase_plot(VIEW_CUT_PLANE)) return;
+    if (!valid_orbit(k) || !begin_phase_plot(VIEW_CUT_PLANE))
+        return;
     gk_set_colour(plot_pens.cut_colour[k]);
     const FigureRole side =
         plot_pens.cut_colour[k] == CUT_POSITIVE_COLOUR ? FIGURE_CUT_POSITIVE : FIGURE_CUT_NEGATIVE;
@@ -191,10 +209,12 @@ void plot_cut_point(int k, double x, double y)
 
 void plot_map_point(int k, double x, double y)
 {
-    if (!valid_orbit(k)) return;
+    if (!valid_orbit(k))
+        return;
     if (figure_slot_kind(VIEW_MAP_POINCARE) != VIEW_MAP_POINCARE)
         figure_add_point(VIEW_MAP_POINCARE, FIGURE_ORBIT, k, float(x), float(y));
-    if (!begin_phase_plot(VIEW_MAP_POINCARE)) return;
+    if (!begin_phase_plot(VIEW_MAP_POINCARE))
+        return;
     gk_set_colour(orbit_colour_bright[k]);
     gk_point(float(x), float(y));
     figure_add_point(VIEW_MAP_POINCARE, FIGURE_ORBIT, k, float(x), float(y));
@@ -202,16 +222,19 @@ void plot_map_point(int k, double x, double y)
 
 void plot_xi_point(int k, double xi, double t)
 {
-    if (!valid_orbit(k) || !view_is_open(VIEW_XI_VS_T)) return;
+    if (!valid_orbit(k) || !view_is_open(VIEW_XI_VS_T))
+        return;
     select_xi_plot_area(GK_NO_COLOUR);
-    if (!set_plot_window(setup.xi_time_origin, setup.xi_min, setup.t_end, setup.xi_max)) return;
+    if (!set_plot_window(setup.xi_time_origin, setup.xi_min, setup.t_end, setup.xi_max))
+        return;
     gk_set_colour(orbit_colour_dim[k]);
     draw_with_pen(plot_pens.xi[k], float(t), float(xi), {VIEW_XI_VS_T, FIGURE_ORBIT, k});
 }
 
 void plot_stairs_point(double x, double y, int curve)
 {
-    if (!begin_phase_plot(VIEW_STAIRS)) return;
+    if (!begin_phase_plot(VIEW_STAIRS))
+        return;
     gk_set_colour(curve == 2 ? 4 : 3);
     draw_with_pen(plot_pens.stairs, float(x), float(y),
                   {VIEW_STAIRS, curve == 2 ? FIGURE_STAIRS_GRAPH : FIGURE_COBWEB, 0});
@@ -219,7 +242,8 @@ void plot_stairs_point(double x, double y, int curve)
 
 void plot_grid_dots(int n, double dx, double dy)
 {
-    if (!begin_phase_plot(VIEW_PHASE_PORT)) return;
+    if (!begin_phase_plot(VIEW_PHASE_PORT))
+        return;
     gk_set_colour(10);
     double y = setup.y_max;
     for (int i = 1; i <= n; ++i) {
@@ -244,21 +268,27 @@ void reset_pens()
 
 void reset_pen(int k)
 {
-    if (!valid_orbit(k)) return;
+    if (!valid_orbit(k))
+        return;
     plot_pens.phase[k].first = 1;
     plot_pens.cut[k].first = 1;
 }
 
-void restart_stairs_line() { plot_pens.stairs.first = 1; }
+void restart_stairs_line()
+{
+    plot_pens.stairs.first = 1;
+}
 
 void set_cut_colour(int k, int colour)
 {
-    if (valid_orbit(k)) plot_pens.cut_colour[k] = colour;
+    if (valid_orbit(k))
+        plot_pens.cut_colour[k] = colour;
 }
 
 void toggle_cut_colour(int k)
 {
     if (valid_orbit(k))
-        plot_pens.cut_colour[k] =
-            plot_pens.cut_colour[k] == CUT_POSITIVE_COLOUR ? CUT_NEGATIVE_COLOUR : CUT_POSITIVE_COLOUR;
+        plot_pens.cut_colour[k] = plot_pens.cut_colour[k] == CUT_POSITIVE_COLOUR
+                                      ? CUT_NEGATIVE_COLOUR
+                                      : CUT_POSITIVE_COLOUR;
 }

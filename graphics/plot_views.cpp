@@ -37,9 +37,12 @@ struct Strip {
     float x1, x2;
     float y[3][2];
 };
-constexpr Strip XI_RIGHT_STRIP = {0.963f, 0.994f, {{0.01f, 0.458f}, {0.483f, 0.931f}, {0.01f, 0.931f}}};
-constexpr Strip XI_TITLE_STRIP = {0.13f, 0.994f, {{0.01f, 0.055f}, {0.483f, 0.528f}, {0.01f, 0.055f}}};
-constexpr Strip XI_BOTTOM_STRIP = {0.13f, 0.994f, {{0.413f, 0.458f}, {0.886f, 0.931f}, {0.886f, 0.931f}}};
+constexpr Strip XI_RIGHT_STRIP = {
+    0.963f, 0.994f, {{0.01f, 0.458f}, {0.483f, 0.931f}, {0.01f, 0.931f}}};
+constexpr Strip XI_TITLE_STRIP = {
+    0.13f, 0.994f, {{0.01f, 0.055f}, {0.483f, 0.528f}, {0.01f, 0.055f}}};
+constexpr Strip XI_BOTTOM_STRIP = {
+    0.13f, 0.994f, {{0.413f, 0.458f}, {0.886f, 0.931f}, {0.886f, 0.931f}}};
 
 void set_area(const ScreenRect &r, int clear_colour)
 {
@@ -73,7 +76,8 @@ void draw_title(int kind)
 // Frame, title and the text frame of a plot view; 0 when closed.
 int begin_plot_view(int kind)
 {
-    if (!view_is_open(kind)) return 0;
+    if (!view_is_open(kind))
+        return 0;
     frame_view(kind, 7, 0);
     select_view_text(kind, 0);
     draw_title(kind);
@@ -123,12 +127,14 @@ void draw_stairs_lines(const float w[4])
 
 int rotation_view_index(int kind)
 {
-    if (kind == VIEW_PHASE_PORT) return 0;
-    if (kind == VIEW_CUT_PLANE) return 1;
+    if (kind == VIEW_PHASE_PORT)
+        return 0;
+    if (kind == VIEW_CUT_PLANE)
+        return 1;
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 int set_plot_window(double x_min, double y_min, double x_max, double y_max)
 {
@@ -148,16 +154,20 @@ int set_phase_window()
 void select_plot_area(int kind, int clear_colour)
 {
     ViewSlot slot = view_slot(kind);
-    if (slot == SLOT_NONE) return;
-    if (clear_colour >= 0) figure_clear(kind);
+    if (slot == SLOT_NONE)
+        return;
+    if (clear_colour >= 0)
+        figure_clear(kind);
     set_area(PLOT_AREA[slot - 1], clear_colour);
 }
 
 void select_xi_plot_area(int clear_colour)
 {
     ViewSlot slot = view_slot(VIEW_XI_VS_T);
-    if (slot == SLOT_NONE) return;
-    if (clear_colour >= 0) figure_clear(VIEW_XI_VS_T);
+    if (slot == SLOT_NONE)
+        return;
+    if (clear_colour >= 0)
+        figure_clear(VIEW_XI_VS_T);
     set_area(XI_PLOT_AREA[slot - 1], clear_colour);
 }
 
@@ -173,14 +183,17 @@ int figure_view_window(int kind, double window[4], double *pixels_w, double *pix
 {
     ViewSlot slot = view_slot(figure_slot_kind(kind));
     const bool xi = kind == VIEW_XI_VS_T;
-    if (slot == SLOT_NONE || (!xi && !plot_title(kind))) return 0;
+    if (slot == SLOT_NONE || (!xi && !plot_title(kind)))
+        return 0;
     const ScreenRect &r = xi ? XI_PLOT_AREA[slot - 1] : PLOT_AREA[slot - 1];
     *pixels_w = double(r.x2 - r.x1) * 640;
     *pixels_h = double(r.y2 - r.y1) * 350;
     const double w[4] = {xi ? setup.xi_time_origin : setup.x_min, xi ? setup.xi_min : setup.y_min,
                          xi ? setup.t_end : setup.x_max, xi ? setup.xi_max : setup.y_max};
-    if (!(std::isfinite(w[2] - w[0]) && std::isfinite(w[3] - w[1]) && w[2] != w[0] && w[3] != w[1])) return 0;
-    for (int i = 0; i < 4; ++i) window[i] = w[i];
+    if (!(std::isfinite(w[2] - w[0]) && std::isfinite(w[3] - w[1]) && w[2] != w[0] && w[3] != w[1]))
+        return 0;
+    for (int i = 0; i < 4; ++i)
+        window[i] = w[i];
     return 1;
 }
 
@@ -188,30 +201,36 @@ int figure_view_window(int kind, double window[4], double *pixels_w, double *pix
 
 void draw_phase_view(int kind)
 {
-    if (kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE) return;
-    if (!begin_plot_view(kind)) return;
+    if (kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE)
+        return;
+    if (!begin_plot_view(kind))
+        return;
     draw_window_labels(kind);
     draw_axes_cross(kind);
-    if (setup.rotation_axes_on) update_rotation_indicator(INDICATOR_DRAW);
+    if (setup.rotation_axes_on)
+        update_rotation_indicator(INDICATOR_DRAW);
 }
 
 void draw_map_view()
 {
-    if (!begin_plot_view(VIEW_MAP_POINCARE)) return;
+    if (!begin_plot_view(VIEW_MAP_POINCARE))
+        return;
     draw_window_labels(VIEW_MAP_POINCARE);
     draw_axes_cross(VIEW_MAP_POINCARE);
 }
 
 void draw_stairs_view()
 {
-    if (!begin_plot_view(VIEW_STAIRS)) return;
+    if (!begin_plot_view(VIEW_STAIRS))
+        return;
     draw_stairs_labels();
     draw_stairs_axes();
 }
 
 void draw_xi_view()
 {
-    if (!view_is_open(VIEW_XI_VS_T)) return;
+    if (!view_is_open(VIEW_XI_VS_T))
+        return;
     frame_view(VIEW_XI_VS_T, 7, 0);
     draw_xi_labels();
     draw_xi_axes();
@@ -221,24 +240,29 @@ void draw_xi_view()
 
 void redraw_big_plot_title(int kind)
 {
-    if (!plot_title(kind) || kind != setup.big_view) return;
+    if (!plot_title(kind) || kind != setup.big_view)
+        return;
     select_view_text(kind, GK_NO_COLOUR);
     draw_title(kind);
 }
 
 void draw_axes_cross(int kind)
 {
-    if (kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE && kind != VIEW_MAP_POINCARE) return;
-    if (!view_is_open(kind)) return;
+    if (kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE && kind != VIEW_MAP_POINCARE)
+        return;
+    if (!view_is_open(kind))
+        return;
     select_plot_area(kind, GK_NO_COLOUR);
     // A fixed 28 x 20 grid: the cross marks the middle of the plot area
     // whatever the window.
     gk_set_world(0.0f, 0.0f, 28.0f, 20.0f);
     gk_set_colour(setup.axes_on ? 7 : 0);
     line(0.0f, 10.0f, 28.0f, 10.0f);
-    for (int i = 0; i <= 28; ++i) line(float(i), 9.85f, float(i), 10.15f);
+    for (int i = 0; i <= 28; ++i)
+        line(float(i), 9.85f, float(i), 10.15f);
     line(14.0f, 0.0f, 14.0f, 28.0f);
-    for (int i = 0; i <= 20; ++i) line(13.85f, float(i), 14.15f, float(i));
+    for (int i = 0; i <= 20; ++i)
+        line(13.85f, float(i), 14.15f, float(i));
 }
 
 void redraw_plane_axes()
@@ -249,9 +273,11 @@ void redraw_plane_axes()
 
 void draw_window_labels(int kind)
 {
-    if (kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE && kind != VIEW_MAP_POINCARE) return;
+    if (kind != VIEW_PHASE_PORT && kind != VIEW_CUT_PLANE && kind != VIEW_MAP_POINCARE)
+        return;
     ViewSlot slot = view_slot(kind);
-    if (slot != SLOT_TOP && slot != SLOT_BOTTOM) return;
+    if (slot != SLOT_TOP && slot != SLOT_BOTTOM)
+        return;
 
     char mins[3][32], maxs[3][32];
     std::snprintf(mins[0], sizeof mins[0], "%f", setup.x_min);
@@ -284,7 +310,8 @@ void draw_window_labels(int kind)
 void draw_stairs_labels()
 {
     ViewSlot slot = view_slot(VIEW_STAIRS);
-    if (slot != SLOT_TOP && slot != SLOT_BOTTOM) return;
+    if (slot != SLOT_TOP && slot != SLOT_BOTTOM)
+        return;
     char power[16];
     std::snprintf(power, sizeof power, "%d", setup.stairs_power);
     begin_label_columns();
@@ -304,7 +331,8 @@ void draw_stairs_labels()
 
 void draw_stairs_axes()
 {
-    if (!view_is_open(VIEW_STAIRS)) return;
+    if (!view_is_open(VIEW_STAIRS))
+        return;
     select_plot_area(VIEW_STAIRS, GK_NO_COLOUR);
     float *old = plot_pens.stairs_window;
     if (set_plot_window(old[0], old[1], old[2], old[3])) {
@@ -316,26 +344,31 @@ void draw_stairs_axes()
         gk_set_colour(7);
         draw_stairs_lines(now);
     }
-    for (int i = 0; i < 4; ++i) old[i] = now[i];
+    for (int i = 0; i < 4; ++i)
+        old[i] = now[i];
 }
 
 void draw_xi_axes()
 {
-    if (!view_is_open(VIEW_XI_VS_T)) return;
+    if (!view_is_open(VIEW_XI_VS_T))
+        return;
     select_xi_plot_area(GK_NO_COLOUR);
     gk_set_world(0.0f, 0.0f, 10.0f, 10.0f);
     gk_set_colour(7);
     line(0.0f, 0.0f, 0.0f, 10.0f);
-    for (int i = 1; i <= 9; ++i) line(0.0f, float(i), 0.1f, float(i));
+    for (int i = 1; i <= 9; ++i)
+        line(0.0f, float(i), 0.1f, float(i));
     line(0.0f, 5.0f, 10.0f, 5.0f);
     float half_tick = setup.big_view == VIEW_XI_VS_T ? 0.15f : 0.25f;
-    for (int i = 1; i <= 9; ++i) line(float(i), 5.0f - half_tick, float(i), 5.0f + half_tick);
+    for (int i = 1; i <= 9; ++i)
+        line(float(i), 5.0f - half_tick, float(i), 5.0f + half_tick);
 }
 
 void draw_xi_labels()
 {
     ViewSlot slot = view_slot(VIEW_XI_VS_T);
-    if (slot == SLOT_NONE) return;
+    if (slot == SLOT_NONE)
+        return;
     char text[32];
 
     select_strip(XI_RIGHT_STRIP, slot);
@@ -357,12 +390,14 @@ void draw_rotation_axes(int kind, const ViewPoint &ex, const ViewPoint &ey, cons
                         IndicatorChange mode)
 {
     int index = rotation_view_index(kind);
-    if (index < 0 || !view_is_open(kind)) return;
+    if (index < 0 || !view_is_open(kind))
+        return;
     bool erase = mode == INDICATOR_REDRAW || mode == INDICATOR_ERASE;
     // Drawing needs a 3-D picture; erasing does not, so that an indicator
     // left from dimension 3 or more goes away after the dimension dropped.
     bool draw = (mode == INDICATOR_REDRAW || mode == INDICATOR_DRAW) && setup.dimension >= 3;
-    if (!erase && !draw) return;
+    if (!erase && !draw)
+        return;
 
     select_plot_area(kind, GK_NO_COLOUR);
     gk_set_world(-1.5f, -1.5f, 1.5f, 1.5f);

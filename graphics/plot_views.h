@@ -14,20 +14,20 @@ extern const int orbit_colour_dim[6];
 // A pen draws a polyline: first == 1 means the next point starts a new line.
 struct Pen {
     int first = 0;
-    float x = 0.0f, y = 0.0f;   // last point, world units of its view
+    float x = 0.0f, y = 0.0f;  // last point, world units of its view
 };
 
 // The rotated-axes indicator as last drawn in one view, for erasing it.
 struct IndicatorTrace {
-    float end[3][2] = {};       // axis end points in the -1.5..1.5 window
-    float label[3][2] = {};     // label positions
+    float end[3][2] = {};    // axis end points in the -1.5..1.5 window
+    float label[3][2] = {};  // label positions
 };
 
 struct PlotPens {
     Pen phase[6];
     Pen cut[6];
-    int cut_colour[6] = {};     // a CutSideColour: side of the cut plane (set by the Poincare cut)
-    Pen xi[6];                  // (t, xi)
+    int cut_colour[6] = {};  // a CutSideColour: side of the cut plane (set by the Poincare cut)
+    Pen xi[6];               // (t, xi)
     Pen stairs;
     float stairs_window[4] = {};  // x_min, y_min, x_max, y_max of the last stairs axes
     IndicatorTrace indicator[2];  // [0] PhasePort, [1] Cut Plane
@@ -44,7 +44,7 @@ void select_plot_area(int kind, int clear_colour);
 void select_xi_plot_area(int clear_colour);
 
 // Whole views, as draw_view draws them.
-void draw_phase_view(int kind);   // VIEW_PHASE_PORT or VIEW_CUT_PLANE
+void draw_phase_view(int kind);  // VIEW_PHASE_PORT or VIEW_CUT_PLANE
 void draw_map_view();
 void draw_xi_view();
 void draw_stairs_view();
@@ -54,7 +54,7 @@ void draw_stairs_view();
 // written again; nothing unless kind (a plot view) is the big view.
 void redraw_big_plot_title(int kind);
 // The cross in colour 7, or in 0 when axes_on is 0 (which erases it).
-void draw_axes_cross(int kind);     // VIEW_PHASE_PORT, VIEW_CUT_PLANE or VIEW_MAP_POINCARE
+void draw_axes_cross(int kind);  // VIEW_PHASE_PORT, VIEW_CUT_PLANE or VIEW_MAP_POINCARE
 // The crosses of the two phase planes (PhasePort, Cut Plane), as after a
 // change of the 3-D view or the rotation indicator.
 void redraw_plane_axes();
@@ -68,8 +68,8 @@ void draw_xi_labels();
 // lines from the origin to the first two components of each vector.
 // INDICATOR_REDRAW erases the old and draws the new, INDICATOR_ERASE only
 // erases, INDICATOR_DRAW only draws.
-void draw_rotation_axes(int kind, const ViewPoint &ex, const ViewPoint &ey,
-                        const ViewPoint &ez, IndicatorChange mode);
+void draw_rotation_axes(int kind, const ViewPoint &ex, const ViewPoint &ey, const ViewPoint &ez,
+                        IndicatorChange mode);
 
 // Points of orbit k (0..5) in window units. Maps (Difference) show dots,
 // flows lines; with dimension 1 the PhasePort puts y on a fixed line.

@@ -146,7 +146,8 @@ int apply_perspective(ViewPoint &p, double vp)
     const double s = (vp - setup.z_min) / d;
     p.x *= s;
     p.y *= s;
-    if (!(p.x >= -BLOWUP_LIMIT && p.x <= BLOWUP_LIMIT && p.y >= -BLOWUP_LIMIT && p.y <= BLOWUP_LIMIT)) {
+    if (!(p.x >= -BLOWUP_LIMIT && p.x <= BLOWUP_LIMIT && p.y >= -BLOWUP_LIMIT &&
+          p.y <= BLOWUP_LIMIT)) {
         orbit_run.ic_out_of_bounds[orbit_run.current_ic] = 1;
         return 0;
     }

@@ -38,7 +38,7 @@ struct StartTexts {
 
 // Heights of the Set up rows in the text frame, half slot and big slot.
 struct SetupRows {
-    float title, row[7];   // rows 1..7 at index 0..6
+    float title, row[7];  // rows 1..7 at index 0..6
     float pitch;
 };
 constexpr SetupRows HALF_ROWS = {412, {363, 314, 265, 216, 167, 118, 69}, 49};
@@ -52,7 +52,7 @@ constexpr float X_PARAMETERS = 130, X_TIME_START = 130, X_TIME_END = 353;
 constexpr float X_STEP = 130, X_JUMPS = 353, X_PLANE = 220, X_IC = 130;
 constexpr float X_AXIS[3] = {255, 405, 555};
 
-constexpr int FIELD_COLOUR_NAME = 2;   // equation, dimension, parameter letters
+constexpr int FIELD_COLOUR_NAME = 2;  // equation, dimension, parameter letters
 constexpr int FIELD_COLOUR_VALUE = 3;
 
 constexpr int PARAMETERS_PER_ROW = 6;
@@ -79,7 +79,8 @@ void replace_field(char *remembered, float x, float y, int colour, const char *t
 // The Set up slot without clearing; 0 when Set up is closed.
 int begin_field()
 {
-    if (!view_is_open(VIEW_SETUP)) return 0;
+    if (!view_is_open(VIEW_SETUP))
+        return 0;
     select_view_text(VIEW_SETUP, GK_NO_COLOUR);
     return 1;
 }
@@ -89,7 +90,8 @@ void append(char *out, const char *piece)
 {
     size_t used = std::strlen(out), room = FIELD_TEXT_SIZE - 1 - used;
     size_t n = std::strlen(piece);
-    if (n > room) n = room;
+    if (n > room)
+        n = room;
     std::memcpy(out + used, piece, n);
     out[used + n] = '\0';
 }
@@ -104,7 +106,8 @@ void append_cut(char *out, double value, int width)
 
 const EquationRecord *current_record()
 {
-    if (setup.current_equation < 0 || setup.current_equation >= MAX_EQUATIONS) return nullptr;
+    if (setup.current_equation < 0 || setup.current_equation >= MAX_EQUATIONS)
+        return nullptr;
     return &equation_table[setup.current_equation];
 }
 
@@ -117,29 +120,40 @@ void draw_setup_labels(const SetupRows &r)
         const char *text;
     };
     static const Label LABELS[] = {
-        {ROW_EQUATION, 10, "Equation:"},   {ROW_EQUATION, 245, "Dimension:"},
-        {ROW_EQUATION, 425, "Algorithm:"}, {ROW_PARAMETERS, 10, "Parameters:"},
-        {ROW_TIME, 10, "Time Start:"},     {ROW_TIME, 245, "Time End:"},
-        {ROW_STEP, 10, "Step Size:"},      {ROW_STEP, 245, "Jumps/Plt:"},
-        {ROW_AXES, 10, "3d Projection:"},  {ROW_AXES, 175, "X axis:"},
-        {ROW_AXES, 325, "Y axis:"},        {ROW_AXES, 475, "Z axis:"},
-        {ROW_PLANE, 10, "Map Poincare Plane:"}, {ROW_IC, 10, "Init Conds:"},
+        {ROW_EQUATION, 10, "Equation:"},
+        {ROW_EQUATION, 245, "Dimension:"},
+        {ROW_EQUATION, 425, "Algorithm:"},
+        {ROW_PARAMETERS, 10, "Parameters:"},
+        {ROW_TIME, 10, "Time Start:"},
+        {ROW_TIME, 245, "Time End:"},
+        {ROW_STEP, 10, "Step Size:"},
+        {ROW_STEP, 245, "Jumps/Plt:"},
+        {ROW_AXES, 10, "3d Projection:"},
+        {ROW_AXES, 175, "X axis:"},
+        {ROW_AXES, 325, "Y axis:"},
+        {ROW_AXES, 475, "Z axis:"},
+        {ROW_PLANE, 10, "Map Poincare Plane:"},
+        {ROW_IC, 10, "Init Conds:"},
     };
-    for (const Label &l : LABELS) write_at(l.x, r.row[l.row], 7, l.text);
+    for (const Label &l : LABELS)
+        write_at(l.x, r.row[l.row], 7, l.text);
 }
 
-} // namespace
+}  // namespace
 
 // ---- number formats ----------------------------------------------------------
 
 void format_cut_number(char *out, int size, double value, int width)
 {
-    if (size <= 0) return;
-    char full[512];   // the longest "%f" of a double is 317 characters
+    if (size <= 0)
+        return;
+    char full[512];  // the longest "%f" of a double is 317 characters
     std::snprintf(full, sizeof full, "%f", value);
     int n = (int)std::strlen(full);
-    if (width >= 0 && n > width) n = width;
-    if (n > size - 1) n = size - 1;
+    if (width >= 0 && n > width)
+        n = width;
+    if (n > size - 1)
+        n = size - 1;
     std::memcpy(out, full, (size_t)n);
     out[n] = '\0';
 }
@@ -174,7 +188,8 @@ void format_plane_text(char *out, int size)
 
 void draw_setup_panel()
 {
-    if (!view_is_open(VIEW_SETUP)) return;
+    if (!view_is_open(VIEW_SETUP))
+        return;
     frame_view(VIEW_SETUP, 7, 0);
     select_view_text(VIEW_SETUP, 0);
     draw_setup_labels(setup_rows());
@@ -193,7 +208,8 @@ void draw_setup_panel()
 
 void show_equation_field()
 {
-    if (!begin_field()) return;
+    if (!begin_field())
+        return;
     const EquationRecord *e = current_record();
     replace_field(setup_field_texts.equation, X_EQUATION, setup_rows().row[ROW_EQUATION],
                   FIELD_COLOUR_NAME, e ? e->name : "");
@@ -201,7 +217,8 @@ void show_equation_field()
 
 void show_dimension_field()
 {
-    if (!begin_field()) return;
+    if (!begin_field())
+        return;
     char text[FIELD_TEXT_SIZE];
     std::snprintf(text, sizeof text, "%d", setup.dimension);
     replace_field(setup_field_texts.dimension, X_DIMENSION, setup_rows().row[ROW_EQUATION],
@@ -210,32 +227,40 @@ void show_dimension_field()
 
 void show_algorithm_field()
 {
-    if (!begin_field()) return;
+    if (!begin_field())
+        return;
     SetupFieldTexts &f = setup_field_texts;
     float y = setup_rows().row[ROW_EQUATION];
-    if (is_algorithm(f.algorithm)) write_at(X_ALGORITHM, y, 0, ALGORITHMS[f.algorithm].panel);
-    if (!is_algorithm(setup.algorithm)) return;
+    if (is_algorithm(f.algorithm))
+        write_at(X_ALGORITHM, y, 0, ALGORITHMS[f.algorithm].panel);
+    if (!is_algorithm(setup.algorithm))
+        return;
     write_at(X_ALGORITHM, y, FIELD_COLOUR_VALUE, ALGORITHMS[setup.algorithm].panel);
     f.algorithm = setup.algorithm;
 }
 
 void show_parameters_field()
 {
-    if (!begin_field()) return;
+    if (!begin_field())
+        return;
     SetupFieldTexts &f = setup_field_texts;
     const SetupRows &r = setup_rows();
     bool big = setup.big_view == VIEW_SETUP;
     int rows = big ? 2 : 1;
     for (int i = 0; i < 2; ++i) {
-        if (i < rows) write_at(X_PARAMETERS, r.row[ROW_PARAMETERS] - i * r.pitch, 0, f.parameters[i]);
+        if (i < rows)
+            write_at(X_PARAMETERS, r.row[ROW_PARAMETERS] - i * r.pitch, 0, f.parameters[i]);
         f.parameters[i][0] = '\0';
     }
     const EquationRecord *e = current_record();
-    if (!e) return;
+    if (!e)
+        return;
     for (int p = 0; p < MAX_PARAMETERS && e->parameters[p].letter != 0; ++p) {
         int row = p / PARAMETERS_PER_ROW;
-        if (row >= rows) break;
-        if (p % PARAMETERS_PER_ROW == 0) gk_text_move_to(X_PARAMETERS, r.row[ROW_PARAMETERS] - row * r.pitch);
+        if (row >= rows)
+            break;
+        if (p % PARAMETERS_PER_ROW == 0)
+            gk_text_move_to(X_PARAMETERS, r.row[ROW_PARAMETERS] - row * r.pitch);
         char name[3] = {e->parameters[p].letter, '=', '\0'};
         char value[FIELD_TEXT_SIZE] = "";
         append_cut(value, e->parameters[p].value, 6);
@@ -258,28 +283,32 @@ static void show_number_field(char *remembered, float x, float y, const char *fo
 
 void show_time_start_field()
 {
-    if (!begin_field()) return;
+    if (!begin_field())
+        return;
     show_number_field(setup_field_texts.time_start, X_TIME_START, setup_rows().row[ROW_TIME], "%f",
                       setup.t_start);
 }
 
 void show_time_end_field()
 {
-    if (!begin_field()) return;
+    if (!begin_field())
+        return;
     show_number_field(setup_field_texts.time_end, X_TIME_END, setup_rows().row[ROW_TIME], "%f",
                       setup.t_end);
 }
 
 void show_step_field()
 {
-    if (!begin_field()) return;
+    if (!begin_field())
+        return;
     show_number_field(setup_field_texts.step, X_STEP, setup_rows().row[ROW_STEP], "%4.8f",
                       setup.step_size);
 }
 
 void show_jumps_field()
 {
-    if (!begin_field()) return;
+    if (!begin_field())
+        return;
     char text[FIELD_TEXT_SIZE];
     std::snprintf(text, sizeof text, "%d", (int)setup.jumps_per_plot);
     replace_field(setup_field_texts.jumps, X_JUMPS, setup_rows().row[ROW_STEP], FIELD_COLOUR_VALUE,
@@ -288,14 +317,16 @@ void show_jumps_field()
 
 void show_axes_field()
 {
-    if (!begin_field()) return;
+    if (!begin_field())
+        return;
     float y = setup_rows().row[ROW_AXES];
     const int axis[3] = {setup.axis_x, setup.axis_y, setup.axis_z};
     for (int a = 0; a < 3; ++a) {
         char *remembered = setup_field_texts.axes[a];
         write_at(X_AXIS[a], y, 0, remembered);
         // Y needs dimension 2, Z dimension 3; a hidden axis stays erased.
-        if (setup.dimension <= a) continue;
+        if (setup.dimension <= a)
+            continue;
         char text[FIELD_TEXT_SIZE];
         std::snprintf(text, sizeof text, "x%d", axis[a]);
         write_at(X_AXIS[a], y, FIELD_COLOUR_VALUE, text);
@@ -305,7 +336,8 @@ void show_axes_field()
 
 void show_plane_field()
 {
-    if (!begin_field()) return;
+    if (!begin_field())
+        return;
     char text[FIELD_TEXT_SIZE];
     format_plane_text(text, sizeof text);
     replace_field(setup_field_texts.plane, X_PLANE, setup_rows().row[ROW_PLANE], FIELD_COLOUR_VALUE,
@@ -314,7 +346,8 @@ void show_plane_field()
 
 void show_ic_field()
 {
-    if (!begin_field()) return;
+    if (!begin_field())
+        return;
     SetupFieldTexts &f = setup_field_texts;
     const SetupRows &r = setup_rows();
     for (int k = 0; k < MAX_IC_SETS; ++k) {
@@ -338,8 +371,10 @@ void show_ic_field()
 
 void draw_list_panel(int kind)
 {
-    if (kind != VIEW_LAST_XI && kind != VIEW_VALUES_POINCARE) return;
-    if (!view_is_open(kind)) return;
+    if (kind != VIEW_LAST_XI && kind != VIEW_VALUES_POINCARE)
+        return;
+    if (!view_is_open(kind))
+        return;
     bool big = setup.big_view != VIEW_NONE;
     float spacing = big ? 25.0f : 40.0f;
     frame_view(kind, 7, 0);
@@ -381,8 +416,10 @@ void write_list_row(float x, float y, int k, double t, const double *columns, in
 
 void add_last_xi_row(int k, double t, const double *coordinates, int32_t remaining)
 {
-    if (!view_is_open(VIEW_LAST_XI) || !coordinates) return;
-    if (setup.big_view != VIEW_LAST_XI && remaining >= 8) return;
+    if (!view_is_open(VIEW_LAST_XI) || !coordinates)
+        return;
+    if (setup.big_view != VIEW_LAST_XI && remaining >= 8)
+        return;
     select_view_text(VIEW_LAST_XI, GK_NO_COLOUR);
     gk_set_text_colours(3, 0);
 
@@ -400,17 +437,20 @@ void add_last_xi_row(int k, double t, const double *coordinates, int32_t remaini
 
 void draw_equation_panel()
 {
-    if (!view_is_open(VIEW_EQUATION)) return;
+    if (!view_is_open(VIEW_EQUATION))
+        return;
     bool big = setup.big_view == VIEW_EQUATION;
     frame_view(VIEW_EQUATION, 7, 0);
     select_view_text(VIEW_EQUATION, 0);
     float title_y = big ? 415.0f : 411.0f;
     write_at(4, title_y, 15, "EQUATION:");
-    if (!load_equation_text()) return;
+    if (!load_equation_text())
+        return;
     // The message of a failed load moves the kernel elsewhere; a success
     // leaves the panel selected.
     float y = title_y - (big ? 32.0f : 35.0f);
     float pitch = big ? 28.0f : 40.0f;
     for (int i = 0; i < TEXT_LINES; ++i, y -= pitch)
-        if (equation_text[i][0]) write_at(10, y, 7, equation_text[i]);
+        if (equation_text[i][0])
+            write_at(10, y, 7, equation_text[i]);
 }

@@ -20,9 +20,9 @@ static_assert(2 * MAX_BLOCK + 2 <= MAX_BAR_PAINTS, "a block's segments fit the b
 struct BlockWalk {
     double t;
     int32_t phase;
-    bool shown = false;   // the last step is shown
-    int colour = BAR_BEFORE_START; // the last step's colour on the bar
-    int inner_colour = 0; // the colour of the step before the last (blocks of two or more)
+    bool shown = false;             // the last step is shown
+    int colour = BAR_BEFORE_START;  // the last step's colour on the bar
+    int inner_colour = 0;  // the colour of the step before the last (blocks of two or more)
 };
 
 // walk_block for a block that lies wholly past t_start, so that its shown

@@ -15,8 +15,8 @@
 
 namespace {
 
-using Matrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::ColMajor,
-                             MAX_DIMENSION, MAX_DIMENSION>;
+using Matrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::ColMajor, MAX_DIMENSION,
+                             MAX_DIMENSION>;
 using Vector = Eigen::Matrix<double, Eigen::Dynamic, 1, Eigen::ColMajor, MAX_DIMENSION, 1>;
 
 // Converged when a Newton step is below this, relative to the point's size,
@@ -115,8 +115,8 @@ bool comes_before(std::complex<double> a, std::complex<double> b)
     return a.imag() > b.imag();
 }
 
-using ComplexVector = Eigen::Matrix<std::complex<double>, Eigen::Dynamic, 1, Eigen::ColMajor,
-                                    MAX_DIMENSION, 1>;
+using ComplexVector =
+    Eigen::Matrix<std::complex<double>, Eigen::Dynamic, 1, Eigen::ColMajor, MAX_DIMENSION, 1>;
 
 // v scaled to unit length and turned so that its component of largest
 // modulus (the first of equal ones) is real and positive.

@@ -31,8 +31,8 @@ void write_listing_header(RunMode mode)
     std::fprintf(f, "\n");
     if (mode == RUN_LIST_POINCARE) {
         std::fprintf(f, "POINCARE PLANE:   Ax  +  By  +  Cz  +  D  =  0\n");
-        std::fprintf(f, "    A = %f  B = %f  C = %f  D = %f", setup.plane_a, setup.plane_b, setup.plane_c,
-                     setup.plane_d);
+        std::fprintf(f, "    A = %f  B = %f  C = %f  D = %f", setup.plane_a, setup.plane_b,
+                     setup.plane_c, setup.plane_d);
     }
     std::fprintf(f, "\n\n");
 }
@@ -64,8 +64,8 @@ void write_poincare_block(int k, double t, const ViewPoint &q)
     if (!f)
         return;
     std::fprintf(f, "\n     TIME = %f\n", t);
-    std::fprintf(f, "IC %d: x%d =  %.10f x%d = %.10f x%d = %.10f\n", k + 1, setup.axis_x, q.x, setup.axis_y, q.y,
-                 setup.axis_z, q.z);
+    std::fprintf(f, "IC %d: x%d =  %.10f x%d = %.10f x%d = %.10f\n", k + 1, setup.axis_x, q.x,
+                 setup.axis_y, q.y, setup.axis_z, q.z);
 }
 
 void write_initial_xi_block()

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "graphics/projection.h"
-#include "numerics/orbit_driver.h"   // RunMode
+#include "numerics/orbit_driver.h"  // RunMode
 
 // RUN_LIST_XI (Write Xi) or RUN_LIST_POINCARE (Prt Poinc, with the
 // Poincare plane lines).

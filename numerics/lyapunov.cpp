@@ -4,8 +4,8 @@
 // other equations go through rhs_dual with the dimension by a switch.
 #include "numerics/lyapunov.h"
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -20,9 +20,9 @@ constexpr double STRETCH_LOW = 1e-100, STRETCH_HIGH = 1e100;
 
 struct Tangents {
     double x[MAX_DIMENSION];
-    double q[MAX_DIMENSION][MAX_DIMENSION];   // q[j]: tangent vector j, orthonormal
-    double logs[MAX_DIMENSION];               // sum of the logs of q[j]'s stretches
-    double stretch[MAX_DIMENSION];            // product of stretches not yet in logs
+    double q[MAX_DIMENSION][MAX_DIMENSION];  // q[j]: tangent vector j, orthonormal
+    double logs[MAX_DIMENSION];              // sum of the logs of q[j]'s stretches
+    double stretch[MAX_DIMENSION];           // product of stretches not yet in logs
 };
 
 void flush_stretch(Tangents &t, int j)
@@ -119,12 +119,18 @@ using TangentBlock = long (*)(Tangents &t, long n, bool count);
 template <int K>
 struct DualBuiltin {
     template <class T>
-    void operator()(T *x, T *r) const { BUILTIN_FORMULAS<T>[K](x, r); }
+    void operator()(T *x, T *r) const
+    {
+        BUILTIN_FORMULAS<T>[K](x, r);
+    }
 };
 
 struct DualRhs {
     template <int N>
-    void operator()(Dual<N> *x, Dual<N> *r) const { rhs_dual(x, r); }
+    void operator()(Dual<N> *x, Dual<N> *r) const
+    {
+        rhs_dual(x, r);
+    }
 };
 
 template <template <int, int> class M, int K>
@@ -151,10 +157,16 @@ TangentBlock block_for_current_equation()
 {
     static constexpr std::array<TangentBlock, FIXED_EQUATIONS> builtins =
         builtin_blocks<M>(std::make_index_sequence<FIXED_EQUATIONS>());
-    static constexpr TangentBlock generic[] = {
-        nullptr, generic_block<M, 1>, generic_block<M, 2>, generic_block<M, 3>,
-        generic_block<M, 4>, generic_block<M, 5>, generic_block<M, 6>,
-        generic_block<M, 7>, generic_block<M, 8>, generic_block<M, 9>};
+    static constexpr TangentBlock generic[] = {nullptr,
+                                               generic_block<M, 1>,
+                                               generic_block<M, 2>,
+                                               generic_block<M, 3>,
+                                               generic_block<M, 4>,
+                                               generic_block<M, 5>,
+                                               generic_block<M, 6>,
+                                               generic_block<M, 7>,
+                                               generic_block<M, 8>,
+                                               generic_block<M, 9>};
     const int k = setup.current_equation, n = setup.dimension;
     if (n < 1 || n > MAX_DIMENSION)
         return nullptr;
@@ -164,12 +176,11 @@ TangentBlock block_for_current_equation()
 }
 
 // ORDER ALGORITHM
-TangentBlock (*const BLOCKS[])() = {
-    block_for_current_equation<stages::Difference>, block_for_current_equation<stages::Euler>,
-    block_for_current_equation<stages::ImprovedEuler>,
-    block_for_current_equation<stages::RungeKutta>};
-static_assert(sizeof BLOCKS / sizeof BLOCKS[0] == ALGORITHM_COUNT,
-              "one entry per algorithm");
+TangentBlock (*const BLOCKS[])() = {block_for_current_equation<stages::Difference>,
+                                    block_for_current_equation<stages::Euler>,
+                                    block_for_current_equation<stages::ImprovedEuler>,
+                                    block_for_current_equation<stages::RungeKutta>};
+static_assert(sizeof BLOCKS / sizeof BLOCKS[0] == ALGORITHM_COUNT, "one entry per algorithm");
 
 // Steps from..to of the run in chunks between polls; false when stopped,
 // with *end set.
@@ -202,8 +213,7 @@ void sort_decreasing(double *v, int n)
 void fill_result(const Tangents &t, int n, long steps, LyapunovResult &out)
 {
     // A map's exponents are per iterate, a flow's per unit of time.
-    const double time = is_map() ? (double)steps
-                                             : (double)steps * std::fabs(setup.step_size);
+    const double time = is_map() ? (double)steps : (double)steps * std::fabs(setup.step_size);
     out.dimension = n;
     out.steps = steps;
     out.sum = 0.0;
@@ -215,7 +225,7 @@ void fill_result(const Tangents &t, int n, long steps, LyapunovResult &out)
     out.kaplan_yorke = kaplan_yorke_dimension(out.exponents, n);
 }
 
-} // namespace
+}  // namespace
 
 int lyapunov_spectrum(const double *start, long transient, long steps, LyapunovPoll poll,
                       LyapunovResult &out)
@@ -234,8 +244,8 @@ int lyapunov_spectrum(const double *start, long transient, long steps, LyapunovP
     }
     int end = LYAPUNOV_DONE;
     const long total = transient + steps;
-    const bool ran = run_steps(block, t, 0, transient, total, false, poll, &end)
-                     && run_steps(block, t, transient, total, total, true, poll, &end);
+    const bool ran = run_steps(block, t, 0, transient, total, false, poll, &end) &&
+                     run_steps(block, t, transient, total, total, true, poll, &end);
     for (int i = 0; i < n; i++)
         out.state[i] = t.x[i];
     if (!ran)
@@ -246,8 +256,8 @@ int lyapunov_spectrum(const double *start, long transient, long steps, LyapunovP
     return LYAPUNOV_DONE;
 }
 
-double largest_lyapunov_exponent(const double *start, long transient, long steps,
-                                 LyapunovPoll poll, int *end)
+double largest_lyapunov_exponent(const double *start, long transient, long steps, LyapunovPoll poll,
+                                 int *end)
 {
     LyapunovResult result;
     const int e = lyapunov_spectrum(start, transient, steps, poll, result);

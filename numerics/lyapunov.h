@@ -16,10 +16,10 @@ constexpr long LYAPUNOV_POLL_STEPS = 4096;
 using LyapunovPoll = int (*)(long done, long total);
 
 enum LyapunovEnd {
-    LYAPUNOV_ABORTED = 0,   // the poll stopped it
+    LYAPUNOV_ABORTED = 0,  // the poll stopped it
     LYAPUNOV_DONE = 1,
-    LYAPUNOV_ESCAPED = 2,   // the orbit left the bounds (or is not a number)
-    LYAPUNOV_REFUSED = 3    // no steps to average, or a dimension outside 1..9
+    LYAPUNOV_ESCAPED = 2,  // the orbit left the bounds (or is not a number)
+    LYAPUNOV_REFUSED = 3   // no steps to average, or a dimension outside 1..9
 };
 
 struct LyapunovResult {
@@ -27,9 +27,9 @@ struct LyapunovResult {
     // Decreasing; per unit of time for a flow, per iterate for a map.
     double exponents[MAX_DIMENSION] = {};
     double sum = 0.0;
-    double kaplan_yorke = 0.0;   // the Kaplan-Yorke dimension
-    long steps = 0;              // steps averaged over
-    double state[MAX_DIMENSION] = {};   // where the orbit ended
+    double kaplan_yorke = 0.0;         // the Kaplan-Yorke dimension
+    long steps = 0;                    // steps averaged over
+    double state[MAX_DIMENSION] = {};  // where the orbit ended
 };
 
 // The spectrum of the orbit from start (setup.dimension coordinates) of the
@@ -44,8 +44,8 @@ int lyapunov_spectrum(const double *start, long transient, long steps, LyapunovP
 // The largest exponent of the same run (out.exponents[0] of
 // lyapunov_spectrum); *end gets the LyapunovEnd when end is not nullptr.
 // A run that did not end in LYAPUNOV_DONE gives NaN.
-double largest_lyapunov_exponent(const double *start, long transient, long steps,
-                                 LyapunovPoll poll, int *end);
+double largest_lyapunov_exponent(const double *start, long transient, long steps, LyapunovPoll poll,
+                                 int *end);
 
 // The Kaplan-Yorke dimension of n exponents in decreasing order: k + S_k /
 // |l_(k+1)| for the largest k whose partial sum S_k is not negative; 0 when

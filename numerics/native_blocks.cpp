@@ -24,9 +24,9 @@ namespace {
 struct BlockEmitter {
     x86::Compiler &cc;
     const NativeRowsSource &source;
-    x86::Gp base;       // the record's address
-    x86::Xmm beyond;    // all ones in the low lane once a stage left the bounds
-    int n;              // coordinates
+    x86::Gp base;     // the record's address
+    x86::Xmm beyond;  // all ones in the low lane once a stage left the bounds
+    int n;            // coordinates
 
     x86::Xmm copy(x86::Xmm v)
     {
@@ -129,8 +129,7 @@ struct BlockEmitter {
     // component at a time: each stage's next point as soon as its component
     // exists, and k1 + 2 (k2 + k3) as soon as k3 does, so that of the stages
     // only k1 and k2 stay live across a stage.
-    int runge_kutta(const x86::Xmm *a, x86::Xmm *b, x86::Xmm h, x86::Xmm half_h,
-                    x86::Xmm sixth_h)
+    int runge_kutta(const x86::Xmm *a, x86::Xmm *b, x86::Xmm h, x86::Xmm half_h, x86::Xmm sixth_h)
     {
         x86::Xmm k1[MAX_DIMENSION], k2[MAX_DIMENSION], y1[MAX_DIMENSION], y2[MAX_DIMENSION];
         x86::Xmm y3[MAX_DIMENSION], total[MAX_DIMENSION];
@@ -173,8 +172,8 @@ struct BlockEmitter {
 // ORDER ALGORITHM: algorithm is the value of setup.algorithm.
 int emit_block(x86::Compiler &cc, const NativeRowsSource &source, int algorithm)
 {
-    FuncNode *function = cc.addFunc(
-        FuncSignatureT<int, double *, double *, int, double>(CallConvId::kHost));
+    FuncNode *function =
+        cc.addFunc(FuncSignatureT<int, double *, double *, int, double>(CallConvId::kHost));
     x86::Gp x = cc.newIntPtr(), next = cc.newIntPtr(), count = cc.newInt32();
     x86::Gp done = cc.newInt32(), flags = cc.newInt64();
     x86::Xmm h = cc.newXmmSd();
@@ -240,7 +239,7 @@ struct Slot {
 };
 Slot slots[ALGORITHM_COUNT];
 
-} // namespace
+}  // namespace
 
 StepBlock native_step_block(int algorithm)
 {

@@ -7,6 +7,4 @@ StepBlock native_step_block(int)
     return nullptr;
 }
 
-void prepare_native_step_blocks()
-{
-}
+void prepare_native_step_blocks() {}

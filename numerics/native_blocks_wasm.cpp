@@ -24,7 +24,7 @@ struct BlockWriter {
     const NativeRowsSource &source;
     int n;
     uint32_t next_local = FIRST_F64;
-    uint32_t scratch = 0;   // two f64 locals the rows share
+    uint32_t scratch = 0;  // two f64 locals the rows share
 
     uint32_t f64_local() { return next_local++; }
 
@@ -251,7 +251,7 @@ int make_block(const NativeRowsSource &source, int algorithm)
     if (!write_block(w, algorithm))
         return 0;
     WasmBytes body;
-    body.unsigned_leb(2);   // runs of locals: done and fine, then the f64s
+    body.unsigned_leb(2);  // runs of locals: done and fine, then the f64s
     body.unsigned_leb(2);
     body.byte(TYPE_I32);
     body.unsigned_leb(w.next_local - FIRST_F64);
@@ -265,11 +265,11 @@ int make_block(const NativeRowsSource &source, int algorithm)
 // One block per method, for the rows of the serial it was made from.
 struct Slot {
     unsigned serial = 0;
-    int block = 0;   // table slot, 0 for none
+    int block = 0;  // table slot, 0 for none
 };
 Slot slots[ALGORITHM_COUNT];
 
-} // namespace
+}  // namespace
 
 StepBlock native_step_block(int algorithm)
 {

@@ -19,7 +19,7 @@ constexpr double POLE_SHARE = 0.5;
 struct Grid {
     int columns, rows;
     double x0, y0, dx, dy;
-    std::vector<double> values[2];   // (rows + 1) x (columns + 1), per nullcline
+    std::vector<double> values[2];  // (rows + 1) x (columns + 1), per nullcline
 
     double x(double i) const { return x0 + i * dx; }
     double y(double j) const { return y0 + j * dy; }
@@ -80,8 +80,9 @@ void add(std::vector<NullclineSegment> &out, int c, const Crossing &p, const Cro
 // Edges 0 bottom, 1 right, 2 top, 3 left of cell (i, j).
 void march_cell(const Grid &g, int c, int i, int j, std::vector<NullclineSegment> &out)
 {
-    const Crossing e[4] = {edge_crossing(g, c, i, j, i + 1, j), edge_crossing(g, c, i + 1, j, i + 1, j + 1),
-                           edge_crossing(g, c, i, j + 1, i + 1, j + 1), edge_crossing(g, c, i, j, i, j + 1)};
+    const Crossing e[4] = {
+        edge_crossing(g, c, i, j, i + 1, j), edge_crossing(g, c, i + 1, j, i + 1, j + 1),
+        edge_crossing(g, c, i, j + 1, i + 1, j + 1), edge_crossing(g, c, i, j, i, j + 1)};
     const int found = e[0].found + e[1].found + e[2].found + e[3].found;
     if (found == 2) {
         const Crossing *p = nullptr;

@@ -31,7 +31,7 @@ struct ColumnJob {
     int columns = 0, rows = 0;
     double start[MAX_DIMENSION] = {};
     double parameters[MAX_PARAMETERS] = {};
-    double plane_weight[MAX_DIMENSION] = {};   // the cut plane on the state's coordinates
+    double plane_weight[MAX_DIMENSION] = {};  // the cut plane on the state's coordinates
     double plane_offset = 0.0;
     int direction = CROSSING_POSITIVE;
     long transient_steps = 0, plotted_steps = 0;
@@ -41,8 +41,8 @@ struct ColumnJob {
     double row_scale = 0.0;   // rows per unit of the vertical range
     void (*column)(int c) = nullptr;
     bool on_workers = false;
-    int next_inline = 0;      // the calling thread's road: the next column
-    int done_inline = 0;      // and the columns it finished
+    int next_inline = 0;  // the calling thread's road: the next column
+    int done_inline = 0;  // and the columns it finished
     bool stopped = false;
     int (*poll)() = nullptr;
 };
@@ -390,7 +390,8 @@ void fill_job(const OrbitDiagram &d, int columns, int rows)
     job.plane_offset = setup.plane_d;
     job.direction = setup.plane_direction;
     const bool map = is_map();
-    job.transient_steps = map ? (long)std::floor(d.transient) : steps_in(d.transient, setup.step_size);
+    job.transient_steps =
+        map ? (long)std::floor(d.transient) : steps_in(d.transient, setup.step_size);
     job.plotted_steps = map ? 0 : steps_in(d.plotted_time, setup.step_size);
     job.step = setup.step_size;
     job.exponent_steps = map ? d.points : job.plotted_steps;

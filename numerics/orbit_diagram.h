@@ -14,21 +14,21 @@ constexpr int DIAGRAM_MAX_COLUMNS = 640;
 constexpr int DIAGRAM_MAX_ROWS = 350;
 
 struct OrbitDiagram {
-    int equation = -1;         // the equation the settings were made for; -1 none yet
-    int algorithm = -1;        // and its kind of method (maps 0, flows 1..3)
-    int parameter = 0;         // 0-based slot of the swept parameter
-    double first = 0.0, last = 1.0;   // its values at the left and the right edge
-    int coordinate = 1;        // 1..dimension, plotted on the vertical axis
-    double low = 0.0, high = 1.0;     // the vertical range
-    double transient = 1000.0; // iterates (map) or time (flow) dropped first
-    double plotted_time = 300.0;      // flows: time of crossings after the transient
-    int points = 1000;         // plotted iterates (map), most crossings (flow) per column
+    int equation = -1;               // the equation the settings were made for; -1 none yet
+    int algorithm = -1;              // and its kind of method (maps 0, flows 1..3)
+    int parameter = 0;               // 0-based slot of the swept parameter
+    double first = 0.0, last = 1.0;  // its values at the left and the right edge
+    int coordinate = 1;              // 1..dimension, plotted on the vertical axis
+    double low = 0.0, high = 1.0;    // the vertical range
+    double transient = 1000.0;       // iterates (map) or time (flow) dropped first
+    double plotted_time = 300.0;     // flows: time of crossings after the transient
+    int points = 1000;               // plotted iterates (map), most crossings (flow) per column
     // A column whose orbit from the first set of initial conditions leaves
     // the bounds starts again from here, when has_fallback is set (the
     // suggested start of a well-known diagram).
     bool has_fallback = false;
     double fallback[MAX_DIMENSION] = {};
-    int threads = 0;           // 0: every core; tests ask for a number
+    int threads = 0;  // 0: every core; tests ask for a number
 };
 extern OrbitDiagram orbit_diagram;
 

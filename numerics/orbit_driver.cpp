@@ -9,11 +9,11 @@
 
 #include "dialogue/console/prompt_line.h"
 #include "graphics/kernel/gk.h"
+#include "graphics/kernel/key_codes.h"
 #include "graphics/kernel/keyboard.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
-#include "graphics/kernel/key_codes.h"
 #include "numerics/block_walker.h"
 #include "numerics/listing.h"
 #include "numerics/poincare.h"
@@ -97,8 +97,8 @@ int start_orbits(RunMode mode)
 // remaining is remaining_points(t). time_listed tells the Write Xi listing
 // whether this time's line is out. Inlined into both roads of the time
 // loop: a run that shows every step spends a fair share of it here.
-[[gnu::always_inline]] static inline void show_step(const double *x, int k, double t, int32_t remaining, RunMode mode,
-                                                 bool &time_listed)
+[[gnu::always_inline]] static inline void
+show_step(const double *x, int k, double t, int32_t remaining, RunMode mode, bool &time_listed)
 {
     // The most common run first, without the switch.
     if (mode == RUN_ORBIT) {
@@ -136,9 +136,7 @@ int start_orbits(RunMode mode)
         time_listed = true;
         write_xi_set_lines(k, x);
         break;
-    case RUN_LIST_POINCARE:
-        poincare_step(x, t);
-        break;
+    case RUN_LIST_POINCARE: poincare_step(x, t); break;
     case RUN_ORBIT:  // shown above
         break;
     }
@@ -196,12 +194,12 @@ struct BlowupList {
 struct RunLoop {
     RunMode mode;
     StepBlock block;
-    StepSetsBlock sets_block; // all sets at once, for a built-in with several
+    StepSetsBlock sets_block;  // all sets at once, for a built-in with several
     double h;
     TimeRule rule;
-    bool last_xi_open; // only the Last Xi rows need the remaining count
-    bool cut;          // the run feeds the Poincare cut
-    bool stopped;      // a set left the bounds: the bar is left as it stands
+    bool last_xi_open;  // only the Last Xi rows need the remaining count
+    bool cut;           // the run feeds the Poincare cut
+    bool stopped;       // a set left the bounds: the bar is left as it stands
 };
 
 // The new state of each set. Entries beyond dimension stay 0, so axis 3 of
@@ -216,7 +214,8 @@ static RunLoop start_time_loop(double t, RunMode mode)
     if (!block)
         block = step_block_method(ALGORITHM_RUNGE_KUTTA);
     // With several sets a built-in steps them all in one lockstep block.
-    const StepSetsBlock sets_block = setup.ic_count > 1 ? step_sets_block_method(setup.algorithm) : nullptr;
+    const StepSetsBlock sets_block =
+        setup.ic_count > 1 ? step_sets_block_method(setup.algorithm) : nullptr;
     for (auto &set : next_states)
         for (double &v : set)
             v = 0;
@@ -224,17 +223,18 @@ static RunLoop start_time_loop(double t, RunMode mode)
     const bool last_xi_open = view_is_open(VIEW_LAST_XI);
     const bool cut = (mode == RUN_POINCARE || mode == RUN_LIST_POINCARE);
     orbit_run.xi_view_open = view_is_open(VIEW_XI_VS_T);
-    return RunLoop{mode, block, sets_block, setup.step_size, time_rule_for_run(t), last_xi_open, cut, false};
+    return RunLoop{mode,         block, sets_block, setup.step_size, time_rule_for_run(t),
+                   last_xi_open, cut,   false};
 }
 
 // One block of all the sets: what the sets are handed and what they leave.
 struct SetsOfBlock {
     int steps;
-    double t;                  // of the block's last step
-    bool shown;                // the last step is shown
-    int32_t remaining;         // remaining_points at a shown step the Last Xi rows need
-    bool time_listed;          // the Write Xi listing has the line of this time
-    BlowupList blowups;        // default-initialised: only its count is set
+    double t;            // of the block's last step
+    bool shown;          // the last step is shown
+    int32_t remaining;   // remaining_points at a shown step the Last Xi rows need
+    bool time_listed;    // the Write Xi listing has the line of this time
+    BlowupList blowups;  // default-initialised: only its count is set
 
     SetsOfBlock(int n, const BlockWalk &walk, int32_t r)
         : steps(n), t(walk.t), shown(walk.shown), remaining(r), time_listed(false)
@@ -244,7 +244,8 @@ struct SetsOfBlock {
 
 // Set k, current_ic, after the block, `done` of whose steps it took:
 // shown, or marked out of bounds and listed among those that left them.
-[[gnu::always_inline]] static inline void after_block(const RunLoop &run, SetsOfBlock &block, int k, int done)
+[[gnu::always_inline]] static inline void after_block(const RunLoop &run, SetsOfBlock &block, int k,
+                                                      int done)
 {
     if (done < block.steps) {
         orbit_run.ic_out_of_bounds[k] = 1;
@@ -265,8 +266,9 @@ static void step_sets(const RunLoop &run, SetsOfBlock &block)
         int done[MAX_IC_SETS];
         for (int k = 0; k < setup.ic_count; k++)
             running[k] = !out_of_bounds[k];
-        run.sets_block(SetsBlockArgs{setup.ic_count, out_of_bounds, orbit_run.orbit_state, next_states, done},
-                       steps, run.h);
+        run.sets_block(
+            SetsBlockArgs{setup.ic_count, out_of_bounds, orbit_run.orbit_state, next_states, done},
+            steps, run.h);
         for (int k = 0; k < setup.ic_count; k++)
             if (running[k]) {
                 orbit_run.current_ic = k;
@@ -279,7 +281,8 @@ static void step_sets(const RunLoop &run, SetsOfBlock &block)
         orbit_run.current_ic = k;
         if (out_of_bounds[k])
             continue;
-        after_block(run, block, k, run.block(orbit_run.orbit_state[k], next_states[k], steps, run.h));
+        after_block(run, block, k,
+                    run.block(orbit_run.orbit_state[k], next_states[k], steps, run.h));
     }
 }
 
@@ -338,7 +341,8 @@ static int run_time_loop(double t, RunMode mode)
             orbit_run.progress_colour = walk.inner_colour;
             orbit_run.step_count = step_count_after(orbit_run.step_count, steps - 1);
         }
-        const int32_t remaining = (walk.shown && run.last_xi_open) ? remaining_points(walk.t) : INT32_MAX;
+        const int32_t remaining =
+            (walk.shown && run.last_xi_open) ? remaining_points(walk.t) : INT32_MAX;
         SetsOfBlock block(steps, walk, remaining);
         step_sets(run, block);
         if (!end_block(run, block, t_first))

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "dialogue/console/prompt_line.h"   // ask_abort, the abort check of every run
+#include "dialogue/console/prompt_line.h"  // ask_abort, the abort check of every run
 #include "graphics/plot_views.h"
 #include "graphics/projection.h"
-#include "numerics/progress_pacer.h" // progress_unit_for_run
-#include "numerics/time_rule.h"      // next_time, extension_first_time, end_time_slack, remaining_points
+#include "numerics/progress_pacer.h"  // progress_unit_for_run
+#include "numerics/time_rule.h"  // next_time, extension_first_time, end_time_slack, remaining_points
 #include "shell/records/setup_state.h"
 
 // What a run feeds.

@@ -18,7 +18,10 @@ static const double PI = 3.14159265358979323846;
 
 PoincareRun poincare_run;
 
-void reset_poincare_run() { poincare_run = PoincareRun{}; }
+void reset_poincare_run()
+{
+    poincare_run = PoincareRun{};
+}
 
 double plane_value(const ViewPoint &p)
 {
@@ -75,7 +78,8 @@ void to_plane_coordinates(ViewPoint &q)
 void record_crossing(int k, double t, const ViewPoint &q)
 {
     poincare_run.poincare_total += 1;
-    poincare_run.poincare_last_slot = int16_t((poincare_run.poincare_last_slot + 1) % POINCARE_RING_SIZE);
+    poincare_run.poincare_last_slot =
+        int16_t((poincare_run.poincare_last_slot + 1) % POINCARE_RING_SIZE);
     CrossingRecord &r = poincare_run.poincare_ring[poincare_run.poincare_last_slot];
     r.set = int16_t(k);
     r.time = t;
@@ -104,7 +108,10 @@ static ViewPoint previous_point(int k)
     return p;
 }
 
-static int side_colour(double value) { return value > 0 ? CUT_POSITIVE_COLOUR : CUT_NEGATIVE_COLOUR; }
+static int side_colour(double value)
+{
+    return value > 0 ? CUT_POSITIVE_COLOUR : CUT_NEGATIVE_COLOUR;
+}
 
 void poincare_start(CutStart mode)
 {
@@ -133,8 +140,8 @@ void poincare_start(CutStart mode)
 // The crossing of set k between its previous point (value s0) and p (value
 // s), at the step of time t. Rare (a few per thousand steps): kept out of
 // line, so the step that crosses nothing stays short.
-__attribute__((noinline, cold)) static void handle_crossing(int k, const ViewPoint &p, double s0, double s,
-                                                            double t, const double *state)
+__attribute__((noinline, cold)) static void handle_crossing(int k, const ViewPoint &p, double s0,
+                                                            double s, double t, const double *state)
 {
     const bool listing = poincare_run.cut_listing != 0;
     const bool flow = !is_map();
@@ -180,7 +187,10 @@ void poincare_step(const double *state, double t)
         plot_orbit_point(p, k, PLOT_CUT_AND_PHASE);
 }
 
-void poincare_end_shown_step() { poincare_run.cut_skip_first = 0; }
+void poincare_end_shown_step()
+{
+    poincare_run.cut_skip_first = 0;
+}
 
 void show_poincare_values()
 {
@@ -194,7 +204,8 @@ void show_poincare_values()
     float y = big ? 355.0f : 310.0f;
     const int32_t rows = poincare_run.poincare_total < most ? poincare_run.poincare_total : most;
     // Oldest shown record first; the newest sits in poincare_last_slot.
-    int slot = (poincare_run.poincare_last_slot - rows + 1 + POINCARE_RING_SIZE) % POINCARE_RING_SIZE;
+    int slot =
+        (poincare_run.poincare_last_slot - rows + 1 + POINCARE_RING_SIZE) % POINCARE_RING_SIZE;
     for (int32_t i = 0; i < rows; i++, y -= spacing) {
         const CrossingRecord &r = poincare_run.poincare_ring[slot];
         const double columns[2] = {r.u, r.v};

@@ -22,12 +22,12 @@ struct CrossingRecord {
 // step, and placed where the linker happened to put it the cut-plane Go
 // measured a sixth slower (cut_plane_bench).
 struct alignas(64) PoincareRun {
-    double cut_prev_point[MAX_IC_SETS][4] = {}; // last shown point per set (x, y, z, w)
-    double cut_prev_value[MAX_IC_SETS] = {};    // plane value of that point
-    int cut_skip_first = 0;  // 1: the first shown step only sets the previous point
-    int cut_listing = 0;     // 1 for Prt Poinc: nothing is drawn
-    int32_t poincare_total = 0;        // crossings recorded since the last start
-    int16_t poincare_last_slot = -1;   // ring slot of the newest record
+    double cut_prev_point[MAX_IC_SETS][4] = {};  // last shown point per set (x, y, z, w)
+    double cut_prev_value[MAX_IC_SETS] = {};     // plane value of that point
+    int cut_skip_first = 0;           // 1: the first shown step only sets the previous point
+    int cut_listing = 0;              // 1 for Prt Poinc: nothing is drawn
+    int32_t poincare_total = 0;       // crossings recorded since the last start
+    int16_t poincare_last_slot = -1;  // ring slot of the newest record
     CrossingRecord poincare_ring[POINCARE_RING_SIZE];
     // The plane frame: (A, B, C).Fz.Fy lies along +z.
     double frame_z[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};

@@ -37,11 +37,11 @@ extern BarQueue bar_queue;
 // segment of the old colour and the first of the new are both painted.
 // A small value the time loop keeps in registers; the queue is the run's.
 struct ProgressPacer {
-    int colour;                  // colour of the segments since the last paint
-    double since_paint = 0;      // bar units advanced since the last paint
-    double pending_t = 0;        // time of the newest segment not yet painted
+    int colour;              // colour of the segments since the last paint
+    double since_paint = 0;  // bar units advanced since the last paint
+    double pending_t = 0;    // time of the newest segment not yet painted
     bool pending = false;
-    bool unit_below_one = false; // orbit_run.progress_unit < 1, for the run
+    bool unit_below_one = false;  // orbit_run.progress_unit < 1, for the run
 };
 
 // The pacer of a run whose segments so far had colour `colour`; empties the queue.
@@ -52,7 +52,8 @@ double progress_unit_for_run();
 
 // The segment after step `step` of the block, at time t (the next step's):
 // the pacer after it.
-[[gnu::always_inline]] inline ProgressPacer pace_paint(ProgressPacer bar, int step, double t, int colour)
+[[gnu::always_inline]] inline ProgressPacer pace_paint(ProgressPacer bar, int step, double t,
+                                                       int colour)
 {
     const double unit = orbit_run.progress_unit;
     const bool new_colour = colour != bar.colour;

@@ -5,7 +5,10 @@
 
 RunData run_data;
 
-void reset_run_data() { run_data = RunData{}; }
+void reset_run_data()
+{
+    run_data = RunData{};
+}
 
 void begin_run_data(int dimension, bool cut)
 {
@@ -17,7 +20,8 @@ void begin_run_data(int dimension, bool cut)
     // Address space only: pages are touched as rows arrive.
     RunRows *const lists[2] = {&run_data.orbit, &run_data.crossings};
     for (RunRows *list : lists) {
-        if (!list->values) list->values.reset(new double[RUN_DATA_MAX_DOUBLES]);
+        if (!list->values)
+            list->values.reset(new double[RUN_DATA_MAX_DOUBLES]);
         list->count = 0;
     }
     run_data.orbit_dropped = run_data.crossings_dropped = 0;
@@ -27,11 +31,17 @@ void begin_run_data(int dimension, bool cut)
     run_data.any = true;
 }
 
-void hold_run_data(bool held) { run_data.held = held; }
+void hold_run_data(bool held)
+{
+    run_data.held = held;
+}
 
 namespace {
 
-bool valid(int k) { return k >= 0 && k < MAX_IC_SETS && run_data.dimension > 0; }
+bool valid(int k)
+{
+    return k >= 0 && k < MAX_IC_SETS && run_data.dimension > 0;
+}
 
 void append_row(RunRows &list, int64_t &dropped, int k, double t, const double *x)
 {
@@ -49,22 +59,26 @@ void append_row(RunRows &list, int64_t &dropped, int k, double t, const double *
     list.count = used + size_t(dimension) + 2;
 }
 
-} // namespace
+}  // namespace
 
 void record_run_step(int k, double t, const double *x)
 {
-    if (!valid(k)) return;
+    if (!valid(k))
+        return;
     append_row(run_data.orbit, run_data.orbit_dropped, k, t, x);
-    for (int i = 0; i < run_data.dimension; ++i) run_data.last_state[k][i] = x[i];
+    for (int i = 0; i < run_data.dimension; ++i)
+        run_data.last_state[k][i] = x[i];
     run_data.last_time[k] = t;
 }
 
 void record_run_crossing(int k, double t, const double *x, double fraction)
 {
-    if (!valid(k)) return;
+    if (!valid(k))
+        return;
     double q[MAX_DIMENSION];
     const double *from = run_data.last_state[k];
-    for (int i = 0; i < run_data.dimension; ++i) q[i] = from[i] + fraction * (x[i] - from[i]);
+    for (int i = 0; i < run_data.dimension; ++i)
+        q[i] = from[i] + fraction * (x[i] - from[i]);
     const double t0 = run_data.last_time[k];
     append_row(run_data.crossings, run_data.crossings_dropped, k, t0 + fraction * (t - t0), q);
 }

@@ -17,7 +17,7 @@ constexpr size_t RUN_DATA_MAX_DOUBLES = size_t(1) << 21;
 // stores, as a run that shows every step appends one per step.
 struct RunRows {
     std::unique_ptr<double[]> values;
-    size_t count = 0;                // doubles in use
+    size_t count = 0;  // doubles in use
 
     size_t size() const { return count; }
     const double &operator[](size_t i) const { return values[i]; }
@@ -27,13 +27,13 @@ struct RunRows {
 // Rows are stored flat, each t, set, x1..x_dimension.
 struct RunData {
     int dimension = 0;
-    RunRows orbit;                   // shown steps
-    RunRows crossings;               // counted crossings, state interpolated
-    int64_t orbit_dropped = 0;       // rows past the bound, not kept
+    RunRows orbit;              // shown steps
+    RunRows crossings;          // counted crossings, state interpolated
+    int64_t orbit_dropped = 0;  // rows past the bound, not kept
     int64_t crossings_dropped = 0;
-    bool cut = false;                // the run cut a plane
-    bool held = false;               // a new start keeps adding (Orbit's second half)
-    bool any = false;                // some run has started since program start
+    bool cut = false;   // the run cut a plane
+    bool held = false;  // a new start keeps adding (Orbit's second half)
+    bool any = false;   // some run has started since program start
     // The last shown state and time of each set, for interpolating crossings.
     double last_state[MAX_IC_SETS][MAX_DIMENSION] = {};
     double last_time[MAX_IC_SETS] = {};

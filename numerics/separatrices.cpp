@@ -17,16 +17,16 @@
 namespace {
 
 constexpr long MAX_FLOW_STEPS = 1000000;
-constexpr int DOMAIN_POINTS = 400;       // points of a map's fundamental domain
-constexpr int MAX_MAP_ROUNDS = 40;       // images (preimages) of the domain
+constexpr int DOMAIN_POINTS = 400;  // points of a map's fundamental domain
+constexpr int MAX_MAP_ROUNDS = 40;  // images (preimages) of the domain
 constexpr int NEWTON_STEPS = 30;
-constexpr double WINDOW_MARGIN = 0.5;    // of the window's side, beyond each edge
-constexpr double NEAR_REST = 1e-6;       // speed, relative to the window, of a point at rest
-constexpr double LINE_GAP = 0.02;        // of the window: farther points are not joined
+constexpr double WINDOW_MARGIN = 0.5;  // of the window's side, beyond each edge
+constexpr double NEAR_REST = 1e-6;     // speed, relative to the window, of a point at rest
+constexpr double LINE_GAP = 0.02;      // of the window: farther points are not joined
 constexpr int POLL_STEPS = 256;
 
-using Matrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::ColMajor,
-                             MAX_DIMENSION, MAX_DIMENSION>;
+using Matrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::ColMajor, MAX_DIMENSION,
+                             MAX_DIMENSION>;
 using Vector = Eigen::Matrix<double, Eigen::Dynamic, 1, Eigen::ColMajor, MAX_DIMENSION, 1>;
 
 double window_scale()
@@ -48,8 +48,8 @@ double axis_value(const double *x, int axis)
 // Inside the PhasePort window (and the z range in 3-D) widened by the margin.
 bool near_window(const double *x)
 {
-    if (!within(axis_value(x, setup.axis_x), setup.x_min, setup.x_max)
-        || !within(axis_value(x, setup.axis_y), setup.y_min, setup.y_max))
+    if (!within(axis_value(x, setup.axis_x), setup.x_min, setup.x_max) ||
+        !within(axis_value(x, setup.axis_y), setup.y_min, setup.y_max))
         return false;
     return setup.dimension < 3 || within(axis_value(x, setup.axis_z), setup.z_min, setup.z_max);
 }
@@ -207,9 +207,10 @@ int trace_map(const Equilibrium &e, int index, double sign, CurvePoll poll, Sepa
 {
     const int n = e.dimension;
     const double lambda = e.re[index];
-    const int per_round = lambda < 0 ? 2 : 1;   // a flipping direction returns after two
+    const int per_round = lambda < 0 ? 2 : 1;  // a flipping direction returns after two
     const bool unstable = std::fabs(lambda) > 1;
-    const double stretch = std::pow(unstable ? std::fabs(lambda) : 1 / std::fabs(lambda), per_round);
+    const double stretch =
+        std::pow(unstable ? std::fabs(lambda) : 1 / std::fabs(lambda), per_round);
     const double eps = separatrix_offset(), gap = LINE_GAP * window_scale();
     static double points[DOMAIN_POINTS][MAX_DIMENSION];
     bool alive[DOMAIN_POINTS];
@@ -220,7 +221,7 @@ int trace_map(const Equilibrium &e, int index, double sign, CurvePoll poll, Sepa
         alive[k] = true;
     }
     double last[MAX_DIMENSION];
-    bool joined = false;   // a point was appended: last holds it
+    bool joined = false;  // a point was appended: last holds it
     for (int round = 0; round < MAX_MAP_ROUNDS; round++) {
         int live = 0;
         for (int k = 0; k < DOMAIN_POINTS; k++) {

@@ -20,7 +20,8 @@ int separatrix_branch_count(const Equilibrium &e, int is_map);
 // ran for the time span, left the bounds, or for a map's stable branch
 // where Newton failed), 0 when the poll stopped it (out holds what was
 // traced so far).
-int trace_separatrix(const Equilibrium &e, int is_map, int b, CurvePoll poll, SeparatrixBranch &out);
+int trace_separatrix(const Equilibrium &e, int is_map, int b, CurvePoll poll,
+                     SeparatrixBranch &out);
 
 // The distance from the saddle at which a branch starts: a thousandth of
 // the PhasePort window's smaller side.

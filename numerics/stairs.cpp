@@ -21,7 +21,10 @@ static const int GRAPH_POINTS = 320;
 
 double stairs_x = 0.0;
 
-void reset_stairs() { stairs_x = 0.0; }
+void reset_stairs()
+{
+    stairs_x = 0.0;
+}
 
 static double f(double x)
 {

@@ -96,4 +96,4 @@ struct RungeKutta {
     }
 };
 
-} // namespace stages
+}  // namespace stages

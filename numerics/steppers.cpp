@@ -61,8 +61,8 @@ template <class Method, int N, class F>
 // that set drops out of live, as the loop over live does it; returns the
 // steps done, and the loop over live goes on from there.
 template <class Method, int N, class F>
-[[gnu::always_inline]] inline int all_sets_steps(F f, double (&a)[MAX_IC_SETS][N], int *live, int &count,
-                                                 int *done, int n, double h)
+[[gnu::always_inline]] inline int all_sets_steps(F f, double (&a)[MAX_IC_SETS][N], int *live,
+                                                 int &count, int *done, int n, double h)
 {
     for (int j = 0; j < n; j++) {
         double b[MAX_IC_SETS][N];
@@ -101,8 +101,8 @@ template <class Method, int N, class F>
 [[gnu::always_inline]] inline void run_block_sets(F f, const SetsBlockArgs &s, int n, double h)
 {
     const int sets = s.sets;
-    double (*const state)[MAX_DIMENSION] = s.state;
-    double (*const next)[MAX_DIMENSION] = s.next;
+    double(*const state)[MAX_DIMENSION] = s.state;
+    double(*const next)[MAX_DIMENSION] = s.next;
     int *const done = s.done;
     double a[MAX_IC_SETS][N];
     int live[MAX_IC_SETS];
@@ -274,7 +274,7 @@ StepSetsBlock sets_block_for_current_equation()
     return builtin_block<StepSetsBlock>(builtin_blocks, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 bool step_difference(double *x, double *out, double h)
 {
@@ -297,10 +297,9 @@ bool step_runge_kutta(double *x, double *out, double h)
 }
 
 // Indexed by Algorithm.
-static const StepMethod METHODS[] = {
-    step_difference, step_euler, step_improved_euler, step_runge_kutta};
-static_assert(sizeof METHODS / sizeof METHODS[0] == ALGORITHM_COUNT,
-              "one entry per algorithm");
+static const StepMethod METHODS[] = {step_difference, step_euler, step_improved_euler,
+                                     step_runge_kutta};
+static_assert(sizeof METHODS / sizeof METHODS[0] == ALGORITHM_COUNT, "one entry per algorithm");
 // Indexed by Algorithm.
 static StepSetsBlock (*const SETS_BLOCKS[])() = {
     sets_block_for_current_equation<Difference>, sets_block_for_current_equation<Euler>,
@@ -312,8 +311,7 @@ static_assert(sizeof SETS_BLOCKS / sizeof SETS_BLOCKS[0] == ALGORITHM_COUNT,
 static StepBlock (*const BLOCKS[])() = {
     block_for_current_equation<Difference>, block_for_current_equation<Euler>,
     block_for_current_equation<ImprovedEuler>, block_for_current_equation<RungeKutta>};
-static_assert(sizeof BLOCKS / sizeof BLOCKS[0] == ALGORITHM_COUNT,
-              "one entry per algorithm");
+static_assert(sizeof BLOCKS / sizeof BLOCKS[0] == ALGORITHM_COUNT, "one entry per algorithm");
 
 StepMethod step_method(int algorithm)
 {

@@ -61,6 +61,6 @@ int32_t wrapped_step_count(int32_t n)
 TimeRule time_rule_for_run(double t)
 {
     const int32_t jumps = setup.jumps_per_plot > 0 ? setup.jumps_per_plot : 1;
-    return TimeRule{time_increment(t), std::fabs(setup.t_start), end_time_slack(), std::fabs(setup.t_end),
-                    jumps};
+    return TimeRule{time_increment(t), std::fabs(setup.t_start), end_time_slack(),
+                    std::fabs(setup.t_end), jumps};
 }

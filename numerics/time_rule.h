@@ -67,11 +67,11 @@ inline int32_t step_count_after(int32_t n, int steps)
 // What every step of one run has in common: its increment, which steps are
 // shown, where the run ends. Taken once at the start of the time loop.
 struct TimeRule {
-    double increment; // what next_time adds, the same for every step of the run
-    double t_start;   // |t_start|: steps before it are not shown
-    double slack;     // end_time_slack()
-    double t_end;     // |t_end|
-    int32_t jumps;    // jumps per plot, at least 1
+    double increment;  // what next_time adds, the same for every step of the run
+    double t_start;    // |t_start|: steps before it are not shown
+    double slack;      // end_time_slack()
+    double t_end;      // |t_end|
+    int32_t jumps;     // jumps per plot, at least 1
 
     // The end test of the time loop: step at time t belongs to the run.
     bool within_end(double t) const { return std::fabs(t) - slack <= t_end; }

@@ -26,8 +26,8 @@ struct Batch {
     void (*task)(void *, int) = nullptr;
     void *context = nullptr;
     int count = 0;
-    std::atomic<int> next{0};       // the next item to hand out
-    std::atomic<int> finished{0};   // items done
+    std::atomic<int> next{0};      // the next item to hand out
+    std::atomic<int> finished{0};  // items done
     std::atomic<bool> stopping{false};
     std::atomic<uint8_t> done[MAX_BATCH_ITEMS];
 };
@@ -69,9 +69,9 @@ struct Pool {
     std::condition_variable wake, idle, progress;
     std::thread threads[MAX_WORKERS];
     int made = 0;
-    unsigned serial = 0;   // moves on at every batch
-    int wanted = 0;        // workers 0..wanted-1 work on the batch
-    int busy = 0;          // workers inside the batch
+    unsigned serial = 0;  // moves on at every batch
+    int wanted = 0;       // workers 0..wanted-1 work on the batch
+    int busy = 0;         // workers inside the batch
     bool quit = false;
 
     ~Pool()
@@ -93,7 +93,8 @@ void work(int id)
     unsigned seen = 0;
     std::unique_lock<std::mutex> hold(pool.lock);
     for (;;) {
-        pool.wake.wait(hold, [&] { return pool.quit || (pool.serial != seen && id < pool.wanted); });
+        pool.wake.wait(hold,
+                       [&] { return pool.quit || (pool.serial != seen && id < pool.wanted); });
         if (pool.quit)
             return;
         seen = pool.serial;

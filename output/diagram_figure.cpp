@@ -21,8 +21,14 @@ const FigureRgb BLACK = {0, 0, 0}, ZERO_GREY = {150, 150, 150};
 
 struct Mapping {
     const FigurePanel &p;
-    double px(double x) const { return p.x + (x - p.window[0]) / (p.window[2] - p.window[0]) * p.w; }
-    double py(double y) const { return p.y + p.h - (y - p.window[1]) / (p.window[3] - p.window[1]) * p.h; }
+    double px(double x) const
+    {
+        return p.x + (x - p.window[0]) / (p.window[2] - p.window[0]) * p.w;
+    }
+    double py(double y) const
+    {
+        return p.y + p.h - (y - p.window[1]) / (p.window[3] - p.window[1]) * p.h;
+    }
 };
 
 int drawn_columns(const DiagramFigureSource &src)
@@ -73,7 +79,8 @@ void add_exponents(FigureScene &s, const DiagramFigureSource &src, const FigureP
     const Mapping m{p};
     const double lo = src.strip_low, hi = src.strip_high;
     if (lo < 0 && hi > 0)
-        add_figure_line(s, {float(p.x), float(m.py(0)), float(p.x + p.w), float(m.py(0))}, ZERO_GREY, 0.6f, clip);
+        add_figure_line(s, {float(p.x), float(m.py(0)), float(p.x + p.w), float(m.py(0))},
+                        ZERO_GREY, 0.6f, clip);
     std::vector<float> xy;
     auto flush = [&] {
         if (xy.size() == 2)
@@ -95,7 +102,8 @@ void add_exponents(FigureScene &s, const DiagramFigureSource &src, const FigureP
 }
 
 // Frame, ticks, the vertical name and the title of a panel; the clip's index.
-int add_frame(FigureScene &s, const FigurePanel &p, const std::string &y_name, const std::string &title)
+int add_frame(FigureScene &s, const FigurePanel &p, const std::string &y_name,
+              const std::string &title)
 {
     const int clip = int(s.clips.size());
     s.clips.push_back({p.x, p.y, p.w, p.h});
@@ -140,24 +148,25 @@ std::string sweep_text(const DiagramFigureSource &src)
     const char letter = r.parameters[d.parameter].letter;
     std::string c = std::string("Orbit diagram of ") + r.name + ", a " +
                     (is_map() ? "difference" : "differential") + " equation of dimension " +
-                    std::to_string(setup.dimension) + ": x" + std::to_string(d.coordinate) + " from " +
-                    figure_number(d.low) + " to " + figure_number(d.high) + " against " + letter + " from " +
-                    figure_number(d.first) + " to " + figure_number(d.last) + " in " +
-                    std::to_string(src.picture->columns) + " columns" + parameters_text(d) + "; method " +
-                    algorithm_name(setup.algorithm);
+                    std::to_string(setup.dimension) + ": x" + std::to_string(d.coordinate) +
+                    " from " + figure_number(d.low) + " to " + figure_number(d.high) + " against " +
+                    letter + " from " + figure_number(d.first) + " to " + figure_number(d.last) +
+                    " in " + std::to_string(src.picture->columns) + " columns" +
+                    parameters_text(d) + "; method " + algorithm_name(setup.algorithm);
     if (is_map())
         c += "; each column " + figure_number(d.transient) + " transient iterates, then " +
              std::to_string(d.points) + " plotted iterates";
     else
         c += ", step " + figure_number(setup.step_size) + "; each column a transient of time " +
-             figure_number(d.transient) + ", then the crossings of the cut plane " + plane_text() + " (direction " +
-             (setup.plane_direction == CROSSING_POSITIVE ? "p" : "n") + ") during time " +
-             figure_number(d.plotted_time) + ", at most " + std::to_string(d.points);
+             figure_number(d.transient) + ", then the crossings of the cut plane " + plane_text() +
+             " (direction " + (setup.plane_direction == CROSSING_POSITIVE ? "p" : "n") +
+             ") during time " + figure_number(d.plotted_time) + ", at most " +
+             std::to_string(d.points);
     c += ", from the first set of initial conditions.";
     const int drawn = drawn_columns(src);
     if (drawn < src.picture->columns)
-        c += " Stopped with " + std::to_string(drawn) + " of the " + std::to_string(src.picture->columns) +
-             " columns drawn.";
+        c += " Stopped with " + std::to_string(drawn) + " of the " +
+             std::to_string(src.picture->columns) + " columns drawn.";
     c += " Darker marks: pixels hit more often.";
     if (src.exponents)
         c += std::string(" Under it the largest Lyapunov exponent of each column, per ") +
@@ -165,7 +174,7 @@ std::string sweep_text(const DiagramFigureSource &src)
     return c;
 }
 
-} // namespace
+}  // namespace
 
 FigureRgb diagram_level_colour(int level)
 {
@@ -173,7 +182,10 @@ FigureRgb diagram_level_colour(int level)
     return LEVELS[level < 0 ? 0 : level >= DIAGRAM_LEVELS ? DIAGRAM_LEVELS - 1 : level];
 }
 
-FigureRgb diagram_strip_colour() { return {200, 40, 40}; }
+FigureRgb diagram_strip_colour()
+{
+    return {200, 40, 40};
+}
 
 DiagramFigurePanels diagram_figure_panels(const DiagramFigureSource &src)
 {
@@ -183,7 +195,7 @@ DiagramFigurePanels diagram_figure_panels(const DiagramFigureSource &src)
     FigurePanel &p = out.plot;
     p.kind = 1;
     p.x = FIGURE_LEFT, p.y = FIGURE_TOP, p.w = FIGURE_PLOT_W;
-    p.h = FIGURE_PLOT_W * pic.rows / (pic.columns > 0 ? pic.columns : 1);   // the screen's shape
+    p.h = FIGURE_PLOT_W * pic.rows / (pic.columns > 0 ? pic.columns : 1);  // the screen's shape
     const double window[4] = {d.first, d.low, d.last, d.high};
     std::copy(window, window + 4, p.window);
     p.screen_w = pic.columns, p.screen_h = pic.rows;
@@ -213,7 +225,8 @@ bool build_diagram_figure(FigureScene &scene, const DiagramFigureSource &src)
         add_exponents(scene, src, panels.strip, add_frame(scene, panels.strip, "l1", title));
         lowest = &panels.strip;
     }
-    add_figure_text(scene, lowest->x + lowest->w / 2, lowest->y + lowest->h + 30, axes.x_name, 9, ANCHOR_MIDDLE);
+    add_figure_text(scene, lowest->x + lowest->w / 2, lowest->y + lowest->h + 30, axes.x_name, 9,
+                    ANCHOR_MIDDLE);
     add_figure_caption(scene, lowest->y + lowest->h + FIGURE_BOTTOM, sweep_text(src));
     return true;
 }

@@ -11,7 +11,8 @@
 
 // The page, in points: a panel's plot spans FIGURE_PLOT_W from FIGURE_LEFT,
 // with room above it for its title and below for ticks and names.
-constexpr double FIGURE_PAGE_W = 540, FIGURE_LEFT = 66, FIGURE_RIGHT = 18, FIGURE_TOP = 26, FIGURE_BOTTOM = 46;
+constexpr double FIGURE_PAGE_W = 540, FIGURE_LEFT = 66, FIGURE_RIGHT = 18, FIGURE_TOP = 26,
+                 FIGURE_BOTTOM = 46;
 constexpr double FIGURE_PLOT_W = FIGURE_PAGE_W - FIGURE_LEFT - FIGURE_RIGHT;
 
 // One panel: the view kind, its plot rectangle on the page and the world
@@ -20,7 +21,7 @@ struct FigurePanel {
     int kind = 0;
     double x = 0, y = 0, w = 0, h = 0;
     double window[4] = {};
-    double screen_w = 0, screen_h = 0;   // the plot area's size on the screen, pixels
+    double screen_w = 0, screen_h = 0;  // the plot area's size on the screen, pixels
 };
 
 // The open plot views, in screen order (top, bottom; or the big view).
@@ -36,9 +37,10 @@ std::string tick_label(double v, int decimals);
 FigureRgb figure_colour(int role, int set);
 
 // Pieces of a scene, for this figure and the orbit diagram's.
-void add_figure_line(FigureScene &s, std::vector<float> xy, FigureRgb colour, float width, int clip);
-void add_figure_text(FigureScene &s, double x, double y, const std::string &text, double size, FigureAnchor anchor,
-                     bool vertical = false);
+void add_figure_line(FigureScene &s, std::vector<float> xy, FigureRgb colour, float width,
+                     int clip);
+void add_figure_text(FigureScene &s, double x, double y, const std::string &text, double size,
+                     FigureAnchor anchor, bool vertical = false);
 // The caption's words in lines from baseline y down, under the panels; the
 // page ends under it.
 void add_figure_caption(FigureScene &s, double y, const std::string &text);

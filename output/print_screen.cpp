@@ -8,17 +8,17 @@
 #include <cstring>
 
 #include "dialogue/console/input.h"
-#include "dialogue/menu_panel.h"
 #include "dialogue/console/prompt_line.h"
+#include "dialogue/menu_panel.h"
 #include "graphics/kernel/gk.h"
 
 namespace {
 
 // The printers' parameter blocks, handed over as the printers hold them.
-const int16_t EPSON_WORDS[25] = {-1, 1, -1, -1, -1, -1, -1, -1, -1, 0,
-                                 1,  1, 1,  1,  1,  1,  1,  1,  1,  1, 1, 1, 1, 1, 1};
-const int16_t LASERJET_WORDS[29] = {-1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1,
-                                    0,  0, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0, 0};
+const int16_t EPSON_WORDS[25] = {-1, 1, -1, -1, -1, -1, -1, -1, -1, 0, 1, 1, 1,
+                                 1,  1, 1,  1,  1,  1,  1,  1,  1,  1, 1, 1};
+const int16_t LASERJET_WORDS[29] = {-1, 1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 0,
+                                    0,  0, 0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0};
 
 struct Printer {
     int (*confirm)();
@@ -59,7 +59,7 @@ void select_prompt_frame(int frame_colour)
     gk_set_viewport(0.005f, 0.954f, 0.999f, 0.996f, frame_colour, 0);
 }
 
-} // namespace
+}  // namespace
 
 const int16_t *printer_words(PrinterKind kind, int *count)
 {
@@ -73,9 +73,9 @@ void print_screen(PrinterKind kind, const char *const labels[], int label_count)
     if (!p.confirm())
         return;
     show_message(p.before);
-    const int loaded = gk_load_printer_driver(p.driver_file)
-                       && gk_set_printer_params(p.words, p.word_count)
-                       && page_stays_in_folder(p.driver_file);
+    const int loaded = gk_load_printer_driver(p.driver_file) &&
+                       gk_set_printer_params(p.words, p.word_count) &&
+                       page_stays_in_folder(p.driver_file);
 
     // Only the views go on paper.
     gk_set_viewport(0.0f, 0.001f, 0.12f, 0.936f, 0, 0);

@@ -64,7 +64,7 @@ SaveResult write_screen(const char *name)
     return SAVE_UNWRITTEN;
 }
 
-} // namespace
+}  // namespace
 
 void save_screen()
 {
@@ -89,8 +89,8 @@ void save_screen()
     }
     const SaveResult saved = append ? append_screen(name) : write_screen(name);
     if (saved != SAVE_DONE) {
-        show_message_f(saved == SAVE_UNOPENED ? "Unable to open file %s!" : "Unable to write file %s!",
-                       name);
+        show_message_f(
+            saved == SAVE_UNOPENED ? "Unable to open file %s!" : "Unable to write file %s!", name);
         return;
     }
     show_message_f(append ? "Screen appended to %s" : "Screen saved in %s", name);
@@ -141,24 +141,16 @@ int restore_next_screen(SavedScreens &in)
     in.number++;
     const ScreenOutcome got = read_saved_screen(in.file, in.name);
     switch (got.result) {
-    case SCREEN_READ:
-        rebuild_screen();
-        return 1;
-    case SCREEN_NO_EQUATION:
-        show_message_f("Equation %.40s does not exist!", in.name);
-        break;
+    case SCREEN_READ: rebuild_screen(); return 1;
+    case SCREEN_NO_EQUATION: show_message_f("Equation %.40s does not exist!", in.name); break;
     case SCREEN_REFUSED:
         show_message_f("%s, screen %d: %s!", in.file_name, in.number, got.reason);
         break;
-    case SCREEN_NO_POSTFIX:
-        show_message("ERROR - check postfix file!!!");
-        break;
+    case SCREEN_NO_POSTFIX: show_message("ERROR - check postfix file!!!"); break;
     case SCREEN_DAMAGED:
         show_message_f("%s, screen %d is damaged!", in.file_name, in.number);
         break;
-    case SCREEN_ENDS:
-        show_message_f("%s, screen %d ends early!", in.file_name, in.number);
-        break;
+    case SCREEN_ENDS: show_message_f("%s, screen %d ends early!", in.file_name, in.number); break;
     }
     return 0;
 }

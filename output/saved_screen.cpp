@@ -23,23 +23,33 @@ constexpr int MATRIX_VALUES = 16;
 
 // ORDER SCREEN_INTEGERS
 int *const integer_fields[SCREEN_INTEGERS] = {
-    &setup.algorithm, &setup.jumps_per_plot, &setup.dimension, &setup.ic_count,
-    &setup.top_view, &setup.bottom_view, &setup.big_view,
-    &setup.axis_x, &setup.axis_y, &setup.axis_z, &setup.xi_index,
-    &setup.flash_on, &setup.axes_on, &setup.rotation_axes_on, &setup.perspective_on,
-    &setup.stairs_power, &setup.plane_direction};
+    &setup.algorithm,      &setup.jumps_per_plot,   &setup.dimension,      &setup.ic_count,
+    &setup.top_view,       &setup.bottom_view,      &setup.big_view,       &setup.axis_x,
+    &setup.axis_y,         &setup.axis_z,           &setup.xi_index,       &setup.flash_on,
+    &setup.axes_on,        &setup.rotation_axes_on, &setup.perspective_on, &setup.stairs_power,
+    &setup.plane_direction};
 enum { R_T_START = 8, R_T_END = 9, R_STEP = 10 };
 enum {
-    I_ALGORITHM, I_JUMPS, I_DIMENSION, I_IC_COUNT, I_TOP, I_BOTTOM, I_BIG,
-    I_AXIS_X, I_AXIS_Y, I_AXIS_Z, I_XI_INDEX,
+    I_ALGORITHM,
+    I_JUMPS,
+    I_DIMENSION,
+    I_IC_COUNT,
+    I_TOP,
+    I_BOTTOM,
+    I_BIG,
+    I_AXIS_X,
+    I_AXIS_Y,
+    I_AXIS_Z,
+    I_XI_INDEX,
     I_PLANE_DIRECTION = 16,
 };
 
 // ORDER SCREEN_REALS
 double *const real_fields[SCREEN_REALS] = {
-    &setup.xi_min, &setup.xi_max, &setup.x_min, &setup.x_max, &setup.y_min, &setup.y_max,
-    &setup.z_min, &setup.z_max, &setup.t_start, &setup.t_end, &setup.step_size,
-    &setup.view_point, &setup.plane_a, &setup.plane_b, &setup.plane_c, &setup.plane_d};
+    &setup.xi_min,  &setup.xi_max,  &setup.x_min,     &setup.x_max,
+    &setup.y_min,   &setup.y_max,   &setup.z_min,     &setup.z_max,
+    &setup.t_start, &setup.t_end,   &setup.step_size, &setup.view_point,
+    &setup.plane_a, &setup.plane_b, &setup.plane_c,   &setup.plane_d};
 
 double *const matrices[4] = {setup.rotation_matrix_1, setup.rotation_matrix_2,
                              setup.rotation_matrix_3, setup.rotation_matrix_4};
@@ -263,8 +273,9 @@ ScreenRead read_values(std::FILE *file, const EquationRecord &e, ScreenImage &s,
         const int held = parameters_held(file, tail);
         if (held < 0)
             return got;
-        std::snprintf(out.reason, sizeof out.reason, "the equation %s has %d parameter%s, the screen holds %d",
-                      e.name, parameters, parameters == 1 ? "" : "s", held);
+        std::snprintf(out.reason, sizeof out.reason,
+                      "the equation %s has %d parameter%s, the screen holds %d", e.name, parameters,
+                      parameters == 1 ? "" : "s", held);
         return SCREEN_REFUSED;
     }
     for (int j = 0; j < parameters; j++)
@@ -326,7 +337,7 @@ void write_real(std::FILE *file, double x)
     std::fprintf(file, "%s ", text);
 }
 
-} // namespace
+}  // namespace
 
 int write_saved_screen(std::FILE *file)
 {

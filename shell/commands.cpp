@@ -2,14 +2,14 @@
 // them (the editor, the listing file) rather than act above themselves.
 #include "shell/commands.h"
 
-#include "dialogue/equation_switch.h"
 #include "dialogue/console/input.h"
 #include "dialogue/console/prompt_line.h"
+#include "dialogue/equation_switch.h"
 #include "equations/editor.h"
 #include "numerics/listing.h"
 #include "numerics/orbit_driver.h"
-#include "shell/run_control.h"
 #include "shell/records/setup_state.h"
+#include "shell/run_control.h"
 #include "shell/shared_library.h"
 
 void equation_edit_command()

@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "dialogue/diagram_dialog.h"
 #include "dialogue/console/prompt_line.h"
+#include "dialogue/diagram_dialog.h"
 #include "equations/records/equation_table.h"
 #include "graphics/diagram_view.h"
 #include "graphics/kernel/gk.h"
@@ -24,9 +24,9 @@ namespace {
 // The keys are looked at, and the finished columns drawn, this often: a
 // computation's abort check sees a key within a few polls, as in a Go.
 constexpr int POLL_MS = 1;
-constexpr int SLICE_MS = 16;          // this thread's own columns between two looks
+constexpr int SLICE_MS = 16;  // this thread's own columns between two looks
 constexpr int PROGRESS_COLOUR = 2;
-constexpr int MIN_ZOOM_PIXELS = 2;    // a smaller rectangle zooms nothing
+constexpr int MIN_ZOOM_PIXELS = 2;  // a smaller rectangle zooms nothing
 
 DiagramAxes axes_of(const OrbitDiagram &d)
 {
@@ -45,11 +45,11 @@ DiagramAxes axes_of(const OrbitDiagram &d)
 
 // The diagram computation under way, and what the screen shows of it.
 struct DiagramRun {
-    bool aborted = false;   // it was stopped
-    bool asked = false;     // a key was checked: going on shows the bar anew
-    OrbitDiagram shown;     // the settings the picture was drawn with
-    bool drawn[DIAGRAM_MAX_COLUMNS] = {};   // its columns drawn whole
-    double strip_low = 0, strip_high = 0;   // the strip's range
+    bool aborted = false;                  // it was stopped
+    bool asked = false;                    // a key was checked: going on shows the bar anew
+    OrbitDiagram shown;                    // the settings the picture was drawn with
+    bool drawn[DIAGRAM_MAX_COLUMNS] = {};  // its columns drawn whole
+    double strip_low = 0, strip_high = 0;  // the strip's range
 };
 DiagramRun diagram_run;
 
@@ -140,7 +140,7 @@ void compute_and_draw()
 // nothing was written (the message shown).
 int write_diagram_figure(char *notice, size_t size)
 {
-    static FigureScene scene;   // kept: a dense diagram reuses its memory
+    static FigureScene scene;  // kept: a dense diagram reuses its memory
     const DiagramAxes axes = axes_of(diagram_run.shown);
     DiagramFigureSource src;
     src.settings = &diagram_run.shown;
@@ -184,7 +184,8 @@ int zoom_to(int x1, int y1, int x2, int y2)
 // does nothing, any other key ends it.
 void diagram_keys()
 {
-    const char *const HINT = "Orbit diagram: drag a rectangle to zoom, F5 a figure, F8 a PNG, any key returns";
+    const char *const HINT =
+        "Orbit diagram: drag a rectangle to zoom, F5 a figure, F8 a PNG, any key returns";
     char notice[200];
     std::snprintf(notice, sizeof notice, "%s", HINT);
     for (;;) {

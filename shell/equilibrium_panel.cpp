@@ -78,9 +78,11 @@ void add_eigen_lines(const Equilibrium &e, int is_map, int i, InfoPanel &panel)
     char value[ITEM_SIZE], modulus[48] = "";
     complex_text(value, e.re[i], e.im[i], "%f");
     if (is_map)
-        std::snprintf(modulus, sizeof modulus, "   |l%d| = %f", i + 1, std::hypot(e.re[i], e.im[i]));
+        std::snprintf(modulus, sizeof modulus, "   |l%d| = %f", i + 1,
+                      std::hypot(e.re[i], e.im[i]));
     if (conjugate_of_previous(e, i)) {
-        add_info_line(panel, VALUE_COLOUR, "l%d = %s%s   v = conjugate of v above", i + 1, value, modulus);
+        add_info_line(panel, VALUE_COLOUR, "l%d = %s%s   v = conjugate of v above", i + 1, value,
+                      modulus);
         return;
     }
     add_info_line(panel, VALUE_COLOUR, "l%d = %s%s", i + 1, value, modulus);

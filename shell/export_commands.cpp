@@ -23,7 +23,7 @@ void dropped_note(char *out, size_t cap, const RunRows &rows, int64_t dropped)
                       (long long)(run_data_rows(rows) + dropped));
 }
 
-} // namespace
+}  // namespace
 
 void run_data_command()
 {
@@ -49,7 +49,8 @@ void run_data_command()
     dropped_note(note[0], sizeof note[0], run_data.orbit, run_data.orbit_dropped);
     dropped_note(note[1], sizeof note[1], run_data.crossings, run_data.crossings_dropped);
     if (files == 2)
-        std::snprintf(text, sizeof text, "Data written to %s%s and %s%s", paths[0], note[0], paths[1], note[1]);
+        std::snprintf(text, sizeof text, "Data written to %s%s and %s%s", paths[0], note[0],
+                      paths[1], note[1]);
     else
         std::snprintf(text, sizeof text, "Data written to %s%s", paths[0], note[0]);
     show_notice_until_key(text);
@@ -100,7 +101,7 @@ int write_figure_files(const FigureScene &scene, char *notice, size_t size)
 
 void figure_command()
 {
-    static FigureScene scene;   // kept: a figure of many points reuses its memory
+    static FigureScene scene;  // kept: a figure of many points reuses its memory
     if (!build_figure(scene)) {
         show_message("No plot view is open for a figure: TwoViews or Big View first!");
         return;
@@ -120,6 +121,7 @@ void suggested_settings_command()
     }
     char summary[400], text[480];
     apply_suggested_settings(s, summary, sizeof summary);
-    std::snprintf(text, sizeof text, "Settings of %s: %s", name, summary[0] ? summary : "none that fit");
+    std::snprintf(text, sizeof text, "Settings of %s: %s", name,
+                  summary[0] ? summary : "none that fit");
     show_notice_until_key(text);
 }

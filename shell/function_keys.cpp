@@ -24,7 +24,8 @@ const FunctionKey FUNCTION_KEYS[] = {
     {SCAN_F1 + 3, "F4", "Lyapunov exponents of set 1", [](int) { run_lyapunov_command(); }},
     {SCAN_F1 + 4, "F5", "figure (SVG, PDF)", [](int) { figure_command(); }},
     {SCAN_F1 + 5, "F6", "data of the last run (CSV)", [](int) { run_data_command(); }},
-    {SCAN_F1 + 6, "F7", "a built-in's suggested settings", [](int) { suggested_settings_command(); }},
+    {SCAN_F1 + 6, "F7", "a built-in's suggested settings",
+     [](int) { suggested_settings_command(); }},
     {SCAN_F1 + 7, "F8", "the screen as a PNG", [](int) { screen_png_command(); }},
 };
 constexpr int FUNCTION_KEY_COUNT = (int)(sizeof FUNCTION_KEYS / sizeof FUNCTION_KEYS[0]);

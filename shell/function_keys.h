@@ -4,9 +4,9 @@
 #pragma once
 
 struct FunctionKey {
-    int scan;            // the scan code that follows the 0
-    const char *name;    // "F1".."F8", as the help shows it
-    const char *help;    // what the key does, as the F1 help lists it
+    int scan;          // the scan code that follows the 0
+    const char *name;  // "F1".."F8", as the help shows it
+    const char *help;  // what the key does, as the F1 help lists it
     void (*run)(int menu);
 };
 

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int TITLE_COLOUR = 15, TEXT_COLOUR = 7, VALUE_COLOUR = 14;
-constexpr double MAX_STEPS = 1e9;   // beyond this a run would take hours
+constexpr double MAX_STEPS = 1e9;  // beyond this a run would take hours
 
 long transient_steps_of_run = 0;
 
@@ -40,16 +40,18 @@ void show_result(const LyapunovResult &r, double transient)
     format_equation_title(title, sizeof title);
     InfoPanel panel;
     add_info_line(panel, TITLE_COLOUR, "Lyapunov exponents of %s", title);
-    add_info_line(panel, TEXT_COLOUR, "%s, step %g, set 1 from t = %g to %g", algorithm_name(setup.algorithm),
-                  setup.step_size, setup.ic_time, setup.t_end);
+    add_info_line(panel, TEXT_COLOUR, "%s, step %g, set 1 from t = %g to %g",
+                  algorithm_name(setup.algorithm), setup.step_size, setup.ic_time, setup.t_end);
     add_info_line(panel, TEXT_COLOUR, "averaged over %ld %s after t = %g", r.steps,
                   is_map() ? "iterates" : "steps", transient);
     add_info_line(panel, TEXT_COLOUR, "%s", "");
-    add_info_line(panel, TEXT_COLOUR, "%s", is_map() ? "Exponents per iterate:" : "Exponents per unit of time:");
+    add_info_line(panel, TEXT_COLOUR, "%s",
+                  is_map() ? "Exponents per iterate:" : "Exponents per unit of time:");
     for (int i = 0; i < r.dimension; i++)
         add_info_line(panel, VALUE_COLOUR, "  l%d = %14.6f", i + 1, r.exponents[i]);
     add_info_line(panel, TEXT_COLOUR, "%s", "");
-    add_info_line(panel, VALUE_COLOUR, "sum = %f   Kaplan-Yorke dimension = %f", r.sum, r.kaplan_yorke);
+    add_info_line(panel, VALUE_COLOUR, "sum = %f   Kaplan-Yorke dimension = %f", r.sum,
+                  r.kaplan_yorke);
     add_info_line(panel, VALUE_COLOUR, "%s", "Any key returns to the menu.");
     char notice[512] = "Lyapunov exponents:";
     for (int i = 0; i < r.dimension; i++) {
@@ -85,8 +87,10 @@ void run_lyapunov_command()
         return;
     double transient = setup.t_start;
     char prompt[96];
-    std::snprintf(prompt, sizeof prompt, "Lyapunov: skip the transient up to time (%f): ", transient);
-    const double lo = std::fmin(setup.ic_time, setup.t_end), hi = std::fmax(setup.ic_time, setup.t_end);
+    std::snprintf(prompt, sizeof prompt,
+                  "Lyapunov: skip the transient up to time (%f): ", transient);
+    const double lo = std::fmin(setup.ic_time, setup.t_end),
+                 hi = std::fmax(setup.ic_time, setup.t_end);
     ask_double(prompt, &transient, lo, hi);
     long skipped = 0;
     const long total = lyapunov_step_count(transient, &skipped);
@@ -102,7 +106,8 @@ void run_lyapunov_command()
     LyapunovResult result;
     show_computing(COMPUTING_ON);
     watch_run_messages(ABORT_COMPUTING);
-    const int end = lyapunov_spectrum(setup.ic_table[0], skipped, total - skipped, progress_poll, result);
+    const int end =
+        lyapunov_spectrum(setup.ic_table[0], skipped, total - skipped, progress_poll, result);
     watch_run_messages(ABORT_NONE);
     show_computing(COMPUTING_OFF);
     if (end == LYAPUNOV_ESCAPED)

@@ -79,7 +79,7 @@ constexpr int NAMES_PER_LINE = 6;
 // as many lines as leave room for the closing notes.
 void add_equation_names(LineList &l)
 {
-    static EquationPages pages;   // process-wide: no allocation per help
+    static EquationPages pages;  // process-wide: no allocation per help
     int n = collect_equation_pages(pages, setup.dimension, setup.algorithm);
     char text[HELP_LINE_SIZE];
     std::snprintf(text, sizeof text, "Equations of dimension %d, %s:", setup.dimension,
@@ -97,7 +97,8 @@ void add_equation_names(LineList &l)
         text[0] = '\0';
         for (int k = first; k < n && k < first + NAMES_PER_LINE; k++) {
             size_t used = std::strlen(text);
-            std::snprintf(text + used, sizeof text - used, "%-11s", equation_table[pages.index[k]].name);
+            std::snprintf(text + used, sizeof text - used, "%-11s",
+                          equation_table[pages.index[k]].name);
         }
         add_line(l, HELP_NAMES, text);
     }
@@ -131,12 +132,8 @@ void draw_line(const HelpLine &line, int y, bool last)
         draw_part(line.text, KEY_COLUMNS + NAME_COLUMNS, HELP_LINE_SIZE, TEXT_COLOUR, y);
         break;
     case HELP_TITLE:
-    case HELP_HEADING:
-        draw_part(line.text, 0, HELP_LINE_SIZE, TITLE_COLOUR, y);
-        break;
-    case HELP_NAMES:
-        draw_part(line.text, 0, HELP_LINE_SIZE, NAMES_COLOUR, y);
-        break;
+    case HELP_HEADING: draw_part(line.text, 0, HELP_LINE_SIZE, TITLE_COLOUR, y); break;
+    case HELP_NAMES: draw_part(line.text, 0, HELP_LINE_SIZE, NAMES_COLOUR, y); break;
     case HELP_NOTE:
         draw_part(line.text, 0, HELP_LINE_SIZE, last ? KEY_COLOUR : TEXT_COLOUR, y);
         break;

@@ -11,8 +11,8 @@ struct HelpCommand {
     const char *text;  // what it does or asks
 };
 
-constexpr int HELP_LINE_SIZE = 72;   // characters of a line, with the NUL
-constexpr int HELP_MAX_LINES = 34;   // lines that fit in the view area, with the gaps
+constexpr int HELP_LINE_SIZE = 72;  // characters of a line, with the NUL
+constexpr int HELP_MAX_LINES = 34;  // lines that fit in the view area, with the gaps
 
 enum HelpLineKind { HELP_TITLE, HELP_COMMAND, HELP_HEADING, HELP_NAMES, HELP_NOTE };
 

@@ -6,10 +6,10 @@
 
 #include <cctype>
 
-#include "dialogue/cut_plane_dialog.h"
 #include "dialogue/console/input.h"
-#include "dialogue/menu_panel.h"
 #include "dialogue/console/prompt_line.h"
+#include "dialogue/cut_plane_dialog.h"
+#include "dialogue/menu_panel.h"
 #include "dialogue/setup_dialogs.h"
 #include "dialogue/view_dialogs.h"
 #include "graphics/kernel/key_codes.h"
@@ -21,16 +21,16 @@
 #include "shell/function_keys.h"
 #include "shell/mouse_commands.h"
 #include "shell/picture_commands.h"
+#include "shell/records/setup_state.h"
 #include "shell/restore_command.h"
 #include "shell/run_control.h"
-#include "shell/records/setup_state.h"
 #include "shell/shared_library.h"
 
 enum RowFlags {
-    MARK = 1,          // red frame on the button while the command runs
-    REDRAW = 2,        // the panel is redrawn afterwards (which unmarks)
-    CLEARS_EXTEND = 4, // a finished command makes Xtend impossible
-    NO_BUTTON = 8,     // a key only; these rows come after the buttons
+    MARK = 1,           // red frame on the button while the command runs
+    REDRAW = 2,         // the panel is redrawn afterwards (which unmarks)
+    CLEARS_EXTEND = 4,  // a finished command makes Xtend impossible
+    NO_BUTTON = 8,      // a key only; these rows come after the buttons
 };
 
 // The panel of a menu: the labels of its button rows, in row order.
@@ -50,9 +50,18 @@ static int quit_command()
     return confirm_quit() ? MENU_LEAVE : 0;
 }
 
-static int to_numerics() { return MENU_NUMERICS; }
-static int to_utilities() { return MENU_UTILITIES; }
-static int to_visualaid() { return MENU_VISUALAID; }
+static int to_numerics()
+{
+    return MENU_NUMERICS;
+}
+static int to_utilities()
+{
+    return MENU_UTILITIES;
+}
+static int to_visualaid()
+{
+    return MENU_VISUALAID;
+}
 
 // ---- NUMERICS ------------------------------------------------------------
 
@@ -81,8 +90,7 @@ static const MenuRow numerics_rows[] = {
      "asks the dimension (1..9), picks an equation of it"},
     {"Algorithm", 'A', [] { return stay(algorithm_dialog); }, REDRAW,
      "lists the methods Difference, Euler, ImpEuler, R-K"},
-    {"Step size", 'S', [] { return stay(step_dialog); }, MARK,
-     "asks the step size"},
+    {"Step size", 'S', [] { return stay(step_dialog); }, MARK, "asks the step size"},
     {"Time", 'T', [] { return stay(time_dialog); }, MARK | CLEARS_EXTEND,
      "asks the start and the end time"},
     {"Xtend", 'X', [] { return stay(run_xtend); }, MARK,
@@ -97,14 +105,10 @@ static const MenuRow numerics_rows[] = {
      "asks the minima and maxima of the plot window"},
     {"Jumps/Plt", 'J', [] { return stay(jumps_dialog); }, MARK | CLEARS_EXTEND,
      "asks how many steps make one plotted point"},
-    {"UTILITIES", 'U', to_utilities, MARK,
-     "goes to the UTILITIES menu"},
-    {"VISUALAID", 'V', to_visualaid, MARK,
-     "goes to the VISUALAID menu"},
-    {"Orbit", 'O', orbit_command, MARK,
-     "computes backward and forward from the ICs"},
-    {"Quit", 'Q', quit_command, MARK,
-     "asks whether to leave the program"},
+    {"UTILITIES", 'U', to_utilities, MARK, "goes to the UTILITIES menu"},
+    {"VISUALAID", 'V', to_visualaid, MARK, "goes to the VISUALAID menu"},
+    {"Orbit", 'O', orbit_command, MARK, "computes backward and forward from the ICs"},
+    {"Quit", 'Q', quit_command, MARK, "asks whether to leave the program"},
 };
 
 // ---- UTILITIES -----------------------------------------------------------
@@ -160,12 +164,10 @@ static const MenuRow utilities_rows[] = {
      "asks the coordinate and range of Xi vs. T"},
     {"Flow", 'F', [] { return stay(draw_flow); }, MARK | CLEARS_EXTEND,
      "draws the flow of a planar system"},
-    {"Dir Field", 'D', dir_field_command, MARK,
-     "draws the direction field of a planar system"},
+    {"Dir Field", 'D', dir_field_command, MARK, "draws the direction field of a planar system"},
     {"Map Poinc", 'M', map_poinc_command, MARK,
      "asks the cut plane of the Poincare map (dim >= 3)"},
-    {"1d Stairs", '1', stairs_command, MARK,
-     "asks the power n of the 1d Stairs (dim 1)"},
+    {"1d Stairs", '1', stairs_command, MARK, "asks the power n of the 1d Stairs (dim 1)"},
     {"Save", 'S', [] { return stay(save_screen); }, MARK | CLEARS_EXTEND,
      "asks a file name, saves the settings of the screen"},
     {"Restore", 'R', [] { return stay(restore_screens); }, MARK,
@@ -176,18 +178,14 @@ static const MenuRow utilities_rows[] = {
      "asks a file name, lists the orbits' Xi into it"},
     {"Prt Poinc", 'P', [] { return stay(prt_poinc_command); }, MARK,
      "asks a file name, lists the Poincare crossings"},
-    {"NUMERICS", 'N', to_numerics, MARK,
-     "goes to the NUMERICS menu"},
-    {"VISUALAID", 'V', to_visualaid, MARK,
-     "goes to the VISUALAID menu"},
+    {"NUMERICS", 'N', to_numerics, MARK, "goes to the NUMERICS menu"},
+    {"VISUALAID", 'V', to_visualaid, MARK, "goes to the VISUALAID menu"},
     {"Epson/IBM", 'E', [] { return print_command(PRINTER_EPSON); }, MARK,
      "prints the screen on an Epson/IBM printer"},
     {"HPLaserJ+", 'H', [] { return print_command(PRINTER_LASERJET); }, MARK,
      "prints the screen on an HP LaserJet+ printer"},
-    {"Quit", 'Q', quit_command, MARK,
-     "asks whether to leave the program"},
-    {"Go", 'G', [] { return stay(run_go); }, NO_BUTTON,
-     "computes the orbits, as in NUMERICS"},
+    {"Quit", 'Q', quit_command, MARK, "asks whether to leave the program"},
+    {"Go", 'G', [] { return stay(run_go); }, NO_BUTTON, "computes the orbits, as in NUMERICS"},
     {"Clear", 'C', [] { return stay(clear_views); }, CLEARS_EXTEND | NO_BUTTON,
      "wipes the plots, as in NUMERICS"},
 };
@@ -201,30 +199,38 @@ static const MenuRow visualaid_rows[] = {
      "wipes the plots and draws their axes again"},
     {"3dProject", '3', [] { return stay(projection_dialog); }, MARK,
      "asks which coordinates the x, y and z axes show"},
-    {"X-Rotate", 'X', [] { rotate_command(ROTATE_X); return 0; }, MARK,
-     "asks degrees, turns the 3-D picture about X"},
-    {"Y-Rotate", 'Y', [] { rotate_command(ROTATE_Y); return 0; }, MARK,
-     "asks degrees, turns the 3-D picture about Y"},
-    {"Z-Rotate", 'Z', [] { rotate_command(ROTATE_Z); return 0; }, MARK,
-     "asks degrees, turns the 3-D picture about Z"},
+    {"X-Rotate", 'X',
+     [] {
+         rotate_command(ROTATE_X);
+         return 0;
+     },
+     MARK, "asks degrees, turns the 3-D picture about X"},
+    {"Y-Rotate", 'Y',
+     [] {
+         rotate_command(ROTATE_Y);
+         return 0;
+     },
+     MARK, "asks degrees, turns the 3-D picture about Y"},
+    {"Z-Rotate", 'Z',
+     [] {
+         rotate_command(ROTATE_Z);
+         return 0;
+     },
+     MARK, "asks degrees, turns the 3-D picture about Z"},
     {"EraseRota", 'E', [] { return stay(erase_rotations); }, MARK,
      "puts the 3-D picture back unrotated"},
     {"Body- ", 'B', [] { return stay(toggle_body_rotations); }, MARK,
      "toggles rotations about the body's own axes"},
-    {"Axes- ", 'A', [] { return stay(toggle_axes); }, MARK,
-     "toggles the axes cross"},
+    {"Axes- ", 'A', [] { return stay(toggle_axes); }, MARK, "toggles the axes cross"},
     {"RotAx-", 'R', [] { return stay(toggle_rotation_axes); }, MARK,
      "toggles the rotated-axes indicator"},
     {"Flash-", 'F', [] { return stay(toggle_flash); }, MARK,
      "toggles a cross-hair on the newest point"},
     {"Persp-", 'P', [] { return stay(toggle_perspective); }, MARK,
      "asks the view point of the perspective (n: none)"},
-    {"NUMERICS", 'N', to_numerics, MARK,
-     "goes to the NUMERICS menu"},
-    {"UTILITIES", 'U', to_utilities, MARK,
-     "goes to the UTILITIES menu"},
-    {"Quit", 'Q', quit_command, MARK,
-     "asks whether to leave the program"},
+    {"NUMERICS", 'N', to_numerics, MARK, "goes to the NUMERICS menu"},
+    {"UTILITIES", 'U', to_utilities, MARK, "goes to the UTILITIES menu"},
+    {"Quit", 'Q', quit_command, MARK, "asks whether to leave the program"},
 };
 
 // ---- the command loop ----------------------------------------------------
@@ -293,9 +299,9 @@ static int run_menu(int menu)
     const MenuRow *rows = menu_rows(menu, &count);
     const MenuPanel panel = panel_of(rows, count);
     // The panel styles of the menus are the menus' numbers.
-    static_assert(int(PANEL_NUMERICS) == int(MENU_NUMERICS)
-                      && int(PANEL_UTILITIES) == int(MENU_UTILITIES)
-                      && int(PANEL_VISUALAID) == int(MENU_VISUALAID),
+    static_assert(int(PANEL_NUMERICS) == int(MENU_NUMERICS) &&
+                      int(PANEL_UTILITIES) == int(MENU_UTILITIES) &&
+                      int(PANEL_VISUALAID) == int(MENU_VISUALAID),
                   "a menu's panel style is its number");
     const PanelStyle style = PanelStyle(menu);
     draw_menu_panel(panel.count, panel.labels, style);
@@ -326,9 +332,18 @@ static int run_menu(int menu)
     }
 }
 
-int numerics_menu() { return run_menu(MENU_NUMERICS); }
-int utilities_menu() { return run_menu(MENU_UTILITIES); }
-int visualaid_menu() { return run_menu(MENU_VISUALAID); }
+int numerics_menu()
+{
+    return run_menu(MENU_NUMERICS);
+}
+int utilities_menu()
+{
+    return run_menu(MENU_UTILITIES);
+}
+int visualaid_menu()
+{
+    return run_menu(MENU_VISUALAID);
+}
 
 void menu_loop()
 {

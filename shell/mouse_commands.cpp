@@ -15,16 +15,16 @@
 #include "graphics/text_panels.h"
 #include "numerics/equilibrium.h"
 #include "shell/equilibrium_panel.h"
-#include "shell/separatrix_command.h"
-#include "shell/run_control.h"
 #include "shell/records/setup_state.h"
+#include "shell/run_control.h"
+#include "shell/separatrix_command.h"
 
 namespace {
 
-constexpr int MARK_COLOUR = 14;            // yellow
-constexpr double IC_LIMIT = 1e6;           // the InitConds range
-constexpr int NOTICE_SIZE = 1024;          // nine coordinates and eigenvalues fit
-constexpr int MIN_DRAG_PIXELS = 2;         // a smaller rectangle sets no window
+constexpr int MARK_COLOUR = 14;     // yellow
+constexpr double IC_LIMIT = 1e6;    // the InitConds range
+constexpr int NOTICE_SIZE = 1024;   // nine coordinates and eigenvalues fit
+constexpr int MIN_DRAG_PIXELS = 2;  // a smaller rectangle sets no window
 
 // The view whose plot area holds the pixel, with the window point there;
 // 0 when none does, or when the picture is not the plain window (rotated

@@ -58,7 +58,7 @@ void run_nullclines()
     if (!draw_nullclines())
         return;
     char text[96];
-    std::snprintf(text, sizeof text, "Nullclines: x%d' = 0 in magenta, x%d' = 0 in cyan", setup.axis_x,
-                  setup.axis_y);
+    std::snprintf(text, sizeof text, "Nullclines: x%d' = 0 in magenta, x%d' = 0 in cyan",
+                  setup.axis_x, setup.axis_y);
     show_notice_until_key(text);
 }

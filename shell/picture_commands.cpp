@@ -10,8 +10,8 @@
 #include "numerics/listing.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/poincare.h"
-#include "shell/run_control.h"
 #include "shell/records/setup_state.h"
+#include "shell/run_control.h"
 
 void prt_poinc_command()
 {

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "dialogue/console/transcript.h"
-#include "equations/records/equation_table.h"
 #include "equations/library_files.h"
+#include "equations/records/equation_table.h"
 #include "expr/current_rows.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
@@ -20,9 +20,8 @@
 #include "shell/menus.h"
 #include "shell/records/setup_state.h"
 
-static const char USAGE[] =
-    "usage: kalivo [--keys FILE] [--screenshot FILE.png] [--window]\n"
-    "              [--transcript FILE] [--help] [--version]\n";
+static const char USAGE[] = "usage: kalivo [--keys FILE] [--screenshot FILE.png] [--window]\n"
+                            "              [--transcript FILE] [--help] [--version]\n";
 
 static const char HELP[] =
     "\nExplore dynamical systems: differential equations and iterated maps.\n"
@@ -179,7 +178,9 @@ static void finish_stopped_edit()
     refuse_library_edits("", "");
     const char *said = nullptr;
     switch (finish_interrupted_edit()) {
-    case EDIT_FINISHED: said = "files/: the equation edit that was stopped has been finished"; break;
+    case EDIT_FINISHED:
+        said = "files/: the equation edit that was stopped has been finished";
+        break;
     case EDIT_UNDONE: said = "files/: the equation edit that was stopped has been undone"; break;
     case EDIT_STUCK:
         said = "files/tempedit: the equation edit that was stopped cannot be finished";
@@ -212,7 +213,7 @@ int reload_user_library()
             return 0;
         }
     }
-    setup.current_equation = 0;   // the default, until the caller shows it
+    setup.current_equation = 0;  // the default, until the caller shows it
     return 1;
 }
 

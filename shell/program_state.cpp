@@ -2,13 +2,13 @@
 #include "shell/program_state.h"
 
 #include "dialogue/console/prompt_line.h"
-#include "equations/records/equation_table.h"
 #include "equations/library_files.h"
+#include "equations/records/equation_table.h"
 #include "expr/current_rows.h"
 #include "expr/evaluator.h"
 #include "graphics/analysis_curves.h"
-#include "graphics/kernel/gk.h"
 #include "graphics/figure_record.h"
+#include "graphics/kernel/gk.h"
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
 #include "numerics/orbit_diagram.h"
@@ -21,7 +21,7 @@ void reset_program_state()
 {
     reset_setup_state();
     reset_equation_table();
-    refuse_library_edits("", "");   // edits allowed until a start-up says otherwise
+    refuse_library_edits("", "");  // edits allowed until a start-up says otherwise
     reset_current_rows();
     reset_evaluation_faults();
     reset_plot_pens();

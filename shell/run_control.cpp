@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "dialogue/console/input.h"
-#include "dialogue/menu_panel.h"
 #include "dialogue/console/prompt_line.h"
+#include "dialogue/menu_panel.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
@@ -18,7 +18,6 @@
 #include "numerics/run_data.h"
 #include "numerics/stairs.h"
 #include "shell/records/setup_state.h"
-
 
 int step_time_compatible()
 {
@@ -34,12 +33,14 @@ int step_time_compatible()
 
 static int cut_view_open()
 {
-    return view_is_open(VIEW_CUT_PLANE) || view_is_open(VIEW_MAP_POINCARE) || view_is_open(VIEW_VALUES_POINCARE);
+    return view_is_open(VIEW_CUT_PLANE) || view_is_open(VIEW_MAP_POINCARE) ||
+           view_is_open(VIEW_VALUES_POINCARE);
 }
 
 static int orbit_view_open()
 {
-    return view_is_open(VIEW_PHASE_PORT) || view_is_open(VIEW_XI_VS_T) || view_is_open(VIEW_LAST_XI) || cut_view_open();
+    return view_is_open(VIEW_PHASE_PORT) || view_is_open(VIEW_XI_VS_T) ||
+           view_is_open(VIEW_LAST_XI) || cut_view_open();
 }
 
 void run_go()
@@ -55,7 +56,8 @@ void run_go()
             poincare_start(CUT_PLOTTING);
             start_orbits(RUN_POINCARE);
         } else {
-            if (view_is_open(VIEW_PHASE_PORT) || view_is_open(VIEW_LAST_XI) || view_is_open(VIEW_XI_VS_T))
+            if (view_is_open(VIEW_PHASE_PORT) || view_is_open(VIEW_LAST_XI) ||
+                view_is_open(VIEW_XI_VS_T))
                 start_orbits(RUN_ORBIT);
             show_message("Poincare/Cut plane is for dim >= 3!");
         }

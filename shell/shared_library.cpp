@@ -2,8 +2,8 @@
 // user records again when files/ changed and says what it cannot do.
 #include "shell/shared_library.h"
 
-#include "dialogue/equation_switch.h"
 #include "dialogue/console/prompt_line.h"
+#include "dialogue/equation_switch.h"
 #include "shell/program.h"
 
 LibraryShare library_share;
@@ -35,9 +35,7 @@ int take_shared_library()
         show_message("The kept equation files cannot be read!");
         show_message("Nothing was changed.");
         return 0;
-    default:
-        reread_user_records();
-        return 1;
+    default: reread_user_records(); return 1;
     }
 }
 

@@ -6,10 +6,10 @@
 
 // What a seam call answers.
 enum ShareAnswer {
-    SHARE_DONE = 0,       // taken, kept or refreshed (or nothing to do)
-    SHARE_BUSY = 1,       // another copy is editing the library
-    SHARE_FAILED = 2,     // the kept files cannot be read or written
-    SHARE_CHANGED = 3,    // refresh: files/ was changed elsewhere and is now in place
+    SHARE_DONE = 0,     // taken, kept or refreshed (or nothing to do)
+    SHARE_BUSY = 1,     // another copy is editing the library
+    SHARE_FAILED = 2,   // the kept files cannot be read or written
+    SHARE_CHANGED = 3,  // refresh: files/ was changed elsewhere and is now in place
 };
 
 struct LibraryShare {

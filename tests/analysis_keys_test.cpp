@@ -66,17 +66,27 @@ double after(const std::string &notice, const std::string &label)
 
 // The top slot's plot area and the default window -14..14 x -10..10.
 const Box PLOT = pixels_of(0.325f, 0.005f, 0.799f, 0.463f);
-double world_x(double px) { return -14 + (px - PLOT.left) * 28.0 / (PLOT.right - PLOT.left); }
-double world_y(double py) { return -10 + (PLOT.bottom - py) * 20.0 / (PLOT.bottom - PLOT.top); }
+double world_x(double px)
+{
+    return -14 + (px - PLOT.left) * 28.0 / (PLOT.right - PLOT.left);
+}
+double world_y(double py)
+{
+    return -10 + (PLOT.bottom - py) * 20.0 / (PLOT.bottom - PLOT.top);
+}
 
 // Every pixel of a nullcline has the formula changing sign within a pixel
 // and a half of it; both curves are there.
 TEST(Nullclines, PendulumPixelsLieWhereTheirFormulaChangesSign)
 {
     KeysRun r = run("Ependulum\n<F2>");
-    EXPECT_EQ(line_with(r.transcript, "notice:"), "notice: Nullclines: x1' = 0 in magenta, x2' = 0 in cyan");
+    EXPECT_EQ(line_with(r.transcript, "notice:"),
+              "notice: Nullclines: x1' = 0 in magenta, x2' = 0 in cyan");
     const std::vector<uint32_t> pixels = png_pixels(r.snap);
-    auto x1_rate = [](double x, double y) { (void)x; return y; };
+    auto x1_rate = [](double x, double y) {
+        (void)x;
+        return y;
+    };
     auto x2_rate = [](double x, double y) { return -(9.81 * std::sin(x) + 0.5 * y); };
     int counted[2] = {0, 0}, wrong[2] = {0, 0};
     for (int py = PLOT.top + 1; py < PLOT.bottom; py++)
@@ -109,8 +119,10 @@ TEST(Nullclines, RefusedWithAMessageWhereThereAreNone)
         const char *message;
     } cases[] = {
         {"AdEhenon\n<F2>", "message: Nullclines are for differential equations: a map has none."},
-        {"D3\nVX30\n<F2>", "message: Nullclines need the PhasePort unrotated: EraseRota, no perspective."},
-        {"UBx<F2>", "message: Nullclines are drawn in the PhasePort: open it with TwoViews or Big View."},
+        {"D3\nVX30\n<F2>",
+         "message: Nullclines need the PhasePort unrotated: EraseRota, no perspective."},
+        {"UBx<F2>",
+         "message: Nullclines are drawn in the PhasePort: open it with TwoViews or Big View."},
     };
     for (const auto &c : cases) {
         KeysRun r = run(c.keys);
@@ -127,8 +139,9 @@ TEST(LyapunovKey, LogisticMapAtFourGivesLnTwo)
     const std::vector<double> l = exponents_of(notice);
     ASSERT_GE(l.size(), 1u);
     EXPECT_NEAR(l[0], std::log(2.0), 0.01);
-    EXPECT_EQ(line_with(r.transcript, "prompt: Lyapunov: skip the transient up to time (0.000000): "),
-              "prompt: Lyapunov: skip the transient up to time (0.000000): 100");
+    EXPECT_EQ(
+        line_with(r.transcript, "prompt: Lyapunov: skip the transient up to time (0.000000): "),
+        "prompt: Lyapunov: skip the transient up to time (0.000000): 100");
 }
 
 // Lorenz at the standard parameters: about 0.906, 0 and -14.57, their sum

@@ -21,7 +21,7 @@ struct RunCase {
     int algorithm;
     double step, t_start, t_end;
     int32_t jumps;
-    int32_t phase;   // of the first step: step_count mod jumps
+    int32_t phase;  // of the first step: step_count mod jumps
 };
 
 // One step of a run: its time, whether it is shown, its colour on the bar.
@@ -147,4 +147,4 @@ TEST_F(BlockWalker, AWalkWithoutPacingLeavesTheBarAlone)
     }
 }
 
-} // namespace
+}  // namespace

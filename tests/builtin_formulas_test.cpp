@@ -44,10 +44,12 @@ const Typed TYPED[] = {
     {8, {2}, {"x2", "b*x2+a+c*x1^c1+d*x1*x2"}},
     {9, {2}, {"x2", "c*x1^c1+a*x1+b*x2+d*x1*x2"}},
     {10, {3, 2}, {"x2", "c*x1^c1+a*x1+b*x2+d*x1^c2*x2"}},
-    {11, {169, 1, 2, 16, 153, 144, 9, 135},
+    {11,
+     {169, 1, 2, 16, 153, 144, 9, 135},
      {"(c1*(x1-c2)^c3-c4*(x2-c2)^c3-c5)*cos a-(c6*(x1-c2)^c3-c7*(x2-c2)^c3-c8)*sin a",
       "(c1*(x1-c2)^c3-c4*(x2-c2)^c3-c5)*sin a+(c6*(x1-c2)^c3-c7*(x2-c2)^c3-c8)*cos a"}},
-    {12, {10, 5, 1, 8, 25, 9},
+    {12,
+     {10, 5, 1, 8, 25, 9},
      {"x1*(a-c1*x1)+(x1*(b+c2)+x2-c3)*x2", "(x1+c3+x2*(c4*c-c5+c6*b))*x1"}},
     {13, {2}, {"x1-w*x2-(x1^c1+x2^c1)*x1", "w*x1+x2-(x1^c1+x2^c1)*x2-b"}},
     {14, {2, 0.5}, {"x2*x1-a-c1*c*x1", "c2*(x1^c1-x2^c1)-b-c1*c*x2"}},
@@ -64,27 +66,30 @@ const Typed TYPED[] = {
     {25, {1, 2}, {"x2", "-(a^c2+b*cos(x3))*x1", "c1"}},
     {26, {1, 3}, {"x2", "a*x1-x1^c2-d*x2+g*cos(w*x3)", "c1"}},
     {27, {0.2}, {"-(x2+x3)", "x1+c1*x2", "(x1-c)*x3+c1"}},
-    {28, {1, 2},
+    {28,
+     {1, 2},
      {"(a-b)*x1-c*x2+(x3+d*(c1-x3^c2))*x1", "c*x1+(a-b)*x2+(x3+d*(c1-x3^c2))*x2",
       "a*x3-x1^c2-x3^c2+(e*x2*x3-c1)*x2^c2"}},
     {29, {1, 0.5}, {"x2", "x3", "-x2-a*x3+c1+((c-b)*x1-(c+b)*abs(x1))*c2"}},
     {30, {1}, {"x2", "x3", "-x2-a*x3+(c1-(d*x1+c)*x1)*b*x1"}},
     {31, {}, {"a*x3", "b*x4", "-a*x1", "-b*x2"}},
     {32, {2, 1.5}, {"x3", "x4", "-a/(b*x1^c1+x2^c1)^c2*b*x1", "-a/(b*x1^c1+x2^c1)^c2*x2"}},
-    {33, {2, 1, 1.5},
-     {"x3", "x4",
-      "c1*x4+x1-(x1+m)*(c2-m)/((x1+m)^c1+x2^c1)^c3-(x1-c2+m)*m/((x1-c2+m)^c1+x2^c1)^c3",
+    {33,
+     {2, 1, 1.5},
+     {"x3", "x4", "c1*x4+x1-(x1+m)*(c2-m)/((x1+m)^c1+x2^c1)^c3-(x1-c2+m)*m/((x1-c2+m)^c1+x2^c1)^c3",
       "x2-c1*x3-((c2-m)/((x1+m)^c1+x2^c1)^c3+m/((x1-c2+m)^c1+x2^c1)^c3)*x2"}},
     {34, {2}, {"x3", "x4", "-a*x1-c1*x1*x2", "-b*x2-x1^c1-c*x2^c1"}},
-    {35, {1, 2},
-     {"x2", "m*(c1-x1^c2)*x2-x1+k*(x3-x1)", "x4", "m*(c1-x3^c2)*x4-x3+k*(x1-x3)-d*x3"}},
-    {36, {1, 2},
+    {35, {1, 2}, {"x2", "m*(c1-x1^c2)*x2-x1+k*(x3-x1)", "x4", "m*(c1-x3^c2)*x4-x3+k*(x1-x3)-d*x3"}},
+    {36,
+     {1, 2},
      {"x2", "e*(c1-x1^c2-a*x3^c2-b*x3^c2*x1^c2)*x2-w^c2*x1", "x4",
       "e*(c1-c*x1^c2-x3^c2)*x4-v^c2*x3"}},
-    {37, {2},
+    {37,
+     {2},
      {"(a-x1^c1-x2^c1)*x1+w*x2+c*(x3-x1+x4-x2)", "-w*x1+(a-x1^c1-x2^c1)*x2+c*(x3-x1+x4-x2)",
       "(a-x3^c1-x4^c1)*x3+w*x4-c*(x3-x1+x4-x2)", "-w*x3+(a-x3^c1-x4^c1)*x4-c*(x3-x1+x4-x2)"}},
-    {38, {2},
+    {38,
+     {2},
      {"-e*x2+a*(x3*x1+x4*x2)+b*(x2*x3-x4*x1)", "e*x1+a*(x4*x1-x2*x3)+b*(x3*x1+x4*x2)",
       "-c1*x2*(d*x1+e)+c*(x1^c1-x2^c1)", "c1*(e*x1+c*x1*x2)-d*(x1^c1-x2^c1)"}},
     {39, {1}, {"r*x1*(c1-x1)"}},
@@ -123,10 +128,7 @@ const double STATES[][4] = {
 
 class BuiltinFormulas : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(start_with_library(""));
-    }
+    void SetUp() override { ASSERT_TRUE(start_with_library("")); }
 
     // Record 62: built-in k's letters and values with the constants of the
     // typed form, its rows compiled into current_postfix. "" when all
@@ -142,8 +144,8 @@ protected:
         setup.last_equation = FIXED_EQUATIONS;
         build_symbol_table();
         for (size_t i = 0; i < t.rows.size(); i++) {
-            if (std::strlen(t.rows[i]) > POSTFIX_LENGTH
-                || !compile_expression(t.rows[i], current_postfix[i]))
+            if (std::strlen(t.rows[i]) > POSTFIX_LENGTH ||
+                !compile_expression(t.rows[i], current_postfix[i]))
                 return t.rows[i];
         }
         note_postfix_rows(1);
@@ -169,10 +171,10 @@ TEST_F(BuiltinFormulas, EachAgreesWithItsFormulaTyped)
             evaluate_rhs(x_typed, typed, RHS_UNCHECKED);
             for (int i = 0; i < n; i++)
                 EXPECT_NEAR(built_in[i], typed[i], 1e-9 * (1 + std::fabs(typed[i])))
-                    << "built-in " << t.index << " (" << equation_table[t.index].name
-                    << ") x" << i + 1 << "' at x1 = " << state[0];
+                    << "built-in " << t.index << " (" << equation_table[t.index].name << ") x"
+                    << i + 1 << "' at x1 = " << state[0];
         }
     }
 }
 
-} // namespace
+}  // namespace

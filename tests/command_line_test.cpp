@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "tests/support/kalivo_run.h"
 
@@ -107,8 +107,8 @@ TEST(CommandLine, MissingDriverFileNamesIt)
 std::string library_dir(const std::string &name, int fixed)
 {
     std::string dir = test_fresh_path(name);
-    std::string cmd = "rm -rf " + dir + " && mkdir -p " + dir + " && cp -r " KALIVO_SOURCE_DIR
-                      "/files " + dir + "/";
+    std::string cmd = "rm -rf " + dir + " && mkdir -p " + dir +
+                      " && cp -r " KALIVO_SOURCE_DIR "/files " + dir + "/";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     std::string eq = dir + "/files/equation";
     if (fixed < 0) {
@@ -197,7 +197,7 @@ TEST(CommandLine, StopSignalsEndALongRunCleanly)
         const std::string keys = base + ".keys", png = base + ".png", t = base + ".txt";
         for (const std::string &path : {png, t})
             std::remove(path.c_str());
-        std::ofstream(keys) << "T\n10000000\nG";   // a run to t = 1e7
+        std::ofstream(keys) << "T\n10000000\nG";  // a run to t = 1e7
         const pid_t pid = fork();
         if (pid == 0) {
             execl(KALIVO_BINARY, KALIVO_BINARY, "--keys", keys.c_str(), "--screenshot", png.c_str(),
@@ -223,4 +223,4 @@ TEST(CommandLine, StopSignalsEndALongRunCleanly)
     }
 }
 
-} // namespace
+}  // namespace

@@ -17,11 +17,11 @@ constexpr uint32_t BLACK = 0x000000;
 // The diagram's plot area on the screen (inclusive).
 constexpr int PLOT_LEFT = 140, PLOT_TOP = 17, PLOT_RIGHT = 629, PLOT_BOTTOM = 245;
 const std::string LOGISTIC = "D1\nADElogistic\n";
-const std::string DEFAULTS = "\n\n\n\n\n\n\n\n";   // every question of a map
+const std::string DEFAULTS = "\n\n\n\n\n\n\n\n";  // every question of a map
 
 struct ScriptRun {
     std::vector<std::string> transcript;
-    std::vector<std::string> snaps;   // SNAP1, SNAP2, ... in the keys
+    std::vector<std::string> snaps;  // SNAP1, SNAP2, ... in the keys
 };
 
 ScriptRun run(std::string keys)
@@ -70,10 +70,14 @@ TEST(OrbitDiagramScript, LogisticDefaultsShowTheCascadeAndThePeriodThreeWindow)
 {
     ScriptRun r = run(LOGISTIC + "<F3>" + DEFAULTS + "SNAP1");
     const char *prompts[] = {
-        "prompt: Enter the parameter to sweep (r): ", "prompt: Enter first value of r (2.800000): ",
-        "prompt: Enter last value of r (4.000000): ", "prompt: Enter i of xi to plot (1): ",
-        "prompt: Enter minimum x1 (0.000000): ",      "prompt: Enter maximum x1 (1.000000): ",
-        "prompt: Enter transient iterates (1000): ",  "prompt: Enter plotted iterates per column (1000): ",
+        "prompt: Enter the parameter to sweep (r): ",
+        "prompt: Enter first value of r (2.800000): ",
+        "prompt: Enter last value of r (4.000000): ",
+        "prompt: Enter i of xi to plot (1): ",
+        "prompt: Enter minimum x1 (0.000000): ",
+        "prompt: Enter maximum x1 (1.000000): ",
+        "prompt: Enter transient iterates (1000): ",
+        "prompt: Enter plotted iterates per column (1000): ",
     };
     for (const char *p : prompts)
         EXPECT_EQ(count(r.transcript, p), 1) << p;
@@ -103,8 +107,8 @@ TEST(OrbitDiagramScript, ADragZoomsIntoTheWindow)
 // and is not taken as a command.
 TEST(OrbitDiagramScript, AKeyGivesTheScreenBackAndIsNoCommand)
 {
-    ScriptRun r = run(LOGISTIC + "SNAP1<F3>" + DEFAULTS + "<Click 300 100><Drag 300 100 301 101>SNAP2x" +
-                "SNAP3");
+    ScriptRun r = run(LOGISTIC + "SNAP1<F3>" + DEFAULTS +
+                      "<Click 300 100><Drag 300 100 301 101>SNAP2x" + "SNAP3");
     EXPECT_EQ(count(r.transcript, "computing"), 1);
     EXPECT_NE(png_pixels(r.snaps[0]), png_pixels(r.snaps[1]));
     EXPECT_EQ(png_pixels(r.snaps[0]), png_pixels(r.snaps[2]));
@@ -116,8 +120,11 @@ TEST(OrbitDiagramScript, AKeyGivesTheScreenBackAndIsNoCommand)
 TEST(OrbitDiagramScript, EscapeStopsTheComputation)
 {
     ScriptRun r = run("D3\nErossler\n<F3>\n\n\n\n\n\n\n3000\n\n<Busy><Esc><Esc>SNAP1x");
-    EXPECT_EQ(count(r.transcript, "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"), 1);
-    EXPECT_EQ(count(r.transcript, "notice: Orbit diagram: drag a rectangle to zoom, F5 a figure, F8 a PNG, any key returns"), 1);
+    EXPECT_EQ(
+        count(r.transcript, "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"), 1);
+    EXPECT_EQ(count(r.transcript, "notice: Orbit diagram: drag a rectangle to zoom, F5 a figure, "
+                                  "F8 a PNG, any key returns"),
+              1);
     EXPECT_EQ(count(r.transcript, "prompt: Make a choice: x"), 0);
     // Inside columns far too long to wait for, of a map and of a flow.
     const std::string long_runs[] = {LOGISTIC + "<F3>\n\n\n\n\n\n10000000\n100000\n",
@@ -125,7 +132,8 @@ TEST(OrbitDiagramScript, EscapeStopsTheComputation)
     for (const std::string &keys : long_runs) {
         ScriptRun stopped = run(keys + "<Busy><Esc><Esc>x");
         EXPECT_EQ(count(stopped.transcript,
-                        "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"), 1)
+                        "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"),
+                  1)
             << keys;
     }
 }
@@ -133,10 +141,15 @@ TEST(OrbitDiagramScript, EscapeStopsTheComputation)
 TEST(OrbitDiagramScript, RefusedForAFlowOfDimensionOneAndWrongRanges)
 {
     ScriptRun one = run("D1\n<F3>");
-    EXPECT_EQ(count(one.transcript, "message: The orbit diagram of a flow needs dimension 2 or more!"), 1);
+    EXPECT_EQ(
+        count(one.transcript, "message: The orbit diagram of a flow needs dimension 2 or more!"),
+        1);
     ScriptRun ranges = run(LOGISTIC + "<F3>\n3\n3\n4\n\n0.5\n0.5\n0.6\n\n\n");
-    EXPECT_EQ(count(ranges.transcript, "message: The last value must differ from the first (3.000000)!"), 1);
-    EXPECT_EQ(count(ranges.transcript, "message: The maximum must be above the minimum (0.500000)!"), 1);
+    EXPECT_EQ(
+        count(ranges.transcript, "message: The last value must differ from the first (3.000000)!"),
+        1);
+    EXPECT_EQ(
+        count(ranges.transcript, "message: The maximum must be above the minimum (0.500000)!"), 1);
     EXPECT_EQ(count(ranges.transcript, "computing"), 1);
 }
 

@@ -105,8 +105,8 @@ int differing_pixels(const std::string &a, const std::string &b, int y1, int y2)
 
 // The BOTTOM slot, where the Set up panel stands, in pixel rows.
 constexpr int BOTTOM_TOP_ROW = 168, BOTTOM_END_ROW = 327;
-constexpr uint32_t FLOW_ORBIT_RGB = 0x00AAAA;   // colour 3: the first set of a flow
-constexpr uint32_t MAP_ORBIT_RGB = 0x55FFFF;    // colour 11: the first set of a map
+constexpr uint32_t FLOW_ORBIT_RGB = 0x00AAAA;  // colour 3: the first set of a flow
+constexpr uint32_t MAP_ORBIT_RGB = 0x55FFFF;   // colour 11: the first set of a map
 // The TOP PhasePort plot area in pixels.
 constexpr int PLOT_X1 = 208, PLOT_Y1 = 2, PLOT_X2 = 511, PLOT_Y2 = 162;
 
@@ -121,7 +121,7 @@ TEST(MenuGuards, RefusalsAreMessagesAndKeepTheSettings)
     struct Case {
         const char *keys;
         const char *message;
-        const char *check_keys;    // a prompt that shows the setting kept
+        const char *check_keys;  // a prompt that shows the setting kept
         const char *check_prompt;
     } cases[] = {
         {"AdO", "message: No Orbit for Difference Equations, Use GO!", "", ""},
@@ -131,7 +131,10 @@ TEST(MenuGuards, RefusalsAreMessagesAndKeepTheSettings)
         {"D4\nAd", "message: There are no 4-d difference equations!", "A\n",
          "prompt: Select algorithm (Runge-Kutta): "},
         {"AdS", "message: Step size = 1 for difference Algorithm!", "", ""},
-        {"Ad" "Eagm\n" "P", "message: There are no parameters for agm!", "", ""},
+        {"Ad"
+         "Eagm\n"
+         "P",
+         "message: There are no parameters for agm!", "", ""},
         {"Eliner\nLinear\n\n", "message: No such equation -- try again!", "", ""},
     };
     for (const Case &c : cases) {
@@ -157,17 +160,38 @@ TEST(MenuGuards, EquationNamesAreExact)
 TEST(ExtendRules, WhichCommandsClearTheExtension)
 {
     struct Case {
-        const char *keys;   // from NUMERICS back to NUMERICS
+        const char *keys;  // from NUMERICS back to NUMERICS
         int extend_kept;
     } cases[] = {
         // NUMERICS
-        {"S0.05\n", 1}, {"Ae", 1}, {"C", 1}, {"T\n\n", 0}, {"D\n", 0}, {"E\n", 0},
-        {"Pa\n\n", 0}, {"I\n\nn", 0}, {"W\n\n\n\n", 0}, {"J\n", 0},
+        {"S0.05\n", 1},
+        {"Ae", 1},
+        {"C", 1},
+        {"T\n\n", 0},
+        {"D\n", 0},
+        {"E\n", 0},
+        {"Pa\n\n", 0},
+        {"I\n\nn", 0},
+        {"W\n\n\n\n", 0},
+        {"J\n", 0},
         // UTILITIES: refusals keep it, settings and view choices clear it
-        {"UX\n\n\nN", 0}, {"UcN", 0}, {"UT\n\nN", 0}, {"UB\nN", 0}, {"U1N", 1},
-        {"UMN", 1}, {"UPN", 1}, {"UW\nN", 1}, {"UEnN", 1}, {"UHnN", 1},
+        {"UX\n\n\nN", 0},
+        {"UcN", 0},
+        {"UT\n\nN", 0},
+        {"UB\nN", 0},
+        {"U1N", 1},
+        {"UMN", 1},
+        {"UPN", 1},
+        {"UW\nN", 1},
+        {"UEnN", 1},
+        {"UHnN", 1},
         // VISUALAID
-        {"V3\n\nN", 1}, {"VCN", 1}, {"VAAN", 1}, {"VFFN", 1}, {"VXN", 1}, {"VEN", 1},
+        {"V3\n\nN", 1},
+        {"VCN", 1},
+        {"VAAN", 1},
+        {"VFFN", 1},
+        {"VXN", 1},
+        {"VEN", 1},
     };
     for (const Case &c : cases) {
         ScriptRun run = run_script(std::string("G") + c.keys + "X\n");
@@ -197,7 +221,10 @@ TEST(ExtendRules, StairsDialogOnlyInDimensionOneAndClearsTheExtension)
 
 TEST(AlgorithmAndStep, LeavingAndChoosingDifference)
 {
-    ScriptRun run = run_script("S0.05\n" "AeS\n" "AdS" "ArS\n");
+    ScriptRun run = run_script("S0.05\n"
+                               "AeS\n"
+                               "AdS"
+                               "ArS\n");
     // Euler after Runge-Kutta keeps the step; Difference sets 1.0 and refuses
     // the Step size dialog; Runge-Kutta after Difference sets 0.1.
     EXPECT_EQ(run.count("prompt: Enter step size (0.050000): "), 1);
@@ -219,9 +246,13 @@ TEST(AlgorithmAndStep, DifferenceWhereNoneExists)
 
 TEST(DimensionAndSets, TheCurrentDimensionAgainKeepsTheAxes)
 {
-    ScriptRun run = run_script("D3\nV32\n1\n3\nN" "D3\n" "V3\n");
+    ScriptRun run = run_script("D3\nV32\n1\n3\nN"
+                               "D3\n"
+                               "V3\n");
     EXPECT_EQ(run.count("prompt: Enter i of xi for x axis (2): "), 1);
-    ScriptRun other = run_script("D3\nV32\n1\n3\nN" "D4\nD3\n" "V3\n");
+    ScriptRun other = run_script("D3\nV32\n1\n3\nN"
+                                 "D4\nD3\n"
+                                 "V3\n");
     EXPECT_EQ(other.count("prompt: Enter i of xi for x axis (1): "), 1);
 }
 
@@ -230,9 +261,9 @@ TEST(DimensionAndSets, InitCondsCountsTheSetsGoneThrough)
 {
     std::string two = test_temp_path("sets_two.png"), back = test_temp_path("sets_back.png"),
                 one = test_temp_path("sets_one.png");
-    ScriptRun run = run_script("D3\nI1\n2\n3\ny4\n5\n6\nn<Snap " + two + ">" +
-                               "I\n\n\nn<Snap " + back + ">");
-    EXPECT_EQ(run.count("prompt: Enter x1 (1.000000): "), 1);   // always set 1 first
+    ScriptRun run =
+        run_script("D3\nI1\n2\n3\ny4\n5\n6\nn<Snap " + two + ">" + "I\n\n\nn<Snap " + back + ">");
+    EXPECT_EQ(run.count("prompt: Enter x1 (1.000000): "), 1);  // always set 1 first
     EXPECT_EQ(run.count("prompt: Another set of Initial Conditions? (y or n)n"), 2);
     ASSERT_EQ(run_script("D3\nI1\n2\n3\nn<Snap " + one + ">").result.status, 0);
     EXPECT_GT(differing_pixels(two, one, BOTTOM_TOP_ROW, BOTTOM_END_ROW), 0);
@@ -254,7 +285,10 @@ TEST(EquationPagesThroughTheProgram, ThirtyEightNamesOnTwoPages)
         }
     }
     // Page 0 holds the 15 shipped names and usr0..usr3; page 1 usr4..usr22.
-    ScriptRun run = run_script("EMORE\nusr3\nmore\nusr22\n" "E\n" "<Snap pages.png>", dir);
+    ScriptRun run = run_script("EMORE\nusr3\nmore\nusr22\n"
+                               "E\n"
+                               "<Snap pages.png>",
+                               dir);
     EXPECT_EQ(run.count("message: No such equation -- try again!"), 1);
     int more = run.find("prompt: Select equation in full name (linear): more");
     EXPECT_GE(more, 0);
@@ -299,7 +333,9 @@ TEST(EquationPagesThroughTheProgram, MissingRowsAreNeverAnotherEquations)
 
 TEST(WindowAndXi, MaximumAskedUntilAboveTheMinimum)
 {
-    ScriptRun run = run_script("W\n4\n\n\n" "W5\n\n\n6\n\n\n" "W\n\n");
+    ScriptRun run = run_script("W\n4\n\n\n"
+                               "W5\n\n\n6\n\n\n"
+                               "W\n\n");
     EXPECT_EQ(run.count("message: Max x must be > than min x (5.000000)!"), 2);
     EXPECT_EQ(run.count("prompt: Enter minimum x (5.000000): "), 1);
     EXPECT_EQ(run.count("prompt: Enter maximum x (6.000000): "), 1);
@@ -320,9 +356,19 @@ TEST(SetupPanel, FieldRedrawsMatchAFreshPanel)
     struct Case {
         const char *keys;
     } cases[] = {
-        {"D3\n"}, {"D1\n"}, {"Ad"}, {"Epredprey\n"}, {"Pa2.5\nb-1\n\n"}, {"T-1\n-20\n"},
-        {"S0.025\n"}, {"I1\n2\ny3\n4\nn"}, {"I\n\ny\n\nn"}, {"J7\n"}, {"D3\nV33\n1\n2\nN"},
-        {"D4\nEkepler\n"}, {"D3\nAd"},
+        {"D3\n"},
+        {"D1\n"},
+        {"Ad"},
+        {"Epredprey\n"},
+        {"Pa2.5\nb-1\n\n"},
+        {"T-1\n-20\n"},
+        {"S0.025\n"},
+        {"I1\n2\ny3\n4\nn"},
+        {"I\n\ny\n\nn"},
+        {"J7\n"},
+        {"D3\nV33\n1\n2\nN"},
+        {"D4\nEkepler\n"},
+        {"D3\nAd"},
     };
     std::string dir = test_temp_dir();
     std::string fresh = dir + "/panel_default.png";
@@ -331,18 +377,16 @@ TEST(SetupPanel, FieldRedrawsMatchAFreshPanel)
     for (const Case &c : cases) {
         std::string a = dir + "/panel" + std::to_string(++serial) + "a.png";
         std::string b = dir + "/panel" + std::to_string(serial) + "b.png";
-        ScriptRun run =
-            run_script(std::string(c.keys) + "<Snap " + a + ">" + REDRAW_SETUP + "<Snap " + b + ">");
+        ScriptRun run = run_script(std::string(c.keys) + "<Snap " + a + ">" + REDRAW_SETUP +
+                                   "<Snap " + b + ">");
         ASSERT_EQ(run.result.status, 0) << run.result.err;
         EXPECT_EQ(differing_pixels(a, b, BOTTOM_TOP_ROW, BOTTOM_END_ROW), 0) << c.keys;
         // and the dialog did change the panel
-        EXPECT_GT(differing_pixels(a, fresh, BOTTOM_TOP_ROW, BOTTOM_END_ROW), 0)
-            << c.keys;
+        EXPECT_GT(differing_pixels(a, fresh, BOTTOM_TOP_ROW, BOTTOM_END_ROW), 0) << c.keys;
     }
 }
 
 // ------------------------------------------------------ every built-in
-
 
 // Keys that make entry current through Dimension, Algorithm and Equation and
 // set everything else a picture needs, then clear and Go.
@@ -374,8 +418,8 @@ TEST(EveryBuiltIn, ChosenSetUpAndDrawn)
     std::string keys;
     for (size_t i = 0; i < library.size(); i++) {
         std::string snap = dir + "/builtin" + std::to_string(i);
-        keys += keys_for(library[i]) + "<Snap " + snap + "a.png>" + REDRAW_SETUP + "<Snap " +
-                snap + "b.png>";
+        keys += keys_for(library[i]) + "<Snap " + snap + "a.png>" + REDRAW_SETUP + "<Snap " + snap +
+                "b.png>";
     }
     ScriptRun run = run_script(keys);
     ASSERT_EQ(run.result.status, 0) << run.result.err;
@@ -388,7 +432,8 @@ TEST(EveryBuiltIn, ChosenSetUpAndDrawn)
         std::string snap = dir + "/builtin" + std::to_string(i);
         uint32_t rgb = e.kind != 0 ? FLOW_ORBIT_RGB : MAP_ORBIT_RGB;
         EXPECT_GT(png_count(snap + "a.png", rgb, PLOT_X1, PLOT_Y1, PLOT_X2, PLOT_Y2), 0) << e.name;
-        EXPECT_EQ(differing_pixels(snap + "a.png", snap + "b.png", BOTTOM_TOP_ROW, BOTTOM_END_ROW), 0)
+        EXPECT_EQ(differing_pixels(snap + "a.png", snap + "b.png", BOTTOM_TOP_ROW, BOTTOM_END_ROW),
+                  0)
             << e.name;
     }
     // The parameter prompts, in order, each showing the value the file gives.

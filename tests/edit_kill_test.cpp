@@ -1,8 +1,8 @@
 // An add and a delete stopped before each of their file operations in turn:
 // a child process runs the edit and ends at once (as a kill would, nothing
 // flushed) before operation N; then the real program starts in that folder
-// (and says whether it finished or undid the edit), and the library is read. files/ must be exactly as before the edit or as after
-// it, and every user equation must compute its own formula.
+// (and says whether it finished or undid the edit), and the library is read. files/ must be exactly
+// as before the edit or as after it, and every user equation must compute its own formula.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "equations/editor.h"
-#include "equations/records/equation_table.h"
 #include "equations/library_files.h"
+#include "equations/records/equation_table.h"
 #include "equations/rhs.h"
 #include "expr/current_rows.h"
 #include "shell/program_state.h"
@@ -33,22 +33,21 @@
 
 namespace {
 
-using Folder = std::map<std::string, std::string>;   // file name -> contents
+using Folder = std::map<std::string, std::string>;  // file name -> contents
 
-constexpr int STOPPED = 71;    // the child's status when stopped at its step
-constexpr int FINISHED = 72;   // the child's status when the edit ran to its end
+constexpr int STOPPED = 71;   // the child's status when stopped at its step
+constexpr int FINISHED = 72;  // the child's status when the edit ran to its end
 
 // Each user equation at x = (2, 5): its own formulas' values.
 const std::map<std::string, std::vector<double>> REFERENCE = {
-    {"neg", {-2.0}},          // x1' = -x1
-    {"sq", {4.0}},            // x1' = x1^2
-    {"lin", {15.0, -2.0}},    // x1' = a*x2 (a = 3), x2' = -x1
-    {"cube", {8.0}},          // x1' = x1*x1*x1, the one added
+    {"neg", {-2.0}},        // x1' = -x1
+    {"sq", {4.0}},          // x1' = x1^2
+    {"lin", {15.0, -2.0}},  // x1' = a*x2 (a = 3), x2' = -x1
+    {"cube", {8.0}},        // x1' = x1*x1*x1, the one added
 };
-const char *const THREE =
-    "a\nneg\n1\n1\n0\n0\n-x1\n"
-    "a\nsq\n1\n1\n0\n0\nx1^x1\n"
-    "a\nlin\n1\n2\n1\na\n3\n0\na*x2\n-x1\n";
+const char *const THREE = "a\nneg\n1\n1\n0\n0\n-x1\n"
+                          "a\nsq\n1\n1\n0\n0\nx1^x1\n"
+                          "a\nlin\n1\n2\n1\na\n3\n0\na*x2\n-x1\n";
 const char *const ADD = "a\ncube\n1\n1\n0\n0\nx1*x1*x1\n";
 const char *const DELETE = "d\nneg\n";
 const char *const FINISHED_LINE = "files/: the equation edit that was stopped has been finished\n";
@@ -74,8 +73,8 @@ void write_folder(const std::string &dir, const Folder &files)
         std::ofstream(dir + "/" + entry.first, std::ios::binary) << entry.second;
 }
 
-constexpr int EDITED = 73;    // an injected fault fired, and the edit took effect
-constexpr int REFUSED = 74;   // an injected fault fired, and the edit was refused
+constexpr int EDITED = 73;   // an injected fault fired, and the edit took effect
+constexpr int REFUSED = 74;  // an injected fault fired, and the edit was refused
 
 int stop_at = 0;
 int fail_at = 0;
@@ -84,7 +83,7 @@ int fault_fired = 0;
 void stop_before(int step)
 {
     if (step == stop_at)
-        _exit(STOPPED);   // no clean-up, no buffers flushed: as a kill
+        _exit(STOPPED);  // no clean-up, no buffers flushed: as a kill
 }
 
 int fail_one_step(int step)
@@ -171,8 +170,9 @@ protected:
         const std::string library = read_text_file(shipped + "equation");
         const std::string driver = read_text_file(shipped + "haloibme.dev");
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        write_folder("files", {{"equation", library}, {"haloibme.dev", driver},
-                               {"userdef", ""}, {"postfix", ""}});
+        write_folder(
+            "files",
+            {{"equation", library}, {"haloibme.dev", driver}, {"userdef", ""}, {"postfix", ""}});
         ASSERT_EQ(edit_in_child(THREE, 0), FINISHED);
         before = read_folder("files");
         ASSERT_EQ(before.count("lin.e"), 1u);
@@ -292,11 +292,12 @@ TEST_F(EditKill, AddAndDeleteAreAllOrNothingWhenAnyFileOperationFails)
 TEST_F(EditKill, FewFileDescriptorsNeverShortenTheLibrary)
 {
     const std::string keys = test_temp_path("add-cube.keys");
-    std::ofstream(keys, std::ios::binary) << "U" << "A" << ADD << "NQy";
+    std::ofstream(keys, std::ios::binary) << "U"
+                                          << "A" << ADD << "NQy";
     // The shell's own redirections come before the limit.
     const auto run = [&](const std::string &limit) {
-        const std::string command = "cd '" + dir + "' && (" + limit + "exec '" + KALIVO_BINARY
-                                    + "' --keys '" + keys + "') >/dev/null 2>&1 </dev/null";
+        const std::string command = "cd '" + dir + "' && (" + limit + "exec '" + KALIVO_BINARY +
+                                    "' --keys '" + keys + "') >/dev/null 2>&1 </dev/null";
         return std::system(command.c_str());
     };
     EXPECT_EQ(run(""), 0);
@@ -376,7 +377,7 @@ TEST_F(EditKill, UnfinishedEditHoldsUserRowsUntilTheNextStart)
     EXPECT_EQ(r[0], 0.0);
     EXPECT_EQ(messages(), (std::vector<std::string>{"ERROR - check postfix file!!!",
                                                     "An equation edit is unfinished!"}));
-    setup.current_equation = 0;   // linear: x1' = a*x1 + b*x2
+    setup.current_equation = 0;  // linear: x1' = a*x1 + b*x2
     setup.dimension = 2;
     evaluate_rhs(x, r, RHS_UNCHECKED);
     EXPECT_NE(r[0], 0.0);
@@ -402,7 +403,7 @@ TEST_F(EditKill, StuckJournalAtStartHoldsUserRows)
     EXPECT_EQ(user_rows_held(), 1);
     setup.last_equation = -1;
     load_library_file("files/equation");
-    equation_table[FIXED_EQUATIONS] = equation_table[0];   // any user record
+    equation_table[FIXED_EQUATIONS] = equation_table[0];  // any user record
     setup.last_equation = setup.current_equation = FIXED_EQUATIONS;
     setup.dimension = 2;
     EXPECT_EQ(load_current_postfix(), 0);
@@ -416,7 +417,7 @@ TEST_F(EditKill, StuckJournalAtStartHoldsUserRows)
 TEST_F(EditKill, ForeignJournalIsNeverCarriedOut)
 {
     const char *const journals[] = {
-        "rename files/temp2 files/postfix\nrename files/temp files/userdef\n",   // no end
+        "rename files/temp2 files/postfix\nrename files/temp files/userdef\n",  // no end
         "rename files/temp ../outside\nend\n",
         "rename files/temp files/equation\nend\n",
         "rename files/userdef files/postfix\nend\n",
@@ -435,4 +436,4 @@ TEST_F(EditKill, ForeignJournalIsNeverCarriedOut)
     }
 }
 
-} // namespace
+}  // namespace

@@ -54,9 +54,8 @@ std::string add_keys(const std::string &name, int kind, int dimension,
                      const std::vector<std::string> &constants,
                      const std::vector<std::string> &formulas)
 {
-    std::string keys = "a\n" + name + "\n" + std::to_string(kind) + "\n"
-                       + std::to_string(dimension) + "\n" + std::to_string(parameters.size())
-                       + "\n";
+    std::string keys = "a\n" + name + "\n" + std::to_string(kind) + "\n" +
+                       std::to_string(dimension) + "\n" + std::to_string(parameters.size()) + "\n";
     for (const auto &p : parameters)
         keys += p.first + "\n" + p.second + "\n";
     keys += std::to_string(constants.size()) + "\n";
@@ -88,7 +87,8 @@ protected:
         mkdir(dir.c_str(), 0755);
         mkdir((dir + "/files").c_str(), 0755);
         ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
-        const std::string library = read_text_file(std::string(KALIVO_SOURCE_DIR) + "/files/equation");
+        const std::string library =
+            read_text_file(std::string(KALIVO_SOURCE_DIR) + "/files/equation");
         ASSERT_FALSE(library.empty());
         ASSERT_EQ(chdir(dir.c_str()), 0);
         write_text("files/equation", library);
@@ -112,8 +112,8 @@ protected:
 
     void expect_no_scratch_files()
     {
-        for (const char *scratch : {"files/temp", "files/temp2", "files/temp3", "files/temp4",
-                                    "files/tempedit"})
+        for (const char *scratch :
+             {"files/temp", "files/temp2", "files/temp3", "files/temp4", "files/tempedit"})
             EXPECT_FALSE(exists(scratch)) << scratch;
     }
 
@@ -141,7 +141,7 @@ TEST_F(Editor, AddDeleteAddLeavesExactFiles)
     EXPECT_EQ(read_text_file("files/userdef"), OSC_USERDEF);
     EXPECT_EQ(read_text_file("files/postfix"), OSC_POSTFIX);
     EXPECT_EQ(read_text_file("files/osc.e"), OSC_TEXT);
-    EXPECT_EQ(setup.current_equation, 0);   // a new equation is not made current
+    EXPECT_EQ(setup.current_equation, 0);  // a new equation is not made current
 
     more_keys(DUO_KEYS);
     add_or_delete_equation();
@@ -213,11 +213,10 @@ TEST_F(Editor, NameRules)
     char name[10];
     ASSERT_EQ(ask_new_equation_name(name), 1);
     EXPECT_STREQ(name, "MyEq1");
-    EXPECT_EQ(messages(), (Lines{"MORE is a keyword, choose another!",
-                                 "MORE is a keyword, choose another!",
-                                 "Too many characters in equation name!",
-                                 "Use letters and digits only!",
-                                 "lorenz is in the fixed library!"}));
+    EXPECT_EQ(messages(),
+              (Lines{"MORE is a keyword, choose another!", "MORE is a keyword, choose another!",
+                     "Too many characters in equation name!", "Use letters and digits only!",
+                     "lorenz is in the fixed library!"}));
     ASSERT_EQ(ask_new_equation_name(name), 1);
     EXPECT_STREQ(name, "More");
     EXPECT_EQ(ask_new_equation_name(name), 0);
@@ -229,30 +228,30 @@ TEST_F(Editor, NameOfAnEquationAlreadyDefined)
     add_or_delete_equation();
     add_or_delete_equation();
     const Lines got = messages();
-    EXPECT_EQ(got, (Lines{"osc has already been defined!", "Delete old one before adding new eqn."}));
+    EXPECT_EQ(got,
+              (Lines{"osc has already been defined!", "Delete old one before adding new eqn."}));
     EXPECT_STREQ(equation_table[USER + 1].name, "abc12345");
 }
 
 TEST_F(Editor, ParameterAndNumberRules)
 {
     start("a\nrules\n2\n1\n1\n3\n"
-          "aba11\na \na\n0.1234567\n"   // keys past two characters are refused
+          "aba11\na \na\n0.1234567\n"  // keys past two characters are refused
           "a\nZ\n200000\n-3\n"
           "c\n1\n"
           "10\n0\n"
           "x1*a+Z-c\n");
     add_or_delete_equation();
-    EXPECT_EQ(messages(), (Lines{"Out of range (0, 1)!",
-                                 "Parameter name should be a single letter!",
-                                 "Parameter name should be a single letter!",
-                                 "Two parameters cannot have same name!",
-                                 "Out of range (-100000, 100000)!",
-                                 "Out of range (0, 9)!"}));
+    EXPECT_EQ(
+        messages(),
+        (Lines{"Out of range (0, 1)!", "Parameter name should be a single letter!",
+               "Parameter name should be a single letter!", "Two parameters cannot have same name!",
+               "Out of range (-100000, 100000)!", "Out of range (0, 9)!"}));
     const EquationRecord &rules = equation_table[USER];
     EXPECT_EQ(rules.kind, 1);
     EXPECT_EQ(rules.dimension, 1);
     EXPECT_EQ(rules.parameters[0].letter, 'a');
-    EXPECT_EQ(rules.parameters[0].value, 0.1234567);   // as typed, in memory
+    EXPECT_EQ(rules.parameters[0].value, 0.1234567);  // as typed, in memory
     EXPECT_EQ(rules.parameters[1].letter, 'Z');
     EXPECT_EQ(rules.parameters[1].value, -3);
     EXPECT_EQ(rules.parameters[2].letter, 'c');
@@ -287,11 +286,12 @@ TEST_F(Editor, EquationWithNothingWritesSixLines)
 TEST_F(Editor, CommandAnswers)
 {
     start("\nx\nD\nlorenz\nnothere\n\n");
-    add_or_delete_equation();   // no input
-    add_or_delete_equation();   // neither a nor d: nothing, no message
+    add_or_delete_equation();  // no input
+    add_or_delete_equation();  // neither a nor d: nothing, no message
     EXPECT_EQ(messages(), Lines());
-    add_or_delete_equation();   // D deletes
-    EXPECT_EQ(messages(), (Lines{"Cannot delete from fixed library!", "There is no such equation!"}));
+    add_or_delete_equation();  // D deletes
+    EXPECT_EQ(messages(),
+              (Lines{"Cannot delete from fixed library!", "There is no such equation!"}));
     EXPECT_EQ(setup.last_equation, USER - 1);
 }
 
@@ -304,8 +304,9 @@ TEST_F(Editor, FullTableRefusesAtOnce)
     }
     setup.last_equation = MAX_EQUATIONS - 1;
     add_or_delete_equation();
-    EXPECT_EQ(messages(), (Lines{"No space left for new equations!", "Delete an old one to make space."}));
-    EXPECT_EQ(exchanges().size(), 3u);   // the a/d question and the two messages
+    EXPECT_EQ(messages(),
+              (Lines{"No space left for new equations!", "Delete an old one to make space."}));
+    EXPECT_EQ(exchanges().size(), 3u);  // the a/d question and the two messages
 }
 
 TEST_F(Editor, DeletingBeforeTheCurrentKeepsItCurrent)
@@ -470,17 +471,23 @@ TEST_F(Editor, AddCutShortWritesNothing)
 TEST_F(Editor, EscapeLeavesAnAddOrADelete)
 {
     // The answers of an add of "duo2": one parameter, one constant, two rows.
-    const std::vector<std::string> answers = {"duo2", "1", "2", "1", "k", "2", "1", "3", "x2", "-k*x1"};
+    const std::vector<std::string> answers = {"duo2", "1", "2", "1",  "k",
+                                              "2",    "1", "3", "x2", "-k*x1"};
     const struct {
         const char *name;
         size_t answered;    // answers given before the question left
         const char *typed;  // typed there before the Escape
     } cases[] = {
-        {"the name", 0, "du"},           {"the kind", 1, ""},
-        {"the dimension", 2, "2"},       {"the number of parameters", 3, ""},
-        {"a parameter's letter", 4, ""}, {"a parameter's value", 5, "2.5"},
-        {"the number of constants", 6, ""}, {"a constant", 7, ""},
-        {"the first formula", 8, "x"},   {"the last formula", 9, "-k*"},
+        {"the name", 0, "du"},
+        {"the kind", 1, ""},
+        {"the dimension", 2, "2"},
+        {"the number of parameters", 3, ""},
+        {"a parameter's letter", 4, ""},
+        {"a parameter's value", 5, "2.5"},
+        {"the number of constants", 6, ""},
+        {"a constant", 7, ""},
+        {"the first formula", 8, "x"},
+        {"the last formula", 9, "-k*"},
         {"a question asked again", 1, "7\n"},
     };
     for (const auto &c : cases) {
@@ -595,7 +602,7 @@ TEST_F(Editor, ShortPostfixNeverGivesAnotherEquationsFormulas)
     double x[2] = {3.0, 1.0}, r[2];
     evaluate_rhs(x, r, RHS_UNCHECKED);
     EXPECT_EQ(r[0], 1.0);
-    write_text("files/postfix", OSC_POSTFIX);   // duo's line lost
+    write_text("files/postfix", OSC_POSTFIX);  // duo's line lost
     more_keys("");
     setup.current_equation = USER + 1;
     setup.dimension = 1;
@@ -647,19 +654,25 @@ constexpr uint32_t ORBIT_RGB = 0x00AAAA;
 TEST(EditorThroughTheProgram, TypedEquationDrawsTheBuiltinsOrbit)
 {
     const std::string dir = test_fresh_path("editor-program");
-    const std::string copy = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '"
-                             + KALIVO_SOURCE_DIR + "/files' '" + dir + "/'";
+    const std::string copy = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '" +
+                             KALIVO_SOURCE_DIR + "/files' '" + dir + "/'";
     ASSERT_EQ(std::system(copy.c_str()), 0);
     const std::string userdef = read_text_file(dir + "/files/userdef");
     const std::string postfix = read_text_file(dir + "/files/postfix");
     const std::string user_png = dir + "/user.png", builtin_png = dir + "/builtin.png";
     const std::string keys =
-        "UA" + add_keys("forced2", 1, 3,
-                        {{"w", "0.9"}, {"c", "0.1"}, {"f", "1"}, {"k", "1"}, {"m", "1"}}, {"1"},
-                        {"x2", "-(c/m)*x2-(k/m)*x1+(f/m)*cos(w*x3)", "c1"})
-        + "N" "D3\n" "Eforced2\n" "G<Snap " + user_png + ">"
-        + "C" "Eforced\n" "G<Snap " + builtin_png + ">"
-        + "UAd\nforced2\n";
+        "UA" +
+        add_keys("forced2", 1, 3, {{"w", "0.9"}, {"c", "0.1"}, {"f", "1"}, {"k", "1"}, {"m", "1"}},
+                 {"1"}, {"x2", "-(c/m)*x2-(k/m)*x1+(f/m)*cos(w*x3)", "c1"}) +
+        "N"
+        "D3\n"
+        "Eforced2\n"
+        "G<Snap " +
+        user_png + ">" +
+        "C"
+        "Eforced\n"
+        "G<Snap " +
+        builtin_png + ">" + "UAd\nforced2\n";
     const KalivoResult run = run_kalivo(keys, {}, dir);
     ASSERT_EQ(run.status, 0) << run.err;
 
@@ -705,4 +718,4 @@ TEST(FormulaDisplayLine, ReplacesConstantsByTheirValues)
     }
 }
 
-} // namespace
+}  // namespace

@@ -49,15 +49,15 @@ TEST(FileNumbers, RealsAcceptedAndRefused)
         int ok;
         double value;
     } cases[] = {
-        {"1", 1, 1.0},          {"-0.5", 1, -0.5},      {"2.666667", 1, 2.666667},
-        {".5", 1, 0.5},         {"5.", 1, 5.0},         {"+2", 1, 2.0},
-        {"1e-3", 1, 1e-3},      {"-1E+2", 1, -100.0},   {"0.500000", 1, 0.5},
-        {"", 0, 0},             {"e1", 0, 0},           {"3.4.5", 0, 0},
-        {".", 0, 0},            {"-", 0, 0},            {"+", 0, 0},
-        {"1e", 0, 0},           {"1e+", 0, 0},          {"0x10", 0, 0},
-        {"inf", 0, 0},          {"nan", 0, 0},          {"1,5", 0, 0},
-        {"--1", 0, 0},          {"1e999", 0, 0},        {"1.5a", 0, 0},
-        {"a", 0, 0},            {"-.e1", 0, 0},
+        {"1", 1, 1.0},     {"-0.5", 1, -0.5},    {"2.666667", 1, 2.666667},
+        {".5", 1, 0.5},    {"5.", 1, 5.0},       {"+2", 1, 2.0},
+        {"1e-3", 1, 1e-3}, {"-1E+2", 1, -100.0}, {"0.500000", 1, 0.5},
+        {"", 0, 0},        {"e1", 0, 0},         {"3.4.5", 0, 0},
+        {".", 0, 0},       {"-", 0, 0},          {"+", 0, 0},
+        {"1e", 0, 0},      {"1e+", 0, 0},        {"0x10", 0, 0},
+        {"inf", 0, 0},     {"nan", 0, 0},        {"1,5", 0, 0},
+        {"--1", 0, 0},     {"1e999", 0, 0},      {"1.5a", 0, 0},
+        {"a", 0, 0},       {"-.e1", 0, 0},
     };
     for (const auto &c : cases) {
         double v = -77.0;
@@ -73,10 +73,20 @@ TEST(FileNumbers, IntegersAcceptedAndRefused)
         int ok;
         int value;
     } cases[] = {
-        {"0", 1, 0},    {"12", 1, 12},  {"-3", 1, -3},  {"+4", 1, 4},
-        {"007", 1, 7},  {"2147483647", 1, 2147483647},  {"-2147483648", 1, -2147483647 - 1},
-        {"", 0, 0},     {"-", 0, 0},    {"1.0", 0, 0},  {"1e2", 0, 0},
-        {"3a", 0, 0},   {"0x1", 0, 0},  {"2147483648", 0, 0},
+        {"0", 1, 0},
+        {"12", 1, 12},
+        {"-3", 1, -3},
+        {"+4", 1, 4},
+        {"007", 1, 7},
+        {"2147483647", 1, 2147483647},
+        {"-2147483648", 1, -2147483647 - 1},
+        {"", 0, 0},
+        {"-", 0, 0},
+        {"1.0", 0, 0},
+        {"1e2", 0, 0},
+        {"3a", 0, 0},
+        {"0x1", 0, 0},
+        {"2147483648", 0, 0},
         {"99999999999999999999", 0, 0},
     };
     for (const auto &c : cases) {
@@ -252,7 +262,7 @@ TEST_F(EquationFiles, DamagedRecordStopsItsFile)
     const struct {
         const char *what;
         std::string record;
-        const char *why = nullptr;   // part of the line, where it matters here
+        const char *why = nullptr;  // part of the line, where it matters here
     } cases[] = {
         {"name of 11 characters", "abcdefghijk 1 2 0 t.e 0"},
         // A name must be letters and digits: a NUL first would read as an
@@ -491,7 +501,8 @@ TEST_F(DataDirectory, MissingOrOutsideDescriptionIsReported)
     for (const Case &c : cases) {
         user_records({2});
         make_current(62);
-        std::snprintf(equation_table[62].text_file, sizeof equation_table[62].text_file, "%s", c.name);
+        std::snprintf(equation_table[62].text_file, sizeof equation_table[62].text_file, "%s",
+                      c.name);
         std::snprintf(equation_text[0], sizeof equation_text[0], "stale");
         ASSERT_EQ(transcript_open("transcript"), 1);
         EXPECT_EQ(load_equation_text(), 0) << c.name;
@@ -501,4 +512,4 @@ TEST_F(DataDirectory, MissingOrOutsideDescriptionIsReported)
     }
 }
 
-} // namespace
+}  // namespace

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <complex>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -19,7 +19,7 @@
 namespace {
 
 constexpr double PI = 3.14159265358979;
-const double LORENZ_C = std::sqrt(8.0 / 3.0 * 27.0);   // sqrt(b (r - 1))
+const double LORENZ_C = std::sqrt(8.0 / 3.0 * 27.0);  // sqrt(b (r - 1))
 
 struct FoundCase {
     const char *what;
@@ -40,17 +40,42 @@ const FoundCase FOUND_CASES[] = {
     {"pendulum undamped", 1, {0, 9.81, 1, 1}, 0, {0.4, -0.3}, {0, 0}, "centre"},
     // Rossler's outer equilibrium, eigenvalues 0.192983 and -0.000005 +- 5.428026i:
     // x = (c + sqrt(c^2 - 0.16)) / 2, y = -5 x, z = 5 x.
-    {"Rossler outer", 27, {5.7}, 0, {5.5, -28, 28}, {5.6929737952, -28.4648689758, 28.4648689758},
+    {"Rossler outer",
+     27,
+     {5.7},
+     0,
+     {5.5, -28, 28},
+     {5.6929737952, -28.4648689758, 28.4648689758},
      "saddle (1 unstable)"},
     {"Lorenz origin", 16, {10, 28, 8.0 / 3.0}, 0, {0.7, -0.4, 1}, {0, 0, 0}, "saddle (1 unstable)"},
-    {"Lorenz C+", 16, {10, 28, 8.0 / 3.0}, 0, {8, 8, 25}, {LORENZ_C, LORENZ_C, 27},
+    {"Lorenz C+",
+     16,
+     {10, 28, 8.0 / 3.0},
+     0,
+     {8, 8, 25},
+     {LORENZ_C, LORENZ_C, 27},
      "saddle (2 unstable)"},
-    {"Lorenz C-", 16, {10, 28, 8.0 / 3.0}, 0, {-9, -8, 30}, {-LORENZ_C, -LORENZ_C, 27},
+    {"Lorenz C-",
+     16,
+     {10, 28, 8.0 / 3.0},
+     0,
+     {-9, -8, 30},
+     {-LORENZ_C, -LORENZ_C, 27},
      "saddle (2 unstable)"},
     // Henon: x = (-(1 - b) +- sqrt((1 - b)^2 + 4a)) / 2a, y = b x.
-    {"Henon right", 51, {1.4, 0.3}, 1, {0.5, 0.3}, {0.6313544771, 0.1894063431},
+    {"Henon right",
+     51,
+     {1.4, 0.3},
+     1,
+     {0.5, 0.3},
+     {0.6313544771, 0.1894063431},
      "saddle (1 unstable)"},
-    {"Henon left", 51, {1.4, 0.3}, 1, {-1.0, -0.5}, {-1.1313544771, -0.3394063431},
+    {"Henon left",
+     51,
+     {1.4, 0.3},
+     1,
+     {-1.0, -0.5},
+     {-1.1313544771, -0.3394063431},
      "saddle (1 unstable)"},
 };
 
@@ -113,13 +138,16 @@ TEST_F(EquilibriumSearch, EigenvectorsOfSmallMatrices)
         const char *what;
         int equation;
         std::vector<double> matrix;
-        std::vector<double> re, im;   // eigenvalue i: components i*n .. i*n+n-1
+        std::vector<double> re, im;  // eigenvalue i: components i*n .. i*n+n-1
     };
     const Case cases[] = {
         {"symmetric", 0, {2, 1, 1, 2}, {h, h, h, -h}, {0, 0, 0, 0}},
         {"triangular", 0, {1, 2, 0, 3}, {h, h, 1, 0}, {0, 0, 0, 0}},
         {"rotation", 0, {0, -2, 2, 0}, {h, 0, h, 0}, {0, -h, 0, h}},
-        {"three-d", 17, {1, 0, 0, 0, -2, 1, 0, 0, -3}, {1, 0, 0, 0, 1, 0, 0, h, -h},
+        {"three-d",
+         17,
+         {1, 0, 0, 0, -2, 1, 0, 0, -3},
+         {1, 0, 0, 0, 1, 0, 0, h, -h},
          {0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case &c : cases) {
@@ -153,7 +181,8 @@ TEST_F(EquilibriumSearch, EigenvectorsSolveTheEigenproblem)
             std::complex<double> jv = 0;
             for (int k = 0; k < 3; k++)
                 jv += j[r][k] * std::complex<double>(e.vector_re[i][k], e.vector_im[i][k]);
-            const std::complex<double> lv = lambda * std::complex<double>(e.vector_re[i][r], e.vector_im[i][r]);
+            const std::complex<double> lv =
+                lambda * std::complex<double>(e.vector_re[i][r], e.vector_im[i][r]);
             EXPECT_NEAR(std::abs(jv - lv), 0.0, 1e-5) << i << " " << r;
             norm += std::norm(std::complex<double>(e.vector_re[i][r], e.vector_im[i][r]));
         }
@@ -212,7 +241,8 @@ TEST_F(EquilibriumSearch, PanelWrapsLongVectorsWithinItsSize)
     EXPECT_STREQ(panel.lines[panel.count - 1].text, "Any key returns to the menu.");
     EXPECT_STREQ(panel.lines[3].text, "x7 = -1228.500000  x8 = -1227.500000  x9 = -1226.500000");
     EXPECT_STREQ(panel.lines[6].text, "l1 = -0.500000+2.250000i");
-    EXPECT_STREQ(panel.lines[7].text, "   v = -0.123456+0.654321i  -0.123456+0.654321i  -0.123456+0.654321i");
+    EXPECT_STREQ(panel.lines[7].text,
+                 "   v = -0.123456+0.654321i  -0.123456+0.654321i  -0.123456+0.654321i");
     for (int i = 0; i < panel.count; i++)
         EXPECT_LT(std::strlen(panel.lines[i].text), (size_t)INFO_LINE_SIZE) << i;
 }
@@ -247,7 +277,8 @@ TEST_F(EquilibriumSearch, PanelNamesAConjugateVectorOnceSoNineDimensionsFit)
     // The real eigenvalue's own vector follows it, whole, before the last line.
     int last_value = -1;
     for (int i = 0; i < panel.count; i++)
-        if (std::string(panel.lines[i].text).rfind("l9 = ", 0) == 0) last_value = i;
+        if (std::string(panel.lines[i].text).rfind("l9 = ", 0) == 0)
+            last_value = i;
     ASSERT_GE(last_value, 0);
     EXPECT_EQ(std::string(panel.lines[last_value + 1].text).rfind("   v = ", 0), 0u);
     EXPECT_LT(last_value + 2, panel.count);
@@ -279,7 +310,7 @@ TEST_F(EquilibriumSearch, NoticeFitsTheBufferItIsGiven)
 }
 
 struct KindCase {
-    std::vector<double> linear;   // a, b, c, d of x1' = a x1 + b x2, x2' = c x1 + d x2
+    std::vector<double> linear;  // a, b, c, d of x1' = a x1 + b x2, x2' = c x1 + d x2
     const char *kind;
 };
 
@@ -287,14 +318,19 @@ struct KindCase {
 TEST_F(EquilibriumSearch, NamesTheKindsOfPlanarFlows)
 {
     const KindCase cases[] = {
-        {{0.5, 0, 0, -1}, "saddle"},          {{-1, 0, 0, -2}, "stable node"},
-        {{1, 0, 0, 2}, "unstable node"},      {{-0.1, 1.5, -1, -0.1}, "stable focus"},
-        {{0.1, 1, -1, 0.1}, "unstable focus"}, {{0, 1, -1, 0}, "centre"},
+        {{0.5, 0, 0, -1}, "saddle"},
+        {{-1, 0, 0, -2}, "stable node"},
+        {{1, 0, 0, 2}, "unstable node"},
+        {{-0.1, 1.5, -1, -0.1}, "stable focus"},
+        {{0.1, 1, -1, 0.1}, "unstable focus"},
+        {{0, 1, -1, 0}, "centre"},
         {{-1, 1, 0, -1}, "stable node"},
         // A real part the notice prints as non-zero (-0.000001) is never
         // neutral, however large the eigenvalue; one it prints as 0 may be.
-        {{-6e-7, 100, -100, -6e-7}, "stable focus"}, {{6e-7, 1000, -1000, 6e-7}, "unstable focus"},
-        {{0, 100, -100, 0}, "centre"},                {{1e-9, 1, -1, 1e-9}, "centre"},
+        {{-6e-7, 100, -100, -6e-7}, "stable focus"},
+        {{6e-7, 1000, -1000, 6e-7}, "unstable focus"},
+        {{0, 100, -100, 0}, "centre"},
+        {{1e-9, 1, -1, 1e-9}, "centre"},
     };
     for (const KindCase &c : cases) {
         make_current(0, c.linear);
@@ -321,8 +357,8 @@ TEST(EquilibriumKind, CountsStableAndUnstableDirections)
     const CountCase cases[] = {
         {1, {0.5, 0.2}, {0, 0}, "stable"},
         {1, {1.5, -2}, {0, 0}, "unstable"},
-        {1, {0.6, 0.6}, {0.9, -0.9}, "unstable"},   // modulus 1.08
-        {1, {0.3, 0.3}, {0.4, -0.4}, "stable"},     // modulus 0.5
+        {1, {0.6, 0.6}, {0.9, -0.9}, "unstable"},  // modulus 1.08
+        {1, {0.3, 0.3}, {0.4, -0.4}, "stable"},    // modulus 0.5
         {1, {3, 0.1}, {0, 0}, "saddle (1 unstable)"},
         {0, {-1, -2, -3}, {0, 0, 0}, "stable"},
         {0, {1, 1, -3}, {2, -2, 0}, "saddle (2 unstable)"},

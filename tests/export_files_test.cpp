@@ -18,8 +18,8 @@
 #include "shell/export_commands.h"
 #include "shell/menu_help.h"
 #include "shell/menus.h"
-#include "shell/run_control.h"
 #include "shell/records/setup_state.h"
+#include "shell/run_control.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 
@@ -35,9 +35,12 @@ Table parse_csv(const std::string &text)
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') rows.back().back() += text[++i];
-            else if (c == '"') quoted = false;
-            else rows.back().back() += c;
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"')
+                rows.back().back() += text[++i];
+            else if (c == '"')
+                quoted = false;
+            else
+                rows.back().back() += c;
         } else if (c == '"') {
             quoted = true;
         } else if (c == ',') {
@@ -49,7 +52,8 @@ Table parse_csv(const std::string &text)
             rows.back().back() += c;
         }
     }
-    if (rows.back().size() == 1 && rows.back()[0].empty()) rows.pop_back();
+    if (rows.back().size() == 1 && rows.back()[0].empty())
+        rows.pop_back();
     return rows;
 }
 
@@ -64,7 +68,8 @@ double number(const std::string &field)
 std::vector<std::string> header(int dimension)
 {
     std::vector<std::string> h = {"t", "set"};
-    for (int i = 1; i <= dimension; ++i) h.push_back("x" + std::to_string(i));
+    for (int i = 1; i <= dimension; ++i)
+        h.push_back("x" + std::to_string(i));
     return h;
 }
 
@@ -77,7 +82,8 @@ protected:
         ASSERT_TRUE(start_with_library("zzzz"));
         int lorenz = -1;
         for (int e = 0; e <= setup.last_equation; ++e)
-            if (std::string(equation_table[e].name) == "lorenz") lorenz = e;
+            if (std::string(equation_table[e].name) == "lorenz")
+                lorenz = e;
         ASSERT_GE(lorenz, 0);
         setup.current_equation = lorenz;
         setup.dimension = 3;
@@ -89,7 +95,8 @@ protected:
         setup.ic_count = 2;
         const double ics[2][3] = {{1, 2, 3}, {-4, 0.5, 20}};
         for (int k = 0; k < 2; ++k)
-            for (int i = 0; i < 3; ++i) setup.ic_table[k][i] = ics[k][i];
+            for (int i = 0; i < 3; ++i)
+                setup.ic_table[k][i] = ics[k][i];
     }
 };
 
@@ -105,19 +112,23 @@ TEST_F(RunData, OrbitCsvHoldsEveryShownStepBitForBit)
     // third step, the initial point first.
     for (int k = 0; k < 2; ++k) {
         double x[MAX_DIMENSION] = {}, next[MAX_DIMENSION] = {};
-        for (int i = 0; i < 3; ++i) x[i] = setup.ic_table[k][i];
+        for (int i = 0; i < 3; ++i)
+            x[i] = setup.ic_table[k][i];
         double t = 0;
         int shown = 0, steps = 0;
         for (size_t r = 1; r < rows.size(); ++r) {
             ASSERT_EQ(rows[r].size(), 5u);
-            if (rows[r][1] != std::to_string(k + 1)) continue;
+            if (rows[r][1] != std::to_string(k + 1))
+                continue;
             for (; shown > 0 && steps < shown * setup.jumps_per_plot; ++steps) {
                 step_current_method(x, next);
-                for (int i = 0; i < 3; ++i) x[i] = next[i];
+                for (int i = 0; i < 3; ++i)
+                    x[i] = next[i];
                 t = next_time(t);
             }
             EXPECT_EQ(number(rows[r][0]), t) << "row " << r;
-            for (int i = 0; i < 3; ++i) EXPECT_EQ(number(rows[r][2 + i]), x[i]) << "row " << r;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(number(rows[r][2 + i]), x[i]) << "row " << r;
             ++shown;
         }
         EXPECT_EQ(shown, 1 + 50 / setup.jumps_per_plot) << "set " << k + 1;
@@ -136,7 +147,8 @@ TEST_F(RunData, OrbitBackwardAndForwardMakeOneRun)
     run_data_command();
     const Table rows = parse_csv(read_text_file("kalivo-orbit-1.csv"));
     int before = 0, after = 0;
-    for (size_t r = 1; r < rows.size(); ++r) (number(rows[r][0]) < 0 ? before : after)++;
+    for (size_t r = 1; r < rows.size(); ++r)
+        (number(rows[r][0]) < 0 ? before : after)++;
     EXPECT_GT(before, 10);
     EXPECT_GT(after, 10);
 }
@@ -144,7 +156,7 @@ TEST_F(RunData, OrbitBackwardAndForwardMakeOneRun)
 TEST_F(RunData, FlowKeepsEveryGridOrbit)
 {
     RunDirectory dir("export_flow");
-    setup.current_equation = 0;   // the planar default
+    setup.current_equation = 0;  // the planar default
     setup.dimension = 2;
     setup.t_end = 0.2;
     setup.top_view = VIEW_PHASE_PORT;
@@ -155,7 +167,8 @@ TEST_F(RunData, FlowKeepsEveryGridOrbit)
     EXPECT_EQ(rows[0], header(2));
     // Nine orbits from the grid, each from t = 0 over 20 steps shown every third.
     int starts = 0;
-    for (size_t r = 1; r < rows.size(); ++r) starts += number(rows[r][0]) == 0;
+    for (size_t r = 1; r < rows.size(); ++r)
+        starts += number(rows[r][0]) == 0;
     EXPECT_EQ(starts, 9);
     EXPECT_EQ(rows.size(), 1u + 9u * (1 + 20 / 3));
 }
@@ -163,23 +176,26 @@ TEST_F(RunData, FlowKeepsEveryGridOrbit)
 TEST(ExportKeys, CutRunWritesItsCrossingsOnThePlane)
 {
     RunDirectory dir("export_cut");
-    const std::string keys = read_text_file(std::string(KALIVO_SOURCE_DIR) + "/tests/scripts/lorenz_cut.keys");
+    const std::string keys =
+        read_text_file(std::string(KALIVO_SOURCE_DIR) + "/tests/scripts/lorenz_cut.keys");
     KalivoResult r = run_kalivo(keys + "\n<F6>", {"--transcript", "t.txt"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(read_text_file("t.txt").find("notice: Data written to kalivo-orbit-1.csv and kalivo-crossings-1.csv"),
+    EXPECT_NE(read_text_file("t.txt").find(
+                  "notice: Data written to kalivo-orbit-1.csv and kalivo-crossings-1.csv"),
               std::string::npos);
     const Table orbit = parse_csv(read_text_file("kalivo-orbit-1.csv"));
     const Table cross = parse_csv(read_text_file("kalivo-crossings-1.csv"));
     ASSERT_GT(cross.size(), 10u);
     EXPECT_EQ(cross[0], header(3));
-    EXPECT_EQ(orbit.size(), 3001u + 1u);   // 0..30 by 0.01, one set
+    EXPECT_EQ(orbit.size(), 3001u + 1u);  // 0..30 by 0.01, one set
     for (size_t r = 1; r < cross.size(); ++r) {
         ASSERT_EQ(cross[r].size(), 5u);
         EXPECT_NEAR(number(cross[r][4]), 27.0, 1e-9) << "crossing " << r;
         // Between two shown steps, which lie on either side of the plane.
         const double t = number(cross[r][0]);
         size_t after = 1;
-        while (after < orbit.size() && number(orbit[after][0]) < t) ++after;
+        while (after < orbit.size() && number(orbit[after][0]) < t)
+            ++after;
         ASSERT_TRUE(after > 1 && after < orbit.size());
         const double z0 = number(orbit[after - 1][4]) - 27, z1 = number(orbit[after][4]) - 27;
         EXPECT_LE(z0 * z1, 0.0) << "crossing " << r;
@@ -191,7 +207,8 @@ TEST(ExportKeys, ScreenPngIsTheScreenAtThatKey)
     RunDirectory dir("export_png");
     KalivoResult r = run_kalivo("G<Snap snap.png><F8>V<F8>", {}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<uint32_t> snap = png_pixels("snap.png"), png = png_pixels("kalivo-screen-1.png");
+    const std::vector<uint32_t> snap = png_pixels("snap.png"),
+                                png = png_pixels("kalivo-screen-1.png");
     ASSERT_EQ(snap.size(), 640u * 350u);
     ASSERT_EQ(png.size(), snap.size());
     // The same pixels above the prompt line, which is blank while a key's
@@ -209,17 +226,21 @@ TEST(ExportKeys, ScreenPngIsTheScreenAtThatKey)
 TEST(ExportKeys, ScreenPngOfTheOrbitDiagram)
 {
     RunDirectory dir("export_png_diagram");
-    KalivoResult r = run_kalivo("D1\nADElogistic\n<F3>\n\n\n\n\n\n\n\n<Snap snap.png><F8><Snap after.png>x",
-                                {"--transcript", "t.txt"}, dir.path());
+    KalivoResult r =
+        run_kalivo("D1\nADElogistic\n<F3>\n\n\n\n\n\n\n\n<Snap snap.png><F8><Snap after.png>x",
+                   {"--transcript", "t.txt"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<uint32_t> snap = png_pixels("snap.png"), png = png_pixels("kalivo-screen-1.png");
+    const std::vector<uint32_t> snap = png_pixels("snap.png"),
+                                png = png_pixels("kalivo-screen-1.png");
     ASSERT_EQ(snap.size(), 640u * 350u);
     ASSERT_EQ(png, snap);
     const std::vector<uint32_t> after = png_pixels("after.png");
     const size_t prompt_line = 334 * 640;
     EXPECT_TRUE(std::equal(snap.begin(), snap.begin() + prompt_line, after.begin()));
     const std::vector<std::string> t = read_lines("t.txt");
-    EXPECT_EQ(std::count(t.begin(), t.end(), "notice: Screen written to kalivo-screen-1.png; any key returns"), 1);
+    EXPECT_EQ(std::count(t.begin(), t.end(),
+                         "notice: Screen written to kalivo-screen-1.png; any key returns"),
+              1);
 }
 
 TEST(ExportKeys, MessagesSayWhatIsMissing)
@@ -229,9 +250,13 @@ TEST(ExportKeys, MessagesSayWhatIsMissing)
         bool present;
     } cases[] = {
         {"<F6>", "message: No run to write yet: Go first!", true},
-        {"D2\nElorenz\n", "message: lorenz is a differential equation of dimension 3: choose Dimension and Algorithm first",
+        {"D2\nElorenz\n",
+         "message: lorenz is a differential equation of dimension 3: choose Dimension and "
+         "Algorithm first",
          true},
-        {"D2\nEhenon\n", "message: henon is a difference equation of dimension 2: choose Dimension and Algorithm first",
+        {"D2\nEhenon\n",
+         "message: henon is a difference equation of dimension 2: choose Dimension and Algorithm "
+         "first",
          true},
         // Not an equation anywhere, or one of this dimension and kind: the
         // first message alone.
@@ -250,9 +275,11 @@ TEST(ExportKeys, HelpListsTheFunctionKeysInEveryMenu)
     for (int menu : {MENU_NUMERICS, MENU_UTILITIES, MENU_VISUALAID}) {
         HelpCommand commands[MAX_MENU_ROWS];
         HelpLine lines[HELP_MAX_LINES];
-        const int n = menu_help_lines(menu, commands, menu_commands(menu, commands, MAX_MENU_ROWS), lines);
+        const int n =
+            menu_help_lines(menu, commands, menu_commands(menu, commands, MAX_MENU_ROWS), lines);
         std::string all;
-        for (int i = 0; i < n; ++i) all += std::string(lines[i].text) + "\n";
+        for (int i = 0; i < n; ++i)
+            all += std::string(lines[i].text) + "\n";
         for (const char *key : {"F5 figure", "F6 data", "F7 a built-in", "F8 the screen as a PNG"})
             EXPECT_NE(all.find(key), std::string::npos) << key << " in menu " << menu;
         EXPECT_EQ(all.find("1d Stairs view open: TwoViews or Big View") != std::string::npos,
@@ -260,4 +287,4 @@ TEST(ExportKeys, HelpListsTheFunctionKeysInEveryMenu)
     }
 }
 
-} // namespace
+}  // namespace

@@ -56,7 +56,6 @@ Lines sequence(int k)
     return {"Illegal sequence of characters ...", SEQUENCE_TEXT[k]};
 }
 
-
 TEST(Compiler, TranslatesToPostfix)
 {
     for (const Compiles &c : COMPILES) {
@@ -75,9 +74,8 @@ TEST(Compiler, TranslatesToPostfix)
 
 TEST(Compiler, EveryKeywordSpellingAndNoOther)
 {
-    const char *const spellings[] = {"SIN", "sin", "Sin", "COS", "cos", "Cos",
-                                     "EXP", "exp", "Exp", "LOG", "log", "Log",
-                                     "FLR", "flr", "Flr", "ABS", "abs", "Abs"};
+    const char *const spellings[] = {"SIN", "sin", "Sin", "COS", "cos", "Cos", "EXP", "exp", "Exp",
+                                     "LOG", "log", "Log", "FLR", "flr", "Flr", "ABS", "abs", "Abs"};
     const char codes[] = "$$$&&&@@@!!!???###";
     for (int k = 0; k < 18; k++) {
         define_record(1, "", 0);
@@ -90,7 +88,7 @@ TEST(Compiler, EveryKeywordSpellingAndNoOther)
     define_record(1, "s", 0);
     char out[POSTFIX_LENGTH + 1];
     EXPECT_EQ(compile_expression("sIn(x1)", out), 0);
-    EXPECT_EQ(messages(), sequence(4));   // s, then the operand I
+    EXPECT_EQ(messages(), sequence(4));  // s, then the operand I
 }
 
 struct Refused {
@@ -110,7 +108,7 @@ const Refused REFUSED[] = {
     {"x12", 3, "a", {"ILLEGAL SYMBOL  2 -- try again"}},
     {"x3", 2, "a", {"ILLEGAL VARIABLE x3"}},
     {"X1", 2, "a", {"ILLEGAL VARIABLE X1"}},
-    {"c1*x1", 2, "a", {"ILLEGAL VARIABLE c1"}},   // no constants declared
+    {"c1*x1", 2, "a", {"ILLEGAL VARIABLE c1"}},  // no constants declared
     {"*x1", 3, "a", sequence(2)},
     {")x1", 3, "a", sequence(2)},
     {"x1*", 3, "a", sequence(1)},
@@ -174,18 +172,15 @@ TEST(Compiler, RefusesOperandsThatSpellAFunction)
         const char *formula;
         const char *spelled;
     } cases[] = {
-        {"sin", "s+(i+n)", "sin"},
-        {"exp", "e*(x*p)", "exp"},
-        {"ABS", "A-(B-S)", "ABS"},
-        {"cos", "c^(o^s)", "cos"},
-        {"cos", "c^o^s", "cos"},
+        {"sin", "s+(i+n)", "sin"}, {"exp", "e*(x*p)", "exp"}, {"ABS", "A-(B-S)", "ABS"},
+        {"cos", "c^(o^s)", "cos"}, {"cos", "c^o^s", "cos"},
     };
     for (const Case &c : cases) {
         define_record(1, c.letters, 0);
         char out[POSTFIX_LENGTH + 1];
         EXPECT_EQ(compile_expression(c.formula, out), 0) << c.formula;
-        EXPECT_EQ(messages(), Lines{std::string("Operands ") + c.spelled
-                                    + " would read as a function -- reorder them"})
+        EXPECT_EQ(messages(), Lines{std::string("Operands ") + c.spelled +
+                                    " would read as a function -- reorder them"})
             << c.formula;
     }
     define_record(1, "sin", 0);
@@ -221,4 +216,4 @@ TEST(Compiler, LongestFormulaFitsItsCode)
     EXPECT_EQ(std::strlen(out), formula.size());
 }
 
-} // namespace
+}  // namespace

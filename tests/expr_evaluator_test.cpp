@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int USER = FIXED_EQUATIONS;   // the first user-defined record
+constexpr int USER = FIXED_EQUATIONS;  // the first user-defined record
 
 // Record USER current (see make_user_current) with its rows as given.
 void make_current(const Equation &e, const std::vector<std::string> &rows)
@@ -62,7 +62,7 @@ TEST(Evaluator, KeepsEvaluatingAfterAFault)
     user_rhs(x, r);
     EXPECT_EQ(r[0], 0.0);
     EXPECT_EQ(r[1], 0.0);
-    user_rhs(x, r);   // the messages come at every evaluation
+    user_rhs(x, r);  // the messages come at every evaluation
     EXPECT_EQ(messages(), (Lines{DIVISION[0], DIVISION[1], DIVISION[0], DIVISION[1]}));
     x[0] = 2.0;
     user_rhs(x, r);
@@ -75,8 +75,8 @@ TEST(Evaluator, KeepsEvaluatingAfterAFault)
 // row cut short looks like (x1x2x1*+ without its last operator).
 TEST(Evaluator, DamagedCodeGivesZeroAndAMessage)
 {
-    const char *const damaged[] = {"x1+", "x1%", "", "~", "x1(x2+", "q", "x1x2+)", "$",
-                                   "x1x2", "x1x2x1*", "ax1x2+"};
+    const char *const damaged[] = {"x1+",    "x1%", "",     "~",       "x1(x2+", "q",
+                                   "x1x2+)", "$",   "x1x2", "x1x2x1*", "ax1x2+"};
     for (const char *code : damaged) {
         make_current(TWO_D, {code, "x1"});
         const double x[] = {1.0, 2.0};
@@ -188,7 +188,7 @@ TEST(CompiledRows, MatchTheTextEvaluatorInEveryDimension)
             const int fits = compile_rows(row, 1, equation_table[USER], n, *compiled);
             const double text = evaluate_postfix(code, x);
             if (!fits) {
-                EXPECT_EQ(text, 0.0) << code << " n=" << n;   // an unknown x
+                EXPECT_EQ(text, 0.0) << code << " n=" << n;  // an unknown x
                 continue;
             }
             double r[1];
@@ -199,4 +199,4 @@ TEST(CompiledRows, MatchTheTextEvaluatorInEveryDimension)
     }
 }
 
-} // namespace
+}  // namespace

@@ -24,10 +24,10 @@
 #include "graphics/figure_record.h"
 #include "graphics/kernel/figure_scene.h"
 #include "graphics/layout.h"
-#include "numerics/orbit_driver.h"
-#include "numerics/run_data.h"
 #include "numerics/diagram_exponents.h"
 #include "numerics/orbit_diagram.h"
+#include "numerics/orbit_driver.h"
+#include "numerics/run_data.h"
 #include "output/diagram_figure.h"
 #include "output/figure.h"
 #include "shell/diagram_command.h"
@@ -70,26 +70,30 @@ struct Dot {
 // What the SVG holds, as cairo's paths or the plain writer's elements.
 struct SvgContent {
     bool well_formed = false;
-    std::vector<Stroke> strokes;   // polylines and stroked paths
-    std::vector<uint32_t> fills;   // colour of each filled shape (dot)
-    std::vector<Label> labels;     // <text> elements (the plain writer)
-    std::vector<Dot> dots;         // <circle> elements (the plain writer)
+    std::vector<Stroke> strokes;  // polylines and stroked paths
+    std::vector<uint32_t> fills;  // colour of each filled shape (dot)
+    std::vector<Label> labels;    // <text> elements (the plain writer)
+    std::vector<Dot> dots;        // <circle> elements (the plain writer)
 };
 
-uint32_t hex_colour(const char *s) { return s && s[0] == '#' ? uint32_t(std::strtoul(s + 1, nullptr, 16)) : 0; }
+uint32_t hex_colour(const char *s)
+{
+    return s && s[0] == '#' ? uint32_t(std::strtoul(s + 1, nullptr, 16)) : 0;
+}
 
 // "key:rgb(a%,b%,c%)" inside a cairo style attribute.
 bool style_colour(const std::string &style, const std::string &key, uint32_t *rgb)
 {
     const size_t at = style.find(key + ":rgb(");
-    if (at == std::string::npos) return false;
+    if (at == std::string::npos)
+        return false;
     const char *p = style.c_str() + at + key.size() + 5;
     uint32_t c = 0;
     for (int i = 0; i < 3; ++i) {
         char *end = nullptr;
         const double percent = std::strtod(p, &end);
         c = (c << 8) | uint32_t(std::lround(percent * 255 / 100));
-        p = end + 2;   // past "%,"
+        p = end + 2;  // past "%,"
     }
     *rgb = c;
     return true;
@@ -104,7 +108,8 @@ Points path_points(const std::string &d)
     const char *p = d.c_str();
     auto flush = [&] {
         const size_t per = command == 'C' ? 6 : 2;
-        for (size_t i = 0; i + per <= numbers.size(); i += per) pts.push_back({numbers[i + per - 2], numbers[i + per - 1]});
+        for (size_t i = 0; i + per <= numbers.size(); i += per)
+            pts.push_back({numbers[i + per - 2], numbers[i + per - 1]});
         numbers.clear();
     };
     while (*p) {
@@ -116,7 +121,8 @@ Points path_points(const std::string &d)
         } else {
             char *end = nullptr;
             numbers.push_back(std::strtod(p, &end));
-            if (end == p) break;
+            if (end == p)
+                break;
             p = end;
         }
     }
@@ -130,11 +136,13 @@ Points polyline_points(const char *s)
     while (s && *s) {
         char *end = nullptr;
         const double x = std::strtod(s, &end);
-        if (end == s || *end != ',') break;
+        if (end == s || *end != ',')
+            break;
         const double y = std::strtod(end + 1, &end);
         pts.push_back({x, y});
         s = end;
-        while (*s == ' ') ++s;
+        while (*s == ' ')
+            ++s;
     }
     return pts;
 }
@@ -148,26 +156,32 @@ struct Reader {
 const char *attribute(const char **attrs, const char *name)
 {
     for (int i = 0; attrs[i]; i += 2)
-        if (!std::strcmp(attrs[i], name)) return attrs[i + 1];
+        if (!std::strcmp(attrs[i], name))
+            return attrs[i + 1];
     return nullptr;
 }
 
 void XMLCALL start_element(void *data, const char *name, const char **attrs)
 {
     Reader &r = *static_cast<Reader *>(data);
-    if (!std::strcmp(name, "g")) r.group_fill.push_back(hex_colour(attribute(attrs, "fill")));
+    if (!std::strcmp(name, "g"))
+        r.group_fill.push_back(hex_colour(attribute(attrs, "fill")));
     if (!std::strcmp(name, "polyline")) {
-        r.content.strokes.push_back({hex_colour(attribute(attrs, "stroke")), polyline_points(attribute(attrs, "points"))});
+        r.content.strokes.push_back(
+            {hex_colour(attribute(attrs, "stroke")), polyline_points(attribute(attrs, "points"))});
     } else if (!std::strcmp(name, "path")) {
         const char *style = attribute(attrs, "style"), *d = attribute(attrs, "d");
         uint32_t rgb = 0;
-        if (style && d && style_colour(style, "stroke", &rgb)) r.content.strokes.push_back({rgb, path_points(d)});
+        if (style && d && style_colour(style, "stroke", &rgb))
+            r.content.strokes.push_back({rgb, path_points(d)});
         else if (style && d && style_colour(style, "fill", &rgb))
             // cairo fills all dots of a colour as one path, a subpath each.
-            for (const char *m = std::strchr(d, 'M'); m; m = std::strchr(m + 1, 'M')) r.content.fills.push_back(rgb);
+            for (const char *m = std::strchr(d, 'M'); m; m = std::strchr(m + 1, 'M'))
+                r.content.fills.push_back(rgb);
     } else if (!std::strcmp(name, "circle") && !r.group_fill.empty()) {
         r.content.fills.push_back(r.group_fill.back());
-        r.content.dots.push_back({std::atof(attribute(attrs, "cx")), std::atof(attribute(attrs, "cy")), r.group_fill.back()});
+        r.content.dots.push_back({std::atof(attribute(attrs, "cx")),
+                                  std::atof(attribute(attrs, "cy")), r.group_fill.back()});
     } else if (!std::strcmp(name, "text")) {
         Label l;
         l.x = std::atof(attribute(attrs, "x"));
@@ -181,14 +195,17 @@ void XMLCALL start_element(void *data, const char *name, const char **attrs)
 void XMLCALL end_element(void *data, const char *name)
 {
     Reader &r = *static_cast<Reader *>(data);
-    if (!std::strcmp(name, "g") && !r.group_fill.empty()) r.group_fill.pop_back();
-    if (!std::strcmp(name, "text")) r.in_text = false;
+    if (!std::strcmp(name, "g") && !r.group_fill.empty())
+        r.group_fill.pop_back();
+    if (!std::strcmp(name, "text"))
+        r.in_text = false;
 }
 
 void XMLCALL characters(void *data, const char *s, int n)
 {
     Reader &r = *static_cast<Reader *>(data);
-    if (r.in_text) r.content.labels.back().text.append(s, size_t(n));
+    if (r.in_text)
+        r.content.labels.back().text.append(s, size_t(n));
 }
 
 SvgContent read_svg(const std::string &path)
@@ -199,12 +216,16 @@ SvgContent read_svg(const std::string &path)
     XML_SetUserData(parser, &r);
     XML_SetElementHandler(parser, start_element, end_element);
     XML_SetCharacterDataHandler(parser, characters);
-    r.content.well_formed = !text.empty() && XML_Parse(parser, text.data(), int(text.size()), 1) == XML_STATUS_OK;
+    r.content.well_formed =
+        !text.empty() && XML_Parse(parser, text.data(), int(text.size()), 1) == XML_STATUS_OK;
     XML_ParserFree(parser);
     return r.content;
 }
 
-uint32_t rgb_of(const FigureRgb &c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; }
+uint32_t rgb_of(const FigureRgb &c)
+{
+    return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+}
 
 // Page point back to the panel's world window.
 Point to_world(const FigurePanel &p, const Point &q)
@@ -228,9 +249,11 @@ double farthest(const FigurePanel &p, const Points &a, const Points &b)
     const double sy = p.screen_h / std::fabs(p.window[3] - p.window[1]);
     double worst = 0;
     for (const Point &u : a) {
-        if (!inside(p, u)) continue;
+        if (!inside(p, u))
+            continue;
         double best = INFINITY;
-        for (const Point &v : b) best = std::fmin(best, std::hypot((u.x - v.x) * sx, (u.y - v.y) * sy));
+        for (const Point &v : b)
+            best = std::fmin(best, std::hypot((u.x - v.x) * sx, (u.y - v.y) * sy));
         worst = std::fmax(worst, best);
     }
     return worst;
@@ -242,7 +265,8 @@ Points run_points(int k)
     Points pts;
     const size_t width = size_t(run_data.dimension) + 2;
     for (size_t r = 0; r + width <= run_data.orbit.size(); r += width)
-        if (int(run_data.orbit[r + 1]) == k + 1) pts.push_back({run_data.orbit[r + 2], run_data.orbit[r + 3]});
+        if (int(run_data.orbit[r + 1]) == k + 1)
+            pts.push_back({run_data.orbit[r + 2], run_data.orbit[r + 3]});
     return pts;
 }
 
@@ -251,7 +275,8 @@ Points stroke_points_in_world(const SvgContent &svg, uint32_t rgb, const FigureP
     Points pts;
     for (const Stroke &s : svg.strokes)
         if (s.rgb == rgb)
-            for (const Point &q : s.points) pts.push_back(to_world(p, q));
+            for (const Point &q : s.points)
+                pts.push_back(to_world(p, q));
     return pts;
 }
 
@@ -259,20 +284,27 @@ Points stroke_points_in_world(const SvgContent &svg, uint32_t rgb, const FigureP
 struct Raster {
     int w = 0, h = 0;
     std::vector<unsigned char> rgb;
-    const unsigned char *at(int x, int y) const { return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3]; }
+    const unsigned char *at(int x, int y) const
+    {
+        return &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
+    }
 };
 
 Raster render_pdf(const std::string &pdf, int dpi)
 {
     const std::string base = test_fresh_path("rendered");
-    const std::string command = "pdftoppm -r " + std::to_string(dpi) + " -singlefile '" + pdf + "' '" + base + "'";
+    const std::string command =
+        "pdftoppm -r " + std::to_string(dpi) + " -singlefile '" + pdf + "' '" + base + "'";
     Raster r;
-    if (std::system(command.c_str()) != 0) return r;
+    if (std::system(command.c_str()) != 0)
+        return r;
     const std::string data = read_text_file(base + ".ppm");
     int maxval = 0, used = 0;
-    if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &r.w, &r.h, &maxval, &used) != 3) return r;
+    if (std::sscanf(data.c_str(), "P6 %d %d %d%n", &r.w, &r.h, &maxval, &used) != 3)
+        return r;
     r.rgb.assign(data.begin() + used + 1, data.end());
-    if (r.rgb.size() != size_t(r.w) * size_t(r.h) * 3) r.w = r.h = 0;
+    if (r.rgb.size() != size_t(r.w) * size_t(r.h) * 3)
+        r.w = r.h = 0;
     std::remove((base + ".ppm").c_str());
     return r;
 }
@@ -285,7 +317,10 @@ std::string pdf_text(const std::string &pdf)
 }
 
 // Ink of the first set's teal: green and blue well above red.
-bool teal(const unsigned char *c) { return c[1] > c[0] + 40 && c[2] > c[0] + 40; }
+bool teal(const unsigned char *c)
+{
+    return c[1] > c[0] + 40 && c[2] > c[0] + 40;
+}
 
 double segment_distance(const Point &p, const Point &a, const Point &b)
 {
@@ -306,15 +341,18 @@ void expect_pdf_shape(const std::string &pdf, const FigurePanel &p, const Points
     ASSERT_GT(r.w, 0) << "pdftoppm could not render " << pdf;
     std::vector<Point> device;
     for (const Point &w : run)
-        device.push_back({(p.x + (w.x - p.window[0]) / (p.window[2] - p.window[0]) * p.w) * scale,
-                          (p.y + p.h - (w.y - p.window[1]) / (p.window[3] - p.window[1]) * p.h) * scale});
+        device.push_back(
+            {(p.x + (w.x - p.window[0]) / (p.window[2] - p.window[0]) * p.w) * scale,
+             (p.y + p.h - (w.y - p.window[1]) / (p.window[3] - p.window[1]) * p.h) * scale});
     int missing = 0, checked = 0;
     for (size_t i = 0; i < run.size(); ++i) {
-        if (!inside(p, run[i])) continue;
+        if (!inside(p, run[i]))
+            continue;
         const int cx = int(device[i].x), cy = int(device[i].y);
         bool ink = false;
         for (int y = cy - 2; y <= cy + 2 && !ink; ++y)
-            for (int x = cx - 2; x <= cx + 2 && !ink; ++x) ink = x >= 0 && y >= 0 && x < r.w && y < r.h && teal(r.at(x, y));
+            for (int x = cx - 2; x <= cx + 2 && !ink; ++x)
+                ink = x >= 0 && y >= 0 && x < r.w && y < r.h && teal(r.at(x, y));
         missing += !ink;
         ++checked;
     }
@@ -323,11 +361,13 @@ void expect_pdf_shape(const std::string &pdf, const FigurePanel &p, const Points
     int inked = 0, astray = 0;
     for (int y = int((p.y + 2) * scale); y < int((p.y + p.h - 2) * scale); ++y)
         for (int x = int((p.x + 2) * scale); x < int((p.x + p.w - 2) * scale); ++x) {
-            if (!teal(r.at(x, y))) continue;
+            if (!teal(r.at(x, y)))
+                continue;
             ++inked;
             double best = INFINITY;
             for (size_t i = 1; i < device.size() && best > 3; ++i)
-                best = std::fmin(best, segment_distance({x + 0.5, y + 0.5}, device[i - 1], device[i]));
+                best =
+                    std::fmin(best, segment_distance({x + 0.5, y + 0.5}, device[i - 1], device[i]));
             astray += best > 3;
         }
     EXPECT_GT(inked, 200);
@@ -340,9 +380,11 @@ void expect_round_ticks(const SvgContent &svg, const FigurePanel &p)
 {
     std::map<int, std::vector<double>> by_axis;
     for (const Label &l : svg.labels) {
-        const bool x_tick = l.x >= p.x && l.x <= p.x + p.w + 20 && l.y > p.y + p.h && l.y < p.y + p.h + 20;
+        const bool x_tick =
+            l.x >= p.x && l.x <= p.x + p.w + 20 && l.y > p.y + p.h && l.y < p.y + p.h + 20;
         const bool y_tick = l.x < p.x && l.x > p.x - 30 && l.y > p.y - 5 && l.y < p.y + p.h + 5;
-        if (l.size != 8 || (!x_tick && !y_tick)) continue;
+        if (l.size != 8 || (!x_tick && !y_tick))
+            continue;
         char *end = nullptr;
         const double v = std::strtod(l.text.c_str(), &end);
         ASSERT_EQ(*end, '\0') << l.text;
@@ -351,10 +393,12 @@ void expect_round_ticks(const SvgContent &svg, const FigurePanel &p)
     for (int axis = 0; axis < 2; ++axis) {
         const std::vector<double> &v = by_axis[axis];
         ASSERT_GE(v.size(), 3u) << "axis " << axis;
-        const double lo = std::fmin(p.window[axis], p.window[axis + 2]), hi = std::fmax(p.window[axis], p.window[axis + 2]);
+        const double lo = std::fmin(p.window[axis], p.window[axis + 2]),
+                     hi = std::fmax(p.window[axis], p.window[axis + 2]);
         const double step = std::fabs(v[1] - v[0]);
         const double mantissa = step / std::pow(10.0, std::floor(std::log10(step) + 1e-9));
-        EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 || std::fabs(mantissa - 5) < 1e-9)
+        EXPECT_TRUE(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 ||
+                    std::fabs(mantissa - 5) < 1e-9)
             << step;
         for (double t : v) {
             EXPECT_GE(t, lo);
@@ -372,7 +416,8 @@ protected:
         ASSERT_TRUE(start_with_library("zzzzzzzz"));
         int lorenz = -1;
         for (int e = 0; e <= setup.last_equation; ++e)
-            if (std::string(equation_table[e].name) == "lorenz") lorenz = e;
+            if (std::string(equation_table[e].name) == "lorenz")
+                lorenz = e;
         ASSERT_GE(lorenz, 0);
         setup.current_equation = lorenz;
         setup.dimension = 3;
@@ -384,7 +429,8 @@ protected:
         setup.ic_count = 2;
         const double ics[2][3] = {{1, 2, 3}, {-4, 0.5, 20}};
         for (int k = 0; k < 2; ++k)
-            for (int i = 0; i < 3; ++i) setup.ic_table[k][i] = ics[k][i];
+            for (int i = 0; i < 3; ++i)
+                setup.ic_table[k][i] = ics[k][i];
         init_screen();
         ASSERT_EQ(start_orbits(RUN_ORBIT), 1);
     }
@@ -404,7 +450,8 @@ TEST_F(Figure, SvgOrbitsMapBackToTheRunWithinHalfAPixel)
         const SvgContent svg = read_svg(file);
         ASSERT_TRUE(svg.well_formed) << file;
         for (int k = 0; k < 2; ++k) {
-            const Points drawn = stroke_points_in_world(svg, rgb_of(figure_colour(FIGURE_ORBIT, k)), panels[0]);
+            const Points drawn =
+                stroke_points_in_world(svg, rgb_of(figure_colour(FIGURE_ORBIT, k)), panels[0]);
             const Points run = run_points(k);
             ASSERT_GT(drawn.size(), 100u) << file;
             EXPECT_LT(farthest(panels[0], drawn, run), 0.5) << file << " set " << k + 1;
@@ -423,9 +470,11 @@ TEST_F(Figure, TickLabelsAreRoundNumbersInsideTheAxisRange)
     ASSERT_TRUE(svg.well_formed);
     const FigurePanel p = figure_panels()[0];
     std::string all;
-    for (const Label &l : svg.labels) all += l.text + "\n";
+    for (const Label &l : svg.labels)
+        all += l.text + "\n";
     expect_round_ticks(svg, p);
-    for (const char *text : {"x1", "x2", "lorenz", "Runge-Kutta", "step 0.01", "time 0 to 4", "s = 10"})
+    for (const char *text :
+         {"x1", "x2", "lorenz", "Runge-Kutta", "step 0.01", "time 0 to 4", "s = 10"})
         EXPECT_NE(all.find(text), std::string::npos) << text;
 }
 
@@ -467,33 +516,39 @@ TEST(FigureRecord, MergesWithinAQuarterPixelAndStaysBounded)
     ASSERT_TRUE(figure_view_window(VIEW_PHASE_PORT, w, &pw, &ph));
     const double pixel = 100 / pw;
     struct Case {
-        double apart;   // pixels between consecutive points
-        size_t kept;    // of 11
+        double apart;  // pixels between consecutive points
+        size_t kept;   // of 11
     } cases[] = {{0.2, 1}, {0.3, 11}, {1.0, 11}};
     for (const Case &c : cases) {
         figure_clear(VIEW_PHASE_PORT);
-        for (int i = 0; i <= 10; ++i) figure_line_to(VIEW_PHASE_PORT, FIGURE_ORBIT, 0, 50 + i * c.apart * pixel, 50, i == 0);
+        for (int i = 0; i <= 10; ++i)
+            figure_line_to(VIEW_PHASE_PORT, FIGURE_ORBIT, 0, 50 + i * c.apart * pixel, 50, i == 0);
         // Merged points measure from the last kept one: 0.2 px steps keep
         // every second one or so, never all.
         const size_t kept = figure_views[VIEW_PHASE_PORT].points.size();
-        if (c.kept == 1) EXPECT_LT(kept, 11u) << c.apart;
-        else EXPECT_EQ(kept, c.kept) << c.apart;
+        if (c.kept == 1)
+            EXPECT_LT(kept, 11u) << c.apart;
+        else
+            EXPECT_EQ(kept, c.kept) << c.apart;
     }
     // Dots: one per quarter-pixel cell, none outside the window.
     figure_clear(VIEW_PHASE_PORT);
-    for (int i = 0; i < 3; ++i) figure_add_point(VIEW_PHASE_PORT, FIGURE_ORBIT, 1, 10, 10);
+    for (int i = 0; i < 3; ++i)
+        figure_add_point(VIEW_PHASE_PORT, FIGURE_ORBIT, 1, 10, 10);
     figure_add_point(VIEW_PHASE_PORT, FIGURE_ORBIT, 1, 200, 10);
     EXPECT_EQ(figure_views[VIEW_PHASE_PORT].points.size(), 1u);
     // A long run keeps at most the bound and counts the rest.
     figure_clear(VIEW_PHASE_PORT);
     const size_t total = FIGURE_MAX_POINTS + 1000;
     for (size_t i = 0; i < total; ++i)
-        figure_line_to(VIEW_PHASE_PORT, FIGURE_ORBIT, 0, double(i % 1000) / 10, double(i / 1000 % 100), i == 0);
+        figure_line_to(VIEW_PHASE_PORT, FIGURE_ORBIT, 0, double(i % 1000) / 10,
+                       double(i / 1000 % 100), i == 0);
     EXPECT_EQ(figure_views[VIEW_PHASE_PORT].points.size(), FIGURE_MAX_POINTS);
     EXPECT_EQ(figure_views[VIEW_PHASE_PORT].dropped, int64_t(total - FIGURE_MAX_POINTS));
     // Strands past their bound count too; a wiped view starts again.
     figure_clear(VIEW_PHASE_PORT);
-    for (size_t i = 0; i < FIGURE_MAX_STRANDS + 10; ++i) figure_segment(VIEW_PHASE_PORT, FIGURE_FIELD, 1, 1, 2, 2);
+    for (size_t i = 0; i < FIGURE_MAX_STRANDS + 10; ++i)
+        figure_segment(VIEW_PHASE_PORT, FIGURE_FIELD, 1, 1, 2, 2);
     EXPECT_EQ(figure_views[VIEW_PHASE_PORT].strands.size(), FIGURE_MAX_STRANDS);
     EXPECT_EQ(figure_views[VIEW_PHASE_PORT].dropped, 10);
     figure_clear(VIEW_PHASE_PORT);
@@ -519,7 +574,8 @@ TEST(FigureTicks, RoundValuesForEveryRange)
         int decimals = -1;
         const std::vector<double> t = figure_ticks(c.lo, c.hi, &decimals);
         ASSERT_EQ(t.size(), c.ticks.size()) << c.lo << ".." << c.hi;
-        for (size_t i = 0; i < t.size(); ++i) EXPECT_NEAR(t[i], c.ticks[i], 1e-12) << c.lo << ".." << c.hi;
+        for (size_t i = 0; i < t.size(); ++i)
+            EXPECT_NEAR(t[i], c.ticks[i], 1e-12) << c.lo << ".." << c.hi;
         EXPECT_EQ(decimals, c.decimals) << c.lo << ".." << c.hi;
     }
     EXPECT_EQ(tick_label(-0.0, 0), "0");
@@ -531,24 +587,28 @@ TEST(FigureTicks, RoundValuesForEveryRange)
 TEST(FigureKeys, CutPlaneScriptDrawsBothSidesAndTheMap)
 {
     RunDirectory dir("figure_cut");
-    const std::string keys = read_text_file(std::string(KALIVO_SOURCE_DIR) + "/tests/scripts/lorenz_cut.keys");
+    const std::string keys =
+        read_text_file(std::string(KALIVO_SOURCE_DIR) + "/tests/scripts/lorenz_cut.keys");
     KalivoResult r = run_kalivo(keys + "\n<F5>", {"--transcript", "t.txt"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(read_text_file("t.txt").find("notice: Figure written to kalivo-figure-1.svg and kalivo-figure-1.pdf"),
+    EXPECT_NE(read_text_file("t.txt").find(
+                  "notice: Figure written to kalivo-figure-1.svg and kalivo-figure-1.pdf"),
               std::string::npos);
     const SvgContent svg = read_svg("kalivo-figure-1.svg");
     ASSERT_TRUE(svg.well_formed);
     std::map<uint32_t, size_t> stroked;
-    for (const Stroke &s : svg.strokes) stroked[s.rgb] += s.points.size();
+    for (const Stroke &s : svg.strokes)
+        stroked[s.rgb] += s.points.size();
     EXPECT_GT(stroked[rgb_of(figure_colour(FIGURE_CUT_POSITIVE, 0))], 500u);
     EXPECT_GT(stroked[rgb_of(figure_colour(FIGURE_CUT_NEGATIVE, 0))], 500u);
     size_t map_dots = 0;
-    for (uint32_t c : svg.fills) map_dots += c == rgb_of(figure_colour(FIGURE_ORBIT, 0));
+    for (uint32_t c : svg.fills)
+        map_dots += c == rgb_of(figure_colour(FIGURE_ORBIT, 0));
     EXPECT_GT(map_dots, 10u);
     EXPECT_FALSE(read_text_file("kalivo-figure-1.pdf").empty());
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -561,16 +621,21 @@ TEST(FigureKeys, NullclinesAndSeparatricesKeepTheirOwnColours)
     const SvgContent svg = read_svg("kalivo-figure-1.svg");
     ASSERT_TRUE(svg.well_formed);
     std::map<uint32_t, size_t> stroked;
-    for (const Stroke &s : svg.strokes) stroked[s.rgb] += s.points.size();
-    for (FigureRole role : {FIGURE_NULLCLINE, FIGURE_NULLCLINE_2, FIGURE_SEPARATRIX, FIGURE_SEPARATRIX_STABLE})
+    for (const Stroke &s : svg.strokes)
+        stroked[s.rgb] += s.points.size();
+    for (FigureRole role :
+         {FIGURE_NULLCLINE, FIGURE_NULLCLINE_2, FIGURE_SEPARATRIX, FIGURE_SEPARATRIX_STABLE})
         EXPECT_GT(stroked[rgb_of(figure_colour(role, 0))], 20u) << "role " << int(role);
     std::string caption;
-    for (const Label &l : svg.labels) caption += l.text + " ";
-    EXPECT_NE(caption.find("Nullclines: x1' = 0 in magenta, x2' = 0 in blue."), std::string::npos) << caption;
-    EXPECT_NE(caption.find("Separatrices: unstable in brown, stable in grey."), std::string::npos) << caption;
+    for (const Label &l : svg.labels)
+        caption += l.text + " ";
+    EXPECT_NE(caption.find("Nullclines: x1' = 0 in magenta, x2' = 0 in blue."), std::string::npos)
+        << caption;
+    EXPECT_NE(caption.find("Separatrices: unstable in brown, stable in grey."), std::string::npos)
+        << caption;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -582,16 +647,19 @@ protected:
     {
         ASSERT_TRUE(start_with_library(std::string(8, '\n') + "<F5>x"));
         for (int e = 0; e <= setup.last_equation; ++e)
-            if (std::string(equation_table[e].name) == "logistic") setup.current_equation = e;
+            if (std::string(equation_table[e].name) == "logistic")
+                setup.current_equation = e;
         ASSERT_EQ(std::string(equation_table[setup.current_equation].name), "logistic");
         setup.dimension = 1;
         setup.algorithm = 0;
         init_screen();
         dir_ = std::make_unique<RunDirectory>("diagram_figure");
         orbit_diagram_command();
-        ASSERT_EQ(count_exchange("notice: Figure written to kalivo-figure-1.svg and kalivo-figure-1.pdf; any key returns"),
+        ASSERT_EQ(count_exchange("notice: Figure written to kalivo-figure-1.svg and "
+                                 "kalivo-figure-1.pdf; any key returns"),
                   1);
-        for (bool &d : drawn_) d = true;
+        for (bool &d : drawn_)
+            d = true;
         src_.settings = &orbit_diagram;
         src_.axes = &axes_;
         src_.picture = &diagram_picture;
@@ -611,12 +679,15 @@ protected:
     {
         int thresholds[DIAGRAM_LEVELS];
         diagram_level_thresholds(orbit_diagram.points, thresholds);
-        return diagram_hit_level(diagram_picture.hits[size_t(c) * size_t(diagram_picture.rows) + size_t(row)], thresholds);
+        return diagram_hit_level(
+            diagram_picture.hits[size_t(c) * size_t(diagram_picture.rows) + size_t(row)],
+            thresholds);
     }
     int level_of(uint32_t rgb) const
     {
         for (int l = 0; l < DIAGRAM_LEVELS; ++l)
-            if (rgb == rgb_of(diagram_level_colour(l))) return l;
+            if (rgb == rgb_of(diagram_level_colour(l)))
+                return l;
         return -1;
     }
 
@@ -672,7 +743,8 @@ TEST_F(DiagramFigure, MarksMapBackToTheHitPixels)
         const SvgContent by_cairo = read_svg("kalivo-figure-1.svg");
         ASSERT_TRUE(by_cairo.well_formed);
         size_t grey = 0;
-        for (uint32_t rgb : by_cairo.fills) grey += level_of(rgb) >= 0;
+        for (uint32_t rgb : by_cairo.fills)
+            grey += level_of(rgb) >= 0;
         EXPECT_EQ(grey, size_t(hit));
     }
 }
@@ -689,29 +761,37 @@ TEST_F(DiagramFigure, StripTicksAndCaption)
     size_t curve = 0, zero_lines = 0;
     for (const Stroke &s : svg.strokes) {
         if (s.rgb == rgb_of(FigureRgb{150, 150, 150}) && s.points.size() == 2 &&
-            std::fabs(to_world(st, s.points[0]).y) < 1e-4 && std::fabs(to_world(st, s.points[1]).y) < 1e-4)
+            std::fabs(to_world(st, s.points[0]).y) < 1e-4 &&
+            std::fabs(to_world(st, s.points[1]).y) < 1e-4)
             ++zero_lines;
-        if (s.rgb != rgb_of(diagram_strip_colour())) continue;
+        if (s.rgb != rgb_of(diagram_strip_colour()))
+            continue;
         for (const Point &q : s.points) {
             const int c = int(std::lround((q.x - st.x) / pixel_x - 0.5));
             ASSERT_TRUE(c >= 0 && c < columns) << q.x;
             EXPECT_NEAR(q.x, st.x + (c + 0.5) * pixel_x, pixel_x / 2);
-            const double v = std::fmin(std::fmax(diagram_exponents[c], src_.strip_low), src_.strip_high);
-            EXPECT_NEAR(to_world(st, q).y, v, (src_.strip_high - src_.strip_low) / st.h * pixel_y / 2) << "column " << c;
+            const double v =
+                std::fmin(std::fmax(diagram_exponents[c], src_.strip_low), src_.strip_high);
+            EXPECT_NEAR(to_world(st, q).y, v,
+                        (src_.strip_high - src_.strip_low) / st.h * pixel_y / 2)
+                << "column " << c;
             ++curve;
         }
     }
     EXPECT_EQ(zero_lines, 1u);
     size_t finite = 0;
-    for (int c = 0; c < columns; ++c) finite += std::isfinite(diagram_exponents[c]);
+    for (int c = 0; c < columns; ++c)
+        finite += std::isfinite(diagram_exponents[c]);
     EXPECT_GT(finite, size_t(columns) * 9 / 10);
     EXPECT_EQ(curve, finite);
     expect_round_ticks(svg, panels_.plot);
     expect_round_ticks(svg, st);
     std::string all;
-    for (const Label &l : svg.labels) all += l.text + " ";
-    for (const char *text : {"against r from 2.8 to 4", "method Difference", "1000 transient iterates",
-                             "1000 plotted iterates", "Largest Lyapunov exponent (per iterate)"})
+    for (const Label &l : svg.labels)
+        all += l.text + " ";
+    for (const char *text :
+         {"against r from 2.8 to 4", "method Difference", "1000 transient iterates",
+          "1000 plotted iterates", "Largest Lyapunov exponent (per iterate)"})
         EXPECT_NE(all.find(text), std::string::npos) << text;
 }
 
@@ -720,7 +800,8 @@ TEST_F(DiagramFigure, StripTicksAndCaption)
 TEST_F(DiagramFigure, OnlyTheDrawnColumnsOfAStoppedDiagram)
 {
     const int columns = diagram_picture.columns;
-    for (int c = 0; c < columns; ++c) drawn_[c] = c < 100;
+    for (int c = 0; c < columns; ++c)
+        drawn_[c] = c < 100;
     FigureScene scene;
     ASSERT_TRUE(build_diagram_figure(scene, src_));
     const double right = panels_.plot.x + 100 * panels_.plot.w / columns;
@@ -733,10 +814,13 @@ TEST_F(DiagramFigure, OnlyTheDrawnColumnsOfAStoppedDiagram)
     EXPECT_GT(marks, 100u);
     EXPECT_EQ(astray, 0u);
     std::string all;
-    for (const FigureText &t : scene.texts) all += t.text + " ";
-    EXPECT_NE(all.find("Stopped with 100 of the " + std::to_string(columns) + " columns drawn."), std::string::npos)
+    for (const FigureText &t : scene.texts)
+        all += t.text + " ";
+    EXPECT_NE(all.find("Stopped with 100 of the " + std::to_string(columns) + " columns drawn."),
+              std::string::npos)
         << all;
-    for (int c = 0; c < columns; ++c) drawn_[c] = false;
+    for (int c = 0; c < columns; ++c)
+        drawn_[c] = false;
     EXPECT_FALSE(build_diagram_figure(scene, src_));
 }
 
@@ -763,8 +847,10 @@ TEST_F(DiagramFigure, PdfRendersTheHitPixels)
                 }
                 bool near = false;
                 for (int dc = -1; dc <= 1; ++dc)
-                    for (int dr = -1; dr <= 1; ++dr) near = near || level_at(c + dc, row + dr) >= 0;
-                if (near) continue;
+                    for (int dr = -1; dr <= 1; ++dr)
+                        near = near || level_at(c + dc, row + dr) >= 0;
+                if (near)
+                    continue;
                 ++blank;
                 inked += ink[0] < 235;
             }
@@ -783,18 +869,26 @@ TEST_F(DiagramFigure, PdfRendersTheHitPixels)
 TEST(DiagramFigureKeys, F5OnTheDiagramThenOnTheViews)
 {
     RunDirectory dir("diagram_keys");
-    KalivoResult r = run_kalivo("D1\nADElogistic\n<F3>" + std::string(8, '\n') + "<Drag 562 117 573 145><F5>x<F5>",
+    KalivoResult r = run_kalivo("D1\nADElogistic\n<F3>" + std::string(8, '\n') +
+                                    "<Drag 562 117 573 145><F5>x<F5>",
                                 {"--transcript", "t.txt"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string t = read_text_file("t.txt");
-    EXPECT_NE(t.find("notice: Figure written to kalivo-figure-1.svg and kalivo-figure-1.pdf; any key returns"),
-              std::string::npos) << t;
-    EXPECT_NE(t.find("notice: Figure written to kalivo-figure-2.svg and kalivo-figure-2.pdf\n"), std::string::npos) << t;
-    const SvgContent zoomed = read_svg("kalivo-figure-1.svg"), views = read_svg("kalivo-figure-2.svg");
+    EXPECT_NE(t.find("notice: Figure written to kalivo-figure-1.svg and kalivo-figure-1.pdf; any "
+                     "key returns"),
+              std::string::npos)
+        << t;
+    EXPECT_NE(t.find("notice: Figure written to kalivo-figure-2.svg and kalivo-figure-2.pdf\n"),
+              std::string::npos)
+        << t;
+    const SvgContent zoomed = read_svg("kalivo-figure-1.svg"),
+                     views = read_svg("kalivo-figure-2.svg");
     ASSERT_TRUE(zoomed.well_formed && views.well_formed);
     std::string words, view_words;
-    for (const Label &l : zoomed.labels) words += l.text + " ";
-    for (const Label &l : views.labels) view_words += l.text + " ";
+    for (const Label &l : zoomed.labels)
+        words += l.text + " ";
+    for (const Label &l : views.labels)
+        view_words += l.text + " ";
     EXPECT_NE(words.find("Orbit diagram of logistic"), std::string::npos);
     EXPECT_EQ(view_words.find("Orbit diagram"), std::string::npos);
     // The zoomed range: r inside the period-3 window, every mark in the plot.
@@ -813,12 +907,14 @@ TEST(DiagramFigureKeys, AFlowsCaptionNamesItsCrossings)
     const SvgContent svg = read_svg("kalivo-figure-1.svg");
     ASSERT_TRUE(svg.well_formed);
     std::string words;
-    for (const Label &l : svg.labels) words += l.text + " ";
-    for (const char *text : {"Orbit diagram of rossler: x1 against c at the cut plane", "method Runge-Kutta,",
-                             "a transient of time", "crossings of the cut plane 0 x1 + 1 x2 + 0 x3 + 0 = 0",
-                             "(direction p)", "during time 100", "per unit of time"})
+    for (const Label &l : svg.labels)
+        words += l.text + " ";
+    for (const char *text :
+         {"Orbit diagram of rossler: x1 against c at the cut plane", "method Runge-Kutta,",
+          "a transient of time", "crossings of the cut plane 0 x1 + 1 x2 + 0 x3 + 0 = 0",
+          "(direction p)", "during time 100", "per unit of time"})
         EXPECT_NE(words.find(text), std::string::npos) << text << " in " << words;
     EXPECT_GT(svg.dots.size(), 500u);
 }
 
-} // namespace
+}  // namespace

@@ -64,7 +64,8 @@ protected:
 };
 
 // n = 2 on the default window (x -14..14, y -10..10).
-const double GRID_2[4][2] = {{-14.0 / 3, 10.0 / 3}, {14.0 / 3, 10.0 / 3}, {-14.0 / 3, -10.0 / 3}, {14.0 / 3, -10.0 / 3}};
+const double GRID_2[4][2] = {
+    {-14.0 / 3, 10.0 / 3}, {14.0 / 3, 10.0 / 3}, {-14.0 / 3, -10.0 / 3}, {14.0 / 3, -10.0 / 3}};
 
 TEST_F(Fields, FlowVisitsTheGridRowByRowFromTheTop)
 {
@@ -117,13 +118,17 @@ TEST_F(Fields, CompleteFlowAgainstAnIndependentIntegration)
     for (int i = 0; i < 150; i++) {
         double k1[2], k2[2], k3[2], k4[2], t[2];
         f.field(x, k1);
-        for (int j = 0; j < 2; j++) t[j] = x[j] + 0.05 * k1[j];
+        for (int j = 0; j < 2; j++)
+            t[j] = x[j] + 0.05 * k1[j];
         f.field(t, k2);
-        for (int j = 0; j < 2; j++) t[j] = x[j] + 0.05 * k2[j];
+        for (int j = 0; j < 2; j++)
+            t[j] = x[j] + 0.05 * k2[j];
         f.field(t, k3);
-        for (int j = 0; j < 2; j++) t[j] = x[j] + 0.1 * k3[j];
+        for (int j = 0; j < 2; j++)
+            t[j] = x[j] + 0.1 * k3[j];
         f.field(t, k4);
-        for (int j = 0; j < 2; j++) x[j] += 0.1 / 6 * (k1[j] + 2 * k2[j] + 2 * k3[j] + k4[j]);
+        for (int j = 0; j < 2; j++)
+            x[j] += 0.1 / 6 * (k1[j] + 2 * k2[j] + 2 * k3[j] + k4[j]);
     }
     EXPECT_NEAR(orbit_run.orbit_state[0][0], x[0], 1e-9);
     EXPECT_NEAR(orbit_run.orbit_state[0][1], x[1], 1e-9);
@@ -158,8 +163,9 @@ TEST_F(Fields, DirectionFieldSegmentsFollowTheField)
         EXPECT_FALSE(lit(p[0] - len * r[0] / m, p[1] - len * r[1] / m, 7));
         EXPECT_TRUE(lit(p[0], p[1], 10));
     }
-    EXPECT_EQ(exchanges(), (std::vector<std::string>{"notice: Computing Direction Field... Press <ESC> to abort.",
-                                                     "notice:  "}));
+    EXPECT_EQ(exchanges(),
+              (std::vector<std::string>{
+                  "notice: Computing Direction Field... Press <ESC> to abort.", "notice:  "}));
 }
 
 // A segment is as long as it should be: its end lit, the pixel one step
@@ -174,7 +180,8 @@ TEST_F(Fields, DirectionFieldSegmentsEndAtTheirLength)
         f.field(p, r);
         const double m = std::hypot(r[0], r[1]);
         const int x0 = pixel_x(TOP_PLOT, p[0]), y0 = pixel_y(TOP_PLOT, p[1]);
-        const int x1 = pixel_x(TOP_PLOT, p[0] + len * r[0] / m), y1 = pixel_y(TOP_PLOT, p[1] + len * r[1] / m);
+        const int x1 = pixel_x(TOP_PLOT, p[0] + len * r[0] / m),
+                  y1 = pixel_y(TOP_PLOT, p[1] + len * r[1] / m);
         // One pixel further, a step along the longer of its screen directions.
         const int dx = x1 - x0, dy = y1 - y0;
         const int steps = std::max(std::abs(dx), std::abs(dy));
@@ -197,7 +204,8 @@ TEST_F(Fields, MapSegmentsShowTheDisplacement)
     run_direction_field(2);
     const double len = 0.42 * (20.0 / 3);
     for (const auto &p : GRID_2) {
-        const double fx = k[0].value * p[0] + k[1].value * p[1], fy = k[2].value * p[0] + k[3].value * p[1];
+        const double fx = k[0].value * p[0] + k[1].value * p[1],
+                     fy = k[2].value * p[0] + k[3].value * p[1];
         const double u = fx - p[0], v = fy - p[1], m = std::hypot(u, v);
         EXPECT_TRUE(lit(p[0] + len * u / m, p[1] + len * v / m, 7)) << p[0] << ", " << p[1];
         const double mf = std::hypot(fx, fy);
@@ -238,7 +246,7 @@ TEST_F(Fields, AnyKeyStopsTheDirectionField)
 {
     struct {
         const char *keys;
-        int blank_notices;   // an ESC clears the line once more
+        int blank_notices;  // an ESC clears the line once more
     } cases[] = {{"<Busy 3>a", 1}, {"<Busy 3><Esc>", 2}};
     for (auto &c : cases) {
         SCOPED_TRACE(c.keys);
@@ -250,7 +258,8 @@ TEST_F(Fields, AnyKeyStopsTheDirectionField)
             double r[2];
             f.field(GRID_2[i], r);
             const double m = std::hypot(r[0], r[1]);
-            EXPECT_EQ(lit(GRID_2[i][0] + len * r[0] / m, GRID_2[i][1] + len * r[1] / m, 7), i < 2) << i;
+            EXPECT_EQ(lit(GRID_2[i][0] + len * r[0] / m, GRID_2[i][1] + len * r[1] / m, 7), i < 2)
+                << i;
         }
         EXPECT_EQ(count_exchange("notice:  "), c.blank_notices);
     }
@@ -271,10 +280,23 @@ TEST_F(Fields, RefusalsAndGridQuestions)
         {"flow dimension", draw_flow, 3, 1, 0, "", {"Flow is for dimension 2 only!"}, 0},
         {"flow view", draw_flow, 2, 0, 0, "", {"Phase portrait view has to be open!"}, 0},
         {"flow times", draw_flow, 2, 1, -1, "", {"Step size and Time not compatible!"}, 0},
-        {"flow range", draw_flow, 2, 1, 0, "1\n31\nx\n2\n", {"Out of range (2, 30)!", "Out of range (2, 30)!",
-                                                           "Invalid input -- try again!"}, 4},
+        {"flow range",
+         draw_flow,
+         2,
+         1,
+         0,
+         "1\n31\nx\n2\n",
+         {"Out of range (2, 30)!", "Out of range (2, 30)!", "Invalid input -- try again!"},
+         4},
         {"flow empty answer", draw_flow, 2, 1, 0, "\n", {}, 0},
-        {"field dimension", draw_direction_field, 1, 1, 0, "", {"Direction Field is for dimension 2 only!"}, 0},
+        {"field dimension",
+         draw_direction_field,
+         1,
+         1,
+         0,
+         "",
+         {"Direction Field is for dimension 2 only!"},
+         0},
         {"field view", draw_direction_field, 2, 0, 0, "", {"Phase portrait view must be open!"}, 0},
         {"field range", draw_direction_field, 2, 1, 0, "41\n\n", {"Out of range (2, 40)!"}, 0},
     };
@@ -294,4 +316,4 @@ TEST_F(Fields, RefusalsAndGridQuestions)
     }
 }
 
-} // namespace
+}  // namespace

@@ -107,7 +107,8 @@ std::vector<std::string> listing_blocks(const std::string &text)
     const std::string mark = "\n     TIME = ";
     for (size_t pos = text.find(mark); pos != std::string::npos;) {
         const size_t next = text.find(mark, pos + 1);
-        blocks.push_back(text.substr(pos, next == std::string::npos ? std::string::npos : next - pos));
+        blocks.push_back(
+            text.substr(pos, next == std::string::npos ? std::string::npos : next - pos));
         pos = next;
     }
     return blocks;
@@ -158,7 +159,8 @@ TEST_F(GoRoads, SixSetsRunAlikeOnBothRoads)
 // every bounds message (with its time) is the one of single steps.
 TEST_F(GoRoads, JumpsShowASubsetOfTheSinglePointsWithTheSameMessages)
 {
-    const RunCase cases[] = {{16, 3, 13}, {0, 1, 50}, {1, 2, 9}, {31, 3, 30}, {39, 0, 4}, {60, 0, 11}};
+    const RunCase cases[] = {{16, 3, 13}, {0, 1, 50}, {1, 2, 9},
+                             {31, 3, 30}, {39, 0, 4}, {60, 0, 11}};
     for (const RunCase &c : cases) {
         const RunTrace thinned = run(c, false);
         const RunTrace every = run({c.equation, c.algorithm, 1}, true);

@@ -24,7 +24,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-constexpr int TIMED_OUT = 124;   // timeout's status
+constexpr int TIMED_OUT = 124;  // timeout's status
 
 // What a file the program reads is made into.
 enum Kind { FIFO, DEVICE, HUGE };
@@ -36,9 +36,7 @@ bool make_special(const std::string &path, Kind kind)
     switch (kind) {
     case FIFO: return mkfifo(path.c_str(), 0644) == 0;
     case DEVICE: return symlink("/dev/zero", path.c_str()) == 0;
-    case HUGE:
-        std::ofstream(path).close();
-        return truncate(path.c_str(), 3LL << 30) == 0;
+    case HUGE: std::ofstream(path).close(); return truncate(path.c_str(), 3LL << 30) == 0;
     }
     return false;
 }
@@ -53,7 +51,9 @@ protected:
     void SetUp() override
     {
         dir = test_fresh_path("hostile");
-        const std::string copy = "mkdir -p " + shell_word(dir) + " && cp -r " + shell_word(std::string(KALIVO_SOURCE_DIR) + "/files") + " " + shell_word(dir);
+        const std::string copy = "mkdir -p " + shell_word(dir) + " && cp -r " +
+                                 shell_word(std::string(KALIVO_SOURCE_DIR) + "/files") + " " +
+                                 shell_word(dir);
         ASSERT_EQ(std::system(copy.c_str()), 0);
     }
     void TearDown() override { std::system(("rm -rf " + shell_word(dir)).c_str()); }
@@ -65,8 +65,9 @@ protected:
         std::ofstream(dir + "/run.keys", std::ios::binary) << keys;
         if (!keep_transcript)
             std::remove((dir + "/t.txt").c_str());
-        const std::string command = "cd " + shell_word(dir) + " && timeout 60 " + shell_word(KALIVO_BINARY)
-                                    + " " + args + " >out.txt 2>err.txt </dev/null";
+        const std::string command = "cd " + shell_word(dir) + " && timeout 60 " +
+                                    shell_word(KALIVO_BINARY) + " " + args +
+                                    " >out.txt 2>err.txt </dev/null";
         const int rc = std::system(command.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
@@ -89,17 +90,18 @@ bool holds(const Lines &lines, const std::string &line)
 TEST_F(HostileFiles, EveryFileReadRefusesSpecialAndHugeFiles)
 {
     struct Case {
-        const char *file;   // in the working folder
+        const char *file;  // in the working folder
         const char *keys;
         int status;
-        const char *message;   // a transcript line, or nullptr
+        const char *message;  // a transcript line, or nullptr
     };
     const Case cases[] = {
         {"files/userdef", "Qy", 0, nullptr},
         {"files/tempedit", "Qy", 0, nullptr},
         {"files/linear.txt", "Qy", 0, nullptr},
         {"files/haloibme.dev", "Qy", 1, nullptr},
-        {"files/haloepsn.prn", "UEy", 0, "message: Unable to load printer driver files/haloepsn.prn!"},
+        {"files/haloepsn.prn", "UEy", 0,
+         "message: Unable to load printer driver files/haloepsn.prn!"},
         {"s.scr", "URs.scr\n", 0, nullptr},
     };
     for (Kind kind : {FIFO, DEVICE, HUGE}) {
@@ -116,7 +118,8 @@ TEST_F(HostileFiles, EveryFileReadRefusesSpecialAndHugeFiles)
             }
             // A library file refused at start-up is named with the reason.
             if (kind != HUGE && std::string(c.file) == "files/userdef") {
-                EXPECT_TRUE(holds(read_lines(dir + "/out.txt"), "files/userdef: cannot be read: not a regular file"))
+                EXPECT_TRUE(holds(read_lines(dir + "/out.txt"),
+                                  "files/userdef: cannot be read: not a regular file"))
                     << when;
             }
             std::remove(path.c_str());
@@ -220,4 +223,4 @@ TEST_F(HostileFiles, FullDiskLeavesNoCutOffFiles)
     EXPECT_EQ(r.status, 2);
 }
 
-} // namespace
+}  // namespace

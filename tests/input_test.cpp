@@ -23,13 +23,12 @@ TEST(AskInt, RefusesAndAsksAgain)
     int v = 2;
     EXPECT_EQ(ask_int("Dim (2): ", &v, 1, 9), 1);
     EXPECT_EQ(v, 7);
-    Lines want = {
-        "prompt: Dim (2): 0",  "message: Out of range (1, 9)!",
-        "prompt: Dim (2): 3x", "message: Invalid input -- try again!",
-        "prompt: Dim (2): +3", "message: Invalid input -- try again!",
-        "prompt: Dim (2):  3", "message: Invalid input -- try again!",
-        "prompt: Dim (2): -",  "message: Invalid input -- try again!",
-        "prompt: Dim (2): 7"};
+    Lines want = {"prompt: Dim (2): 0",  "message: Out of range (1, 9)!",
+                  "prompt: Dim (2): 3x", "message: Invalid input -- try again!",
+                  "prompt: Dim (2): +3", "message: Invalid input -- try again!",
+                  "prompt: Dim (2):  3", "message: Invalid input -- try again!",
+                  "prompt: Dim (2): -",  "message: Invalid input -- try again!",
+                  "prompt: Dim (2): 7"};
     EXPECT_EQ(exchanges(), want);
 }
 
@@ -56,9 +55,8 @@ TEST(AskDouble, BoundsInclusiveAndMessagesWithoutDecimals)
     double v = 0.1;
     EXPECT_EQ(ask_double("Step: ", &v, -100, 100), 1);
     EXPECT_EQ(v, 100);
-    Lines want = {"prompt: Step: 100.5", "message: Out of range (-100, 100)!",
-                  "prompt: Step: 1e2", "message: Invalid input -- try again!",
-                  "prompt: Step: 100"};
+    Lines want = {"prompt: Step: 100.5", "message: Out of range (-100, 100)!", "prompt: Step: 1e2",
+                  "message: Invalid input -- try again!", "prompt: Step: 100"};
     EXPECT_EQ(exchanges(), want);
 }
 
@@ -146,4 +144,4 @@ TEST(KeysUsedUp, ReaderDoesNotInventAnswers)
     EXPECT_EQ(v, 1);
 }
 
-} // namespace
+}  // namespace

@@ -26,15 +26,18 @@ struct Rect {
     int left, top, right, bottom;
 };
 
-int pixel(int x, int y) { return gk_framebuffer[y][x]; }
-
+int pixel(int x, int y)
+{
+    return gk_framebuffer[y][x];
+}
 
 // Pixels of colour c inside r (inclusive).
 int count_in(const Rect &r, int c)
 {
     int n = 0;
     for (int y = r.top; y <= r.bottom; ++y)
-        for (int x = r.left; x <= r.right; ++x) n += gk_framebuffer[y][x] == c;
+        for (int x = r.left; x <= r.right; ++x)
+            n += gk_framebuffer[y][x] == c;
     return n;
 }
 
@@ -45,18 +48,23 @@ int count_outside_not(const Rect &r, int c)
     for (int y = 0; y < GK_HEIGHT; ++y)
         for (int x = 0; x < GK_WIDTH; ++x) {
             bool inside = x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
-            if (!inside && gk_framebuffer[y][x] != c) ++n;
+            if (!inside && gk_framebuffer[y][x] != c)
+                ++n;
         }
     return n;
 }
 
-int area(const Rect &r) { return (r.right - r.left + 1) * (r.bottom - r.top + 1); }
+int area(const Rect &r)
+{
+    return (r.right - r.left + 1) * (r.bottom - r.top + 1);
+}
 
 int glyph_pixels(unsigned char code)
 {
     int n = 0;
     for (int row = 0; row < 8; ++row)
-        for (int bit = 0; bit < 8; ++bit) n += (gk_font[code][row] >> bit) & 1;
+        for (int bit = 0; bit < 8; ++bit)
+            n += (gk_font[code][row] >> bit) & 1;
     return n;
 }
 
@@ -93,12 +101,12 @@ TEST_F(Kernel, ViewportCoversItsPixelsAndFramesOutside)
     const ViewportCase cases[] = {
         {0.0f, 0.0f, 1.0f, 1.0f, {0, 0, 639, 349}},
         {0.5f, 0.5f, 1.0f, 1.0f, {320, 175, 639, 349}},
-        {0.0f, 0.001f, 0.12f, 0.936f, {0, 0, 76, 327}},          // menu panel
-        {0.005f, 0.954f, 0.999f, 0.996f, {3, 333, 638, 348}},    // prompt line
-        {0.125f, 0.005f, 0.999f, 0.463f, {80, 1, 638, 162}},     // top slot
-        {0.125f, 0.478f, 0.999f, 0.936f, {80, 167, 638, 327}},   // bottom slot
-        {0.001f, 0.001f, 0.999f, 0.999f, {0, 0, 638, 348}},      // whole screen
-        {0.2f, 0.969f, 0.982f, 0.985f, {128, 339, 628, 344}},    // progress bar
+        {0.0f, 0.001f, 0.12f, 0.936f, {0, 0, 76, 327}},         // menu panel
+        {0.005f, 0.954f, 0.999f, 0.996f, {3, 333, 638, 348}},   // prompt line
+        {0.125f, 0.005f, 0.999f, 0.463f, {80, 1, 638, 162}},    // top slot
+        {0.125f, 0.478f, 0.999f, 0.936f, {80, 167, 638, 327}},  // bottom slot
+        {0.001f, 0.001f, 0.999f, 0.999f, {0, 0, 638, 348}},     // whole screen
+        {0.2f, 0.969f, 0.982f, 0.985f, {128, 339, 628, 344}},   // progress bar
     };
     for (const ViewportCase &c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2);
@@ -114,7 +122,7 @@ TEST_F(Kernel, ViewportCoversItsPixelsAndFramesOutside)
         // The viewport is the clip: a fill of all of it stops at the frame.
         gk_set_viewport(c.x1, c.y1, c.x2, c.y2, -1, 5);
         EXPECT_EQ(count_in(r, 5), area(r));
-        EXPECT_EQ(count_in(ring, 7), area(ring) - area(r) ) << "nothing inside covers the frame";
+        EXPECT_EQ(count_in(ring, 7), area(ring) - area(r)) << "nothing inside covers the frame";
     }
 }
 
@@ -157,7 +165,7 @@ TEST_F(Kernel, WorldWindowMapsOntoTheViewport)
 // exactly; outside the viewport or without a window there is none.
 TEST_F(Kernel, PixelsMapBackToTheWorldPointsThatLandOnThem)
 {
-    gk_set_viewport(0.1f, 0.1f, 0.5f, 0.5f, -1, -1);   // pixels 64..319 x 35..174
+    gk_set_viewport(0.1f, 0.1f, 0.5f, 0.5f, -1, -1);  // pixels 64..319 x 35..174
     gk_set_world(-10, 0, 10, 100);
     double x = 0, y = 0;
     ASSERT_EQ(gk_pixel_to_world(64, 174, &x, &y), 1);
@@ -196,7 +204,8 @@ TEST_F(Kernel, RestoredScreenIsTheSavedOneExactly)
     gk_set_viewport(0.1f, 0.1f, 0.5f, 0.5f, -1, -1);
     gk_set_world(0, 0, 10, 10);
     gk_set_colour(9);
-    std::vector<uint8_t> before(&gk_framebuffer[0][0], &gk_framebuffer[0][0] + GK_WIDTH * GK_HEIGHT);
+    std::vector<uint8_t> before(&gk_framebuffer[0][0],
+                                &gk_framebuffer[0][0] + GK_WIDTH * GK_HEIGHT);
     gk_save_screen();
     gk_set_viewport(0, 0, 1, 1, -1, 5);
     gk_crosshair_at(300, 200);
@@ -328,14 +337,16 @@ TEST_F(Clipped, DiagonalThroughACornerStaysInside)
     gk_line_to(2000, 2000);
     // Exactly the diagonal pixels from (160, 160) to (262, 262).
     EXPECT_EQ(count_in(view, 10), 262 - 160 + 1);
-    for (int x = 160; x <= 262; ++x) EXPECT_EQ(pixel(x, x), 10) << x;
+    for (int x = 160; x <= 262; ++x)
+        EXPECT_EQ(pixel(x, x), 10) << x;
     EXPECT_EQ(count_outside_not(view, 0), 0);
 }
 
 TEST_F(Clipped, PointsOutsideAreDroppedInsideDrawn)
 {
     const int pts[][2] = {{159, 100}, {480, 100}, {200, 86}, {200, 263}, {-5, -5}, {700, 400}};
-    for (auto &p : pts) gk_point(float(p[0]), float(p[1]));
+    for (auto &p : pts)
+        gk_point(float(p[0]), float(p[1]));
     EXPECT_EQ(count_in({0, 0, 639, 349}, 10), 0);
     gk_point(160, 87);
     gk_point(479, 262);
@@ -484,7 +495,8 @@ TEST_F(Kernel, CharactersNotWhollyInsideAreSkippedButAdvance)
     gk_text("WMMMMMW");
     EXPECT_EQ(count_in({96, 53, 99, 60}, 15), 0);
     EXPECT_TRUE(cell_is('W', 96, 60, 1, 1, 0, 0));  // skipped entirely
-    for (int k = 1; k <= 4; ++k) EXPECT_TRUE(cell_is('M', 96 + 8 * k, 60, 1, 1, 15, 0)) << k;
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_TRUE(cell_is('M', 96 + 8 * k, 60, 1, 1, 15, 0)) << k;
     // The sixth cell (136..143) crosses the right edge: skipped.
     EXPECT_EQ(count_in({136, 53, 143, 60}, 15), 0);
     // Top edge: a cell whose top row is above the viewport is skipped.
@@ -583,7 +595,7 @@ TEST_F(Crosshair, DrawingUnderItAppearsWhenItGoes)
     gk_crosshair_at(100, 100);
     gk_set_colour(10);
     gk_move_to(90, 100);
-    gk_line_to(110, 100);  // along the horizontal stroke
+    gk_line_to(110, 100);            // along the horizontal stroke
     EXPECT_EQ(pixel(102, 100), 14);  // the cross-hair stays on top
     EXPECT_EQ(pixel(110, 100), 10);
     gk_crosshair_at(200, 200);
@@ -629,7 +641,8 @@ std::string colour_lines(int skip = -1)
 {
     std::string s;
     for (int i = 0; i < 16; ++i)
-        if (i != skip) s += "colour " + std::to_string(i) + " 10203" + std::to_string(i % 10) + "\n";
+        if (i != skip)
+            s += "colour " + std::to_string(i) + " 10203" + std::to_string(i % 10) + "\n";
     return s;
 }
 
@@ -744,7 +757,8 @@ TEST_F(Kernel, PngHoldsThePalettesColours)
         for (int x : xs)
             for (int y : {0, 175, 349}) {
                 uint32_t argb = reinterpret_cast<uint32_t *>(data + y * stride)[x];
-                EXPECT_EQ(argb & 0xFFFFFF, gk_palette[c]) << "colour " << c << " at " << x << "," << y;
+                EXPECT_EQ(argb & 0xFFFFFF, gk_palette[c])
+                    << "colour " << c << " at " << x << "," << y;
             }
     }
     cairo_surface_destroy(img);
@@ -780,10 +794,12 @@ TEST_F(Kernel, PrintWritesNumberedPdfPages)
     std::string base = temp_dir() + "/epson";
     for (const char *page : {"-1.pdf", "-2.pdf", "-3.pdf"})
         std::remove((base + page).c_str());
-    std::string drv = write_file("epson.prn", "name EPSON/IBM\nparams 25\npage 612 792\noutput " + base + "\n");
+    std::string drv =
+        write_file("epson.prn", "name EPSON/IBM\nparams 25\npage 612 792\noutput " + base + "\n");
     ASSERT_EQ(gk_load_printer_driver(drv.c_str()), 1);
     int16_t words[25] = {-1, 1, -1, -1, -1, -1, -1, -1, -1, 0};
-    for (int i = 10; i < 25; ++i) words[i] = 1;
+    for (int i = 10; i < 25; ++i)
+        words[i] = 1;
     EXPECT_EQ(gk_set_printer_params(words, 25), 1);
     gk_set_colour(4);
     gk_bar(100, 100, 200, 200);
@@ -805,7 +821,8 @@ TEST_F(Kernel, ShippedPrinterDriversLoad)
 TEST_F(Kernel, UnwritablePageFileIsReportedWithItsName)
 {
     std::string base = temp_dir() + "/no_such_dir/page";
-    std::string drv = write_file("lost.prn", "name LOST\nparams 0\npage 612 792\noutput " + base + "\n");
+    std::string drv =
+        write_file("lost.prn", "name LOST\nparams 0\npage 612 792\noutput " + base + "\n");
     ASSERT_EQ(gk_load_printer_driver(drv.c_str()), 1);
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(gk_print_screen(), 0);
@@ -840,8 +857,10 @@ TEST(Font, GlyphsMappedThroughTheUnicodeTable)
     EXPECT_GT(glyph_pixels(0xE9), 0);  // e acute
     EXPECT_NE(std::memcmp(gk_font[0xE9], gk_font['e'], 8), 0);
     EXPECT_NE(std::memcmp(gk_font[0xC4], gk_font[0xE4], 8), 0);
-    for (int c = 33; c < 127; ++c) EXPECT_GT(glyph_pixels((unsigned char)c), 0) << c;
-    for (int c = 0xA1; c < 256; ++c) EXPECT_GT(glyph_pixels((unsigned char)c), 0) << c;
+    for (int c = 33; c < 127; ++c)
+        EXPECT_GT(glyph_pixels((unsigned char)c), 0) << c;
+    for (int c = 0xA1; c < 256; ++c)
+        EXPECT_GT(glyph_pixels((unsigned char)c), 0) << c;
 }
 
-} // namespace
+}  // namespace

@@ -38,16 +38,18 @@ protected:
     void SetUp() override
     {
         root = test_temp_path("layers-" + std::to_string(++serial));
-        for (const char *dir : {"", "/graphics", "/graphics/kernel", "/graphics/kernel/platform", "/expr",
-                                "/equations", "/numerics", "/dialogue", "/dialogue/console", "/shell",
-                                "/shell/records", "/shell/programs"})
+        for (const char *dir : {"", "/graphics", "/graphics/kernel", "/graphics/kernel/platform",
+                                "/expr", "/equations", "/numerics", "/dialogue",
+                                "/dialogue/console", "/shell", "/shell/records", "/shell/programs"})
             ASSERT_EQ(system(("mkdir -p '" + root + dir + "'").c_str()), 0);
         write("graphics/kernel/gk.h", "#pragma once\n");
-        write("graphics/kernel/platform/sdl_backend.cpp", "#include <SDL.h>\n#include \"graphics/kernel/gk.h\"\n");
+        write("graphics/kernel/platform/sdl_backend.cpp",
+              "#include <SDL.h>\n#include \"graphics/kernel/gk.h\"\n");
         write("shell/records/setup_state.h", "#include \"graphics/kernel/gk.h\"\n");
         write("expr/compiler.cpp", "#include \"shell/records/setup_state.h\"\n#include <cstdio>\n");
         write("equations/rhs.cpp", "#include \"expr/compiler.h\"\n");
-        write("graphics/layout.cpp", "#include \"equations/rhs.h\"\n#include \"dialogue/console/prompt_line.h\"\n");
+        write("graphics/layout.cpp",
+              "#include \"equations/rhs.h\"\n#include \"dialogue/console/prompt_line.h\"\n");
         write("numerics/steppers.cpp", "#include \"graphics/layout.h\"\n");
         write("dialogue/setup_dialogs.cpp", "#include \"numerics/steppers.h\"\n");
         write("shell/menus.cpp", "#include \"dialogue/setup_dialogs.h\"\n");
@@ -90,17 +92,24 @@ TEST_F(LayerTree, AnUpwardIncludeIsCaught)
         const char *file, *text, *line;
     } cases[] = {
         {"numerics/steppers.cpp", "#include \"graphics/layout.h\"\n#include \"shell/menus.h\"\n",
-         "numerics/steppers.cpp:2: includes \"shell/menus.h\" (layer shell), above its own layer numerics"},
+         "numerics/steppers.cpp:2: includes \"shell/menus.h\" (layer shell), above its own layer "
+         "numerics"},
         {"graphics/kernel/gk.h", "#pragma once\n#include \"graphics/layout.h\"\n",
-         "graphics/kernel/gk.h:2: includes \"graphics/layout.h\" (layer views), above its own layer kernel"},
+         "graphics/kernel/gk.h:2: includes \"graphics/layout.h\" (layer views), above its own "
+         "layer kernel"},
         {"shell/records/setup_state.h", "#  include \"expr/compiler.h\"\n",
-         "shell/records/setup_state.h:1: includes \"expr/compiler.h\" (layer expr), above its own layer records"},
+         "shell/records/setup_state.h:1: includes \"expr/compiler.h\" (layer expr), above its own "
+         "layer records"},
         {"graphics/layout.cpp", "#include \"dialogue/menu_panel.h\"\n",
-         "graphics/layout.cpp:1: includes \"dialogue/menu_panel.h\" (layer dialogs), above its own layer views"},
+         "graphics/layout.cpp:1: includes \"dialogue/menu_panel.h\" (layer dialogs), above its own "
+         "layer views"},
         {"shell/menus.cpp", "#include \"graphics/kernel/platform/sdl_backend.h\"\n",
-         "shell/menus.cpp:1: includes \"graphics/kernel/platform/sdl_backend.h\" (layer platform), above its own layer shell"},
-        {"graphics/kernel/platform/sdl_backend.cpp", "#include <SDL.h>\n#include \"shell/programs/main.h\"\n",
-         "graphics/kernel/platform/sdl_backend.cpp:2: includes \"shell/programs/main.h\" (layer programs), above its own layer platform"},
+         "shell/menus.cpp:1: includes \"graphics/kernel/platform/sdl_backend.h\" (layer platform), "
+         "above its own layer shell"},
+        {"graphics/kernel/platform/sdl_backend.cpp",
+         "#include <SDL.h>\n#include \"shell/programs/main.h\"\n",
+         "graphics/kernel/platform/sdl_backend.cpp:2: includes \"shell/programs/main.h\" (layer "
+         "programs), above its own layer platform"},
         {"shell/menus.cpp", "#include \"dialogue/setup_dialogs.h\"\n#include <cairo.h>\n",
          "shell/menus.cpp:2: includes <cairo.h>, a platform library, outside the platform files"},
     };

@@ -59,7 +59,10 @@ protected:
         plot_phase_point(0, 7.0, 5.0);
         setup.algorithm = 3;
     }
-    int phase_mark_count() { return count_colour(pixels_of(TOP_SLOT_RECT), orbit_colour_bright[0]); }
+    int phase_mark_count()
+    {
+        return count_colour(pixels_of(TOP_SLOT_RECT), orbit_colour_bright[0]);
+    }
 };
 
 TEST_F(LayoutTest, StartScreenShowsPhasePortAboveSetUp)
@@ -162,7 +165,8 @@ TEST_F(LayoutTest, KeysSelectKindsInEitherCase)
         EXPECT_EQ(view_kind_for_key(std::toupper(keys[i])), i + 1);
         EXPECT_EQ(view_kinds[i].key, keys[i]);
     }
-    for (int bad : {0, int('a'), int('z'), int('2'), int(' '), 'P' + 128, -1}) EXPECT_EQ(view_kind_for_key(bad), VIEW_NONE);
+    for (int bad : {0, int('a'), int('z'), int('2'), int(' '), 'P' + 128, -1})
+        EXPECT_EQ(view_kind_for_key(bad), VIEW_NONE);
 }
 
 // Each kind, drawn in each slot, stays inside that slot and its frame.
@@ -176,7 +180,8 @@ TEST_F(LayoutTest, EveryKindDrawsInsideItsSlotOnly)
             setup.top_view = slot == SLOT_TOP ? kind : (slot == SLOT_BIG ? 0 : kind % 9 + 1);
             setup.bottom_view = slot == SLOT_BOTTOM ? kind : 0;
             setup.big_view = slot == SLOT_BIG ? kind : 0;
-            if (slot == SLOT_BOTTOM) setup.top_view = VIEW_NONE;
+            if (slot == SLOT_BOTTOM)
+                setup.top_view = VIEW_NONE;
             draw_view(kind);
             Box b = pixels_of(slot_rect(slot));
             Box framed = {b.left - 1, b.top - 1, std::min(b.right + 1, GK_WIDTH - 1), b.bottom + 1};
@@ -192,7 +197,8 @@ TEST_F(LayoutTest, EveryKindDrawsInsideItsSlotOnly)
 TEST_F(LayoutTest, DrawViewIgnoresNoneAndUnknownKinds)
 {
     gk_reset();
-    for (int kind : {0, 10, -1, 99}) draw_view(kind);
+    for (int kind : {0, 10, -1, 99})
+        draw_view(kind);
     EXPECT_EQ(count_lit(SCREEN), 0);
 }
 
@@ -200,8 +206,8 @@ TEST_F(LayoutTest, DrawViewIgnoresNoneAndUnknownKinds)
 
 struct ViewChoiceCase {
     const char *name;
-    bool big_first;          // Big View with "x" before the command
-    const char *keys;        // keys for TwoViews
+    bool big_first;    // Big View with "x" before the command
+    const char *keys;  // keys for TwoViews
     int top, bottom;
     int both_same_messages;
     int no_such_messages;
@@ -214,7 +220,8 @@ TEST_P(TwoViewsTest, PromptRules)
 {
     const ViewChoiceCase &c = GetParam();
     start(std::string(c.big_first ? "x" : "") + c.keys);
-    if (c.big_first) choose_big_view();
+    if (c.big_first)
+        choose_big_view();
     choose_two_views();
     EXPECT_EQ(setup.big_view, VIEW_NONE);
     EXPECT_EQ(setup.top_view, c.top);
@@ -232,13 +239,13 @@ TEST_P(TwoViewsTest, PromptRules)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TwoViewsTest,
-    ::testing::Values(
-        ViewChoiceCase{"keep_both", false, "\n\n", 1, 2, 0, 0, 1, 1},
-        ViewChoiceCase{"new_pair", false, "xE", 3, 4, 0, 0, 1, 1},
-        ViewChoiceCase{"bottom_same_as_top", false, "\npps", 1, 2, 2, 0, 1, 3},
-        ViewChoiceCase{"top_takes_bottom_kind", false, "s\n\nl", 2, 5, 0, 0, 1, 3},
-        ViewChoiceCase{"unknown_keys", false, "q\nz1", 1, 9, 0, 2, 2, 2},
-        ViewChoiceCase{"after_big_view_empty_repeats", true, "\n\nc\n\nm", 6, 7, 0, 0, 3, 3}),
+    ::testing::Values(ViewChoiceCase{"keep_both", false, "\n\n", 1, 2, 0, 0, 1, 1},
+                      ViewChoiceCase{"new_pair", false, "xE", 3, 4, 0, 0, 1, 1},
+                      ViewChoiceCase{"bottom_same_as_top", false, "\npps", 1, 2, 2, 0, 1, 3},
+                      ViewChoiceCase{"top_takes_bottom_kind", false, "s\n\nl", 2, 5, 0, 0, 1, 3},
+                      ViewChoiceCase{"unknown_keys", false, "q\nz1", 1, 9, 0, 2, 2, 2},
+                      ViewChoiceCase{"after_big_view_empty_repeats", true, "\n\nc\n\nm", 6, 7, 0, 0,
+                                     3, 3}),
     [](const ::testing::TestParamInfo<ViewChoiceCase> &i) { return std::string(i.param.name); });
 
 TEST_F(LayoutTest, TwoViewsAfterBigViewCannotBeLeftEmpty)
@@ -275,7 +282,7 @@ TEST_F(LayoutTest, TwoViewsAfterBigViewClearsTheViewArea)
     start("ssp");
     choose_big_view();
     ASSERT_EQ(setup.big_view, VIEW_SETUP);
-    choose_two_views();   // TOP = Set up, then BOTTOM = PhasePort
+    choose_two_views();  // TOP = Set up, then BOTTOM = PhasePort
     EXPECT_EQ(setup.top_view, VIEW_SETUP);
     EXPECT_EQ(setup.bottom_view, VIEW_PHASE_PORT);
     // The gap between the slots holds only the two frames.
@@ -331,7 +338,7 @@ TEST_F(LayoutTest, ClearWipesOrbitsAndRedrawsAxes)
     setup.ic_count = 3;
     reset_pens();
     plot_phase_point(2, -7.0, 5.0);
-    plot_phase_point(2, 7.0, -5.0);   // a line across the cross
+    plot_phase_point(2, 7.0, -5.0);  // a line across the cross
     double state[2] = {1.0, 2.0};
     add_last_xi_row(0, 14.9, state, 1);
     Box top = pixels_of(TOP_SLOT_RECT);
@@ -362,10 +369,10 @@ TEST_F(LayoutTest, ClearRedrawsXiAndStairsAxes)
     setup.ic_count = 3;
     reset_pens();
     plot_xi_point(2, 3.0, 1.0);
-    plot_xi_point(2, -3.0, 2.0);   // crosses the time axis
+    plot_xi_point(2, -3.0, 2.0);  // crosses the time axis
     restart_stairs_line();
     plot_stairs_point(1.0, 2.0, 2);
-    plot_stairs_point(3.0, -4.0, 2);   // crosses the axes
+    plot_stairs_point(3.0, -4.0, 2);  // crosses the axes
     ASSERT_GT(count_colour(top, orbit_colour_dim[2]), 0);
     ASSERT_GT(count_colour(bottom, 4), 0);
 
@@ -407,7 +414,8 @@ std::vector<uint32_t> load_screenshot(const std::string &path)
 {
     std::vector<uint32_t> pixels;
     cairo_surface_t *s = cairo_image_surface_create_from_png(path.c_str());
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS && cairo_image_surface_get_width(s) == GK_WIDTH &&
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS &&
+        cairo_image_surface_get_width(s) == GK_WIDTH &&
         cairo_image_surface_get_height(s) == GK_HEIGHT) {
         cairo_surface_flush(s);
         const unsigned char *data = cairo_image_surface_get_data(s);
@@ -425,7 +433,8 @@ std::vector<uint32_t> load_screenshot(const std::string &path)
 int view_area_differences(const std::string &png)
 {
     std::vector<uint32_t> shot = load_screenshot(png);
-    if (shot.empty()) return -1;
+    if (shot.empty())
+        return -1;
     int differences = 0;
     for (int y = VIEW_AREA_BOX.top; y <= VIEW_AREA_BOX.bottom; ++y)
         for (int x = VIEW_AREA_BOX.left; x <= VIEW_AREA_BOX.right; ++x)
@@ -495,4 +504,4 @@ TEST_F(ProgramViewsTest, EveryKindReachableAsTopBottomAndBig)
     }
 }
 
-} // namespace
+}  // namespace

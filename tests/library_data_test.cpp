@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string data_path(const std::string& name)
+std::string data_path(const std::string &name)
 {
 #ifdef KALIVO_SOURCE_DIR
     return std::string(KALIVO_SOURCE_DIR) + "/files/" + name;
@@ -39,19 +39,21 @@ struct Record {
 };
 
 // Whole-word conversions: a trailing character or an empty word fails.
-bool to_long(const std::string& word, long& out)
+bool to_long(const std::string &word, long &out)
 {
-    if (word.empty()) return false;
-    char* end = nullptr;
+    if (word.empty())
+        return false;
+    char *end = nullptr;
     errno = 0;
     out = std::strtol(word.c_str(), &end, 10);
     return errno == 0 && *end == '\0';
 }
 
-bool to_double(const std::string& word, double& out)
+bool to_double(const std::string &word, double &out)
 {
-    if (word.empty()) return false;
-    char* end = nullptr;
+    if (word.empty())
+        return false;
+    char *end = nullptr;
     errno = 0;
     out = std::strtod(word.c_str(), &end);
     return errno == 0 && *end == '\0' && std::isfinite(out);
@@ -60,8 +62,7 @@ bool to_double(const std::string& word, double& out)
 // Reads the library file format: white-space separated items, records to
 // the end of the file. Returns false, with a reason, on any malformed item
 // or a record cut off by the end of the file.
-bool read_library(const std::string& path, std::vector<Record>& records,
-                  std::string& error)
+bool read_library(const std::string &path, std::vector<Record> &records, std::string &error)
 {
     std::ifstream in(path);
     if (!in) {
@@ -69,11 +70,13 @@ bool read_library(const std::string& path, std::vector<Record>& records,
         return false;
     }
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
 
     size_t i = 0;
-    auto next = [&](std::string& w) {
-        if (i >= words.size()) return false;
+    auto next = [&](std::string &w) {
+        if (i >= words.size())
+            return false;
         w = words[i++];
         return true;
     };
@@ -81,25 +84,31 @@ bool read_library(const std::string& path, std::vector<Record>& records,
         Record r;
         std::string w;
         long count = 0;
-        auto fail = [&](const std::string& what) {
+        auto fail = [&](const std::string &what) {
             error = what + " in record " + std::to_string(records.size());
             return false;
         };
         next(r.name);
-        if (!next(w) || !to_long(w, r.kind)) return fail("kind");
-        if (!next(w) || !to_long(w, r.dimension)) return fail("dimension");
-        if (!next(w) || !to_long(w, count) || count < 0) return fail("parameter count");
+        if (!next(w) || !to_long(w, r.kind))
+            return fail("kind");
+        if (!next(w) || !to_long(w, r.dimension))
+            return fail("dimension");
+        if (!next(w) || !to_long(w, count) || count < 0)
+            return fail("parameter count");
         for (long k = 0; k < count; ++k) {
             Parameter p;
             if (!next(p.letter) || !next(w) || !to_double(w, p.value))
                 return fail("parameter " + std::to_string(k));
             r.parameters.push_back(p);
         }
-        if (!next(r.text_file)) return fail("text file");
-        if (!next(w) || !to_long(w, count) || count < 0) return fail("constant count");
+        if (!next(r.text_file))
+            return fail("text file");
+        if (!next(w) || !to_long(w, count) || count < 0)
+            return fail("constant count");
         for (long k = 0; k < count; ++k) {
             double c;
-            if (!next(w) || !to_double(w, c)) return fail("constant " + std::to_string(k));
+            if (!next(w) || !to_double(w, c))
+                return fail("constant " + std::to_string(k));
             r.constants.push_back(c);
         }
         records.push_back(r);
@@ -107,11 +116,12 @@ bool read_library(const std::string& path, std::vector<Record>& records,
     return true;
 }
 
-std::vector<std::string> read_lines(const std::string& path)
+std::vector<std::string> read_lines(const std::string &path)
 {
     std::ifstream in(path);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -171,7 +181,7 @@ TEST_F(LibraryData, NamesAreShortLowerCaseAndUnique)
 {
     std::set<std::string> seen;
     for (size_t k = 0; k < records.size(); ++k) {
-        const std::string& name = records[k].name;
+        const std::string &name = records[k].name;
         SCOPED_TRACE("record " + std::to_string(k) + " " + name);
         EXPECT_GE(name.size(), 1u);
         EXPECT_LE(name.size(), NAME_LENGTH);
@@ -186,7 +196,7 @@ TEST_F(LibraryData, NamesAreShortLowerCaseAndUnique)
 TEST_F(LibraryData, KindAndDimensionFollowTheCatalogueGroups)
 {
     ASSERT_EQ(records.size(), static_cast<size_t>(FIXED_RECORDS));
-    for (const Group& g : GROUPS) {
+    for (const Group &g : GROUPS) {
         for (int k = g.first; k <= g.last; ++k) {
             SCOPED_TRACE("record " + std::to_string(k) + " " + records[k].name);
             EXPECT_EQ(records[k].kind, g.kind);
@@ -195,7 +205,8 @@ TEST_F(LibraryData, KindAndDimensionFollowTheCatalogueGroups)
     }
     // The groups cover every index once.
     int covered = 0;
-    for (const Group& g : GROUPS) covered += g.last - g.first + 1;
+    for (const Group &g : GROUPS)
+        covered += g.last - g.first + 1;
     EXPECT_EQ(covered, FIXED_RECORDS);
 }
 
@@ -203,12 +214,12 @@ TEST_F(LibraryData, EachRecordDeclaresTheParametersItsFormulaReads)
 {
     ASSERT_EQ(records.size(), static_cast<size_t>(FIXED_RECORDS));
     for (int k = 0; k < FIXED_RECORDS; ++k) {
-        const Record& r = records[k];
+        const Record &r = records[k];
         SCOPED_TRACE("record " + std::to_string(k) + " " + r.name);
         EXPECT_GE(r.parameters.size(), static_cast<size_t>(FORMULA_PARAMETERS[k]));
         EXPECT_LE(r.parameters.size(), static_cast<size_t>(MAX_PARAMETERS));
         std::set<char> letters;
-        for (const Parameter& p : r.parameters) {
+        for (const Parameter &p : r.parameters) {
             ASSERT_GE(p.letter.size(), 1u);
             EXPECT_LE(p.letter.size(), 2u);
             const char c = p.letter[0];  // only the first character is stored
@@ -223,13 +234,13 @@ TEST_F(LibraryData, DescriptionFilesExistAndFitThePanel)
 {
     std::set<std::string> seen;
     for (size_t k = 0; k < records.size(); ++k) {
-        const Record& r = records[k];
+        const Record &r = records[k];
         SCOPED_TRACE("record " + std::to_string(k) + " " + r.text_file);
         EXPECT_LE(r.text_file.size(), 11u);
         EXPECT_TRUE(seen.insert(r.text_file).second) << "text file used twice";
         // The editor names a user equation's text "<name>.e"; a fixed text
         // with that ending could be overwritten by a new user equation.
-        const std::string& t = r.text_file;
+        const std::string &t = r.text_file;
         EXPECT_FALSE(t.size() >= 2 && t.compare(t.size() - 2, 2, ".e") == 0);
 
         std::ifstream probe(data_path(r.text_file));
@@ -240,24 +251,26 @@ TEST_F(LibraryData, DescriptionFilesExistAndFitThePanel)
         for (size_t n = 0; n < lines.size(); ++n) {
             EXPECT_LE(lines[n].size(), TEXT_LINE_LENGTH) << "line " << n + 1;
             for (char c : lines[n])
-                EXPECT_TRUE(c >= 32 && c < 127) << "line " << n + 1 << " byte "
-                                                << static_cast<int>(c);
+                EXPECT_TRUE(c >= 32 && c < 127)
+                    << "line " << n + 1 << " byte " << static_cast<int>(c);
         }
     }
 }
 
 // True when the letter stands alone in the line, not inside a word or name.
-bool has_token(const std::string& line, char letter)
+bool has_token(const std::string &line, char letter)
 {
     auto is_word = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-               (c >= '0' && c <= '9') || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
     };
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != letter) continue;
+        if (line[i] != letter)
+            continue;
         const bool alone_before = i == 0 || !is_word(line[i - 1]);
         const bool alone_after = i + 1 == line.size() || !is_word(line[i + 1]);
-        if (alone_before && alone_after) return true;
+        if (alone_before && alone_after)
+            return true;
     }
     return false;
 }
@@ -265,25 +278,26 @@ bool has_token(const std::string& line, char letter)
 TEST_F(LibraryData, HalfPanelShowsTheFormulasWithTheParameterLetters)
 {
     for (size_t k = 0; k < records.size(); ++k) {
-        const Record& r = records[k];
+        const Record &r = records[k];
         SCOPED_TRACE("record " + std::to_string(k) + " " + r.name);
         std::vector<std::string> lines = read_lines(data_path(r.text_file));
-        if (lines.size() > HALF_PANEL_LINES) lines.resize(HALF_PANEL_LINES);
-        for (const Parameter& p : r.parameters) {
+        if (lines.size() > HALF_PANEL_LINES)
+            lines.resize(HALF_PANEL_LINES);
+        for (const Parameter &p : r.parameters) {
             bool found = false;
-            for (const std::string& line : lines)
+            for (const std::string &line : lines)
                 if (line.find('=') != std::string::npos && has_token(line, p.letter[0]))
                     found = true;
             EXPECT_TRUE(found) << "parameter " << p.letter[0]
-                               << " not in a formula line of the first "
-                               << HALF_PANEL_LINES << " lines";
+                               << " not in a formula line of the first " << HALF_PANEL_LINES
+                               << " lines";
         }
     }
 }
 
 TEST(LibraryDataFiles, UserLibraryAndPostfixShipEmpty)
 {
-    for (const char* name : {"userdef", "postfix"}) {
+    for (const char *name : {"userdef", "postfix"}) {
         SCOPED_TRACE(name);
         std::ifstream in(data_path(name), std::ios::binary);
         ASSERT_TRUE(in.good()) << "missing";
@@ -297,7 +311,7 @@ TEST(LibraryDataFiles, UserLibraryAndPostfixShipEmpty)
 TEST_F(LibraryData, DefaultEquationDrawsASpiralInsideTheDefaultWindow)
 {
     ASSERT_FALSE(records.empty());
-    const Record& r = records[0];
+    const Record &r = records[0];
     ASSERT_GE(r.parameters.size(), 4u);
     const double a = r.parameters[0].value, b = r.parameters[1].value;
     const double c = r.parameters[2].value, d = r.parameters[3].value;
@@ -313,11 +327,14 @@ TEST_F(LibraryData, DefaultEquationDrawsASpiralInsideTheDefaultWindow)
     while (std::fabs(t + h) - 1e-11 <= std::fabs(t_end)) {
         double k1[2], k2[2], k3[2], k4[2], y[2];
         field(x, k1);
-        for (int i = 0; i < 2; ++i) y[i] = x[i] + 0.5 * h * k1[i];
+        for (int i = 0; i < 2; ++i)
+            y[i] = x[i] + 0.5 * h * k1[i];
         field(y, k2);
-        for (int i = 0; i < 2; ++i) y[i] = x[i] + 0.5 * h * k2[i];
+        for (int i = 0; i < 2; ++i)
+            y[i] = x[i] + 0.5 * h * k2[i];
         field(y, k3);
-        for (int i = 0; i < 2; ++i) y[i] = x[i] + h * k3[i];
+        for (int i = 0; i < 2; ++i)
+            y[i] = x[i] + h * k3[i];
         field(y, k4);
         for (int i = 0; i < 2; ++i)
             x[i] += h / 6.0 * (k1[i] + 2.0 * k2[i] + 2.0 * k3[i] + k4[i]);
@@ -327,8 +344,10 @@ TEST_F(LibraryData, DefaultEquationDrawsASpiralInsideTheDefaultWindow)
         ASSERT_LE(std::fabs(x[1]), 10.0) << "leaves the window at t = " << t;
         const double next = std::atan2(x[1], x[0]);
         double step = next - angle;
-        if (step > PI) step -= 2.0 * PI;
-        if (step < -PI) step += 2.0 * PI;
+        if (step > PI)
+            step -= 2.0 * PI;
+        if (step < -PI)
+            step += 2.0 * PI;
         turned += step;
         angle = next;
     }

@@ -14,7 +14,7 @@ struct EditCase {
     int max_len;
     const char *answer;
     int non_empty;
-    size_t keys_used; // keys consumed before the input ended
+    size_t keys_used;  // keys consumed before the input ended
 };
 
 const EditCase cases[] = {
@@ -33,10 +33,13 @@ const EditCase cases[] = {
     {"an escape past the room is refused too", {'a', 'b', 27, 13}, 2, "ab", 1, 4},
     {"backspace at the limit frees room", {'a', 'b', 'c', 8, 'd', 13}, 2, "ad", 1, 6},
     {"a 40-character name does not end at its 40th key",
-     {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
-      'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', '.',
-      't', 'x', 't', 13},
-     40, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.", 1, 44},
+     {'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
+      'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a',
+      'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', 'a', '.', 't', 'x', 't', 13},
+     40,
+     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.",
+     1,
+     44},
     {"extended key at max length 1 does not end", {0, 80, 'y'}, 1, "y", 1, 3},
 };
 
@@ -113,4 +116,4 @@ TEST(LineEditor, NeverWritesPastEightyCharacters)
     EXPECT_EQ(std::string(ed.buffer), std::string(MAX_ANSWER, '9'));
 }
 
-} // namespace
+}  // namespace

@@ -32,7 +32,8 @@ protected:
     }
 
     // What `write` puts into a fresh listing file.
-    template <typename F> std::string written(F write)
+    template <typename F>
+    std::string written(F write)
     {
         setup.listing_file = std::fopen(path.c_str(), "w");
         write();
@@ -74,7 +75,8 @@ TEST_F(Listing, DefaultRunLayoutAndValues)
     start(path + "\n");
     write_xi_command();
     const std::string text = read_text_file(path);
-    const std::string initial = "\n     TIME = 0.0\nIC 1: x1 = 5.0000000000   x2 = 5.0000000000   \n";
+    const std::string initial =
+        "\n     TIME = 0.0\nIC 1: x1 = 5.0000000000   x2 = 5.0000000000   \n";
     const std::string start = default_header() + initial;
     ASSERT_EQ(text.substr(0, start.size()), start);
 
@@ -90,13 +92,17 @@ TEST_F(Listing, DefaultRunLayoutAndValues)
     for (int n = 1; n <= 150; n++) {
         double k1[2], k2[2], k3[2], k4[2], s[2];
         f(x, k1);
-        for (int i = 0; i < 2; i++) s[i] = x[i] + h / 2 * k1[i];
+        for (int i = 0; i < 2; i++)
+            s[i] = x[i] + h / 2 * k1[i];
         f(s, k2);
-        for (int i = 0; i < 2; i++) s[i] = x[i] + h / 2 * k2[i];
+        for (int i = 0; i < 2; i++)
+            s[i] = x[i] + h / 2 * k2[i];
         f(s, k3);
-        for (int i = 0; i < 2; i++) s[i] = x[i] + h * k3[i];
+        for (int i = 0; i < 2; i++)
+            s[i] = x[i] + h * k3[i];
         f(s, k4);
-        for (int i = 0; i < 2; i++) x[i] += h / 6 * (k1[i] + 2 * (k2[i] + k3[i]) + k4[i]);
+        for (int i = 0; i < 2; i++)
+            x[i] += h / 6 * (k1[i] + 2 * (k2[i] + k3[i]) + k4[i]);
 
         char time_line[40];
         std::snprintf(time_line, sizeof time_line, "\n     TIME = %.6f\n", n / 10.0);
@@ -120,7 +126,7 @@ TEST_F(Listing, DefaultRunLayoutAndValues)
 
 TEST_F(Listing, ParametersFourToALineAndThePoincarePlane)
 {
-    setup.current_equation = 3; // predprey, six parameters
+    setup.current_equation = 3;  // predprey, six parameters
     setup.algorithm = 1;
     setup.step_size = 0.25;
     setup.plane_a = 1, setup.plane_b = -2, setup.plane_c = 0, setup.plane_d = 0.5;
@@ -134,7 +140,7 @@ TEST_F(Listing, ParametersFourToALineAndThePoincarePlane)
                   "\n\n",
                   param(3, 0), param(3, 1), param(3, 2), param(3, 3), param(3, 4), param(3, 5));
     EXPECT_EQ(written([] { write_listing_header(RUN_LIST_XI); }), expected);
-    setup.current_equation = 48; // a map without parameters
+    setup.current_equation = 48;  // a map without parameters
     setup.algorithm = 0;
     EXPECT_EQ(written([] { write_listing_header(RUN_LIST_POINCARE); }),
               "EQUATION = " + std::string(equation_table[48].name) +
@@ -155,7 +161,10 @@ TEST_F(Listing, CoordinatesThreeToALine)
               "      x4 = 4.0000000000   x5 = 5.0000000000   x6 = 6.0000000000   \n"
               "      x7 = -0.5000000000   \n");
     setup.dimension = 1;
-    EXPECT_EQ(written([&] { write_xi_time_line(-2.5); write_xi_set_lines(0, x); }),
+    EXPECT_EQ(written([&] {
+                  write_xi_time_line(-2.5);
+                  write_xi_set_lines(0, x);
+              }),
               "\n     TIME = -2.500000\nIC 1: x1 = 1.0000000000   \n");
 }
 
@@ -228,7 +237,6 @@ TEST(WriteXiProgram, UtilitiesWriteXiListsTheDefaultRun)
     EXPECT_EQ(last, "     TIME = 15.000000");
 }
 
-
 // The file name holds 40 characters: keys past them are refused until Enter
 // and never reach the menu ("t" would open TwoViews, "x" the Xi dialog).
 TEST(WriteXiProgram, KeysPastTheFileNameLimitAreRefused)
@@ -255,4 +263,4 @@ TEST(WriteXiProgram, KeysPastTheFileNameLimitAreRefused)
     std::remove(path.c_str());
 }
 
-} // namespace
+}  // namespace

@@ -63,10 +63,10 @@ TEST_F(Lyapunov, LinearFlowGivesTheRealPartsOfItsEigenvalues)
         double first, second;
     };
     const Case cases[] = {
-        {-1.0, 2.0, 0.0, -3.0, -1.0, -3.0},      // real, upper triangular
-        {-0.5, 1.0, -1.0, -0.5, -0.5, -0.5},     // a decaying rotation
-        {0.0, 1.0, 1.0, 0.0, 1.0, -1.0},         // a saddle
-        {0.2, -3.0, 3.0, 0.2, 0.2, 0.2},         // a growing rotation
+        {-1.0, 2.0, 0.0, -3.0, -1.0, -3.0},   // real, upper triangular
+        {-0.5, 1.0, -1.0, -0.5, -0.5, -0.5},  // a decaying rotation
+        {0.0, 1.0, 1.0, 0.0, 1.0, -1.0},      // a saddle
+        {0.2, -3.0, 3.0, 0.2, 0.2, 0.2},      // a growing rotation
     };
     for (int algorithm = 1; algorithm <= 3; algorithm++)
         for (const Case &c : cases) {
@@ -110,10 +110,10 @@ TEST_F(Lyapunov, OrbitIsTheSteppersOrbitBitForBit)
     struct Case {
         int algorithm;
         bool typed;
-        int dimension;   // 0: the catalogue's
+        int dimension;  // 0: the catalogue's
     };
-    const Case cases[] = {{1, false, 0}, {2, false, 0}, {3, false, 0}, {3, true, 0},
-                          {1, true, 0},  {3, false, 4}};
+    const Case cases[] = {{1, false, 0}, {2, false, 0}, {3, false, 0},
+                          {3, true, 0},  {1, true, 0},  {3, false, 4}};
     for (const Case &c : cases) {
         reset_builtin_records();
         make_current(LORENZ, {10.0, 28.0, 8.0 / 3.0}, c.algorithm, 0.01);
@@ -141,10 +141,10 @@ TEST_F(Lyapunov, OrbitIsTheSteppersOrbitBitForBit)
 TEST_F(Lyapunov, TypedRowsJacobianMatchesDifferences)
 {
     const char *rows[][2] = {
-        {"x1x2*$", "x1x2/&"},            // sin(x1 x2), cos(x1 / x2)
-        {"x1@x2!+", "x1~x2^"},           // exp(x1) + log(x2), (-x1)^x2
-        {"x1x2^", "x1x2-#x2?+"},         // x1^x2, |x1 - x2| + floor(x2)
-        {"x1x1*x2*x2-", "x2x1~*x1+"},    // x1^2 x2 - x2, -x1 x2 + x1
+        {"x1x2*$", "x1x2/&"},          // sin(x1 x2), cos(x1 / x2)
+        {"x1@x2!+", "x1~x2^"},         // exp(x1) + log(x2), (-x1)^x2
+        {"x1x2^", "x1x2-#x2?+"},       // x1^x2, |x1 - x2| + floor(x2)
+        {"x1x1*x2*x2-", "x2x1~*x1+"},  // x1^2 x2 - x2, -x1 x2 + x1
     };
     const double points[][2] = {{0.7, 1.3}, {1.9, 0.4}};
     for (const auto &pair : rows)
@@ -223,10 +223,9 @@ TEST_F(Lyapunov, CommandCountsTheStepsOfTheTimeSpan)
         long steps, skipped;
     };
     const Case cases[] = {
-        {3, 0.1, 15.0, 0.0, 150, 0},     {3, 0.1, 15.0, 5.0, 150, 50},
-        {3, 0.1, 15.0, 15.0, 150, 150},  {3, 0.3, 1.0, 0.5, 3, 1},
-        {0, 1.0, 15.0, 0.0, 15, 0},      {0, 0.1, 15.0, 10.0, 15, 10},
-        {3, -0.1, -2.0, -1.0, 20, 10},   {1, 0.01, 0.0, 0.0, 0, 0},
+        {3, 0.1, 15.0, 0.0, 150, 0},   {3, 0.1, 15.0, 5.0, 150, 50}, {3, 0.1, 15.0, 15.0, 150, 150},
+        {3, 0.3, 1.0, 0.5, 3, 1},      {0, 1.0, 15.0, 0.0, 15, 0},   {0, 0.1, 15.0, 10.0, 15, 10},
+        {3, -0.1, -2.0, -1.0, 20, 10}, {1, 0.01, 0.0, 0.0, 0, 0},
     };
     for (const Case &c : cases) {
         setup.algorithm = c.algorithm;
@@ -234,7 +233,8 @@ TEST_F(Lyapunov, CommandCountsTheStepsOfTheTimeSpan)
         setup.t_end = c.t_end;
         setup.ic_time = 0.0;
         long skipped = -1;
-        EXPECT_EQ(lyapunov_step_count(c.transient, &skipped), c.steps) << c.step << " " << c.transient;
+        EXPECT_EQ(lyapunov_step_count(c.transient, &skipped), c.steps)
+            << c.step << " " << c.transient;
         EXPECT_EQ(skipped, c.skipped) << c.step << " " << c.transient;
     }
 }

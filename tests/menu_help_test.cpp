@@ -83,7 +83,8 @@ TEST_F(MenuHelpLines, EveryCommandHasKeyNameAndText)
     std::vector<std::string> utilities = help_texts(MENU_UTILITIES);
     EXPECT_TRUE(has_line(utilities, "G  Go         computes the orbits, as in NUMERICS"));
     EXPECT_TRUE(has_line(utilities, "1  1d Stairs  asks the power n of the 1d Stairs (dim 1)"));
-    EXPECT_TRUE(has_line(help_texts(MENU_VISUALAID), "3  3dProject  asks which coordinates the x, y and z axes show"));
+    EXPECT_TRUE(has_line(help_texts(MENU_VISUALAID),
+                         "3  3dProject  asks which coordinates the x, y and z axes show"));
 }
 
 // The list follows the dimension and the algorithm's kind, and says how to
@@ -94,9 +95,11 @@ TEST_F(MenuHelpLines, EveryMenuListsTheFunctionKeys)
 {
     for (int menu : {MENU_NUMERICS, MENU_UTILITIES, MENU_VISUALAID}) {
         const std::vector<std::string> lines = help_texts(menu);
-        EXPECT_TRUE(has_line(lines, "F1 this help                       F2 nullclines in the PhasePort"))
+        EXPECT_TRUE(
+            has_line(lines, "F1 this help                       F2 nullclines in the PhasePort"))
             << menu;
-        EXPECT_TRUE(has_line(lines, "F7 a built-in's suggested settings F8 the screen as a PNG")) << menu;
+        EXPECT_TRUE(has_line(lines, "F7 a built-in's suggested settings F8 the screen as a PNG"))
+            << menu;
         for (const char *key : {"F3 orbit diagram (drag to zoom)", "F4 Lyapunov exponents of set 1",
                                 "F5 figure (SVG, PDF)", "F6 data of the last run (CSV)"})
             EXPECT_TRUE(mentions(lines, key)) << menu << ": " << key;
@@ -120,7 +123,8 @@ TEST_F(MenuHelpLines, ListsTheEquationsOfTheCurrentDimensionAndKind)
     // D and A are other commands there (Dir Field, Ad/DelEqn, Axes-).
     for (int menu : {MENU_UTILITIES, MENU_VISUALAID}) {
         std::vector<std::string> other = help_texts(menu);
-        EXPECT_TRUE(has_line(other, "Other dimensions: Dimension; maps or flows: Algorithm (in NUMERICS)."))
+        EXPECT_TRUE(
+            has_line(other, "Other dimensions: Dimension; maps or flows: Algorithm (in NUMERICS)."))
             << "menu " << menu;
         EXPECT_FALSE(mentions(other, "(D)")) << "menu " << menu;
         EXPECT_FALSE(mentions(other, "(A)")) << "menu " << menu;
@@ -259,9 +263,18 @@ TEST(MenuHelpScreen, EachMenuGivesTheScreenBackExactly)
     struct Case {
         const char *to_menu;
         const char *close_key;
-    } cases[] = {{"", "Q"}, {"U", "Q"}, {"V", "Q"}, {"", "x"}, {"", "<Up>"}, {"", "<Esc>"},
-                 {"", "<Click 450 40>"}, {"V", "<F1>"}, {"", "<Home>"}, {"", "<Del>"},
-                 {"U", "<Down>"}, {"", "<PgUp>"}};
+    } cases[] = {{"", "Q"},
+                 {"U", "Q"},
+                 {"V", "Q"},
+                 {"", "x"},
+                 {"", "<Up>"},
+                 {"", "<Esc>"},
+                 {"", "<Click 450 40>"},
+                 {"V", "<F1>"},
+                 {"", "<Home>"},
+                 {"", "<Del>"},
+                 {"U", "<Down>"},
+                 {"", "<PgUp>"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.to_menu) + " closed by " + c.close_key);
         HelpRun run = run_help(c.to_menu, c.close_key);

@@ -55,18 +55,18 @@ TEST(Menus, VisitsAllThreeAndQuits)
     KalivoResult r;
     std::vector<std::string> t = transcript_of("UVNQy", &r);
     EXPECT_EQ(r.status, 0) << r.err;
-    std::vector<std::string> want = {
-        "prompt: Make a choice: U", "prompt: Make a choice: V", "prompt: Make a choice: N",
-        "prompt: Make a choice: Q", "prompt: Are you sure? (y or n) y"};
+    std::vector<std::string> want = {"prompt: Make a choice: U", "prompt: Make a choice: V",
+                                     "prompt: Make a choice: N", "prompt: Make a choice: Q",
+                                     "prompt: Are you sure? (y or n) y"};
     EXPECT_EQ(t, want);
 }
 
 TEST(Menus, QuitAsksAndOnlyYesLeaves)
 {
     std::vector<std::string> t = transcript_of("QnQY");
-    std::vector<std::string> want = {
-        "prompt: Make a choice: Q", "prompt: Are you sure? (y or n) n",
-        "prompt: Make a choice: Q", "prompt: Are you sure? (y or n) Y"};
+    std::vector<std::string> want = {"prompt: Make a choice: Q", "prompt: Are you sure? (y or n) n",
+                                     "prompt: Make a choice: Q",
+                                     "prompt: Are you sure? (y or n) Y"};
     EXPECT_EQ(t, want);
 }
 
@@ -139,5 +139,4 @@ TEST(Menus, VisualaidShowsToggleMarks)
     EXPECT_GT(png_count(snap, GREY, 51, 16 * 7 + 4, 75, 16 * 7 + 12), 0);
 }
 
-
-} // namespace
+}  // namespace

@@ -19,7 +19,7 @@ constexpr uint32_t CYAN = 0x00AAAA, YELLOW = 0xFFFF55, RED = 0xAA0000, WHITE = 0
 
 struct ClickRun {
     std::vector<std::string> transcript;
-    std::string snap;   // the screen at <Snap> in the keys, if any
+    std::string snap;  // the screen at <Snap> in the keys, if any
 };
 
 // Runs keys; "SNAP" in them becomes a <Snap> to this run's picture.
@@ -67,10 +67,22 @@ std::string f(const char *format, double v)
 // (x_max, y_max) on the top-right one.
 const Box PLOT = pixels_of(0.325f, 0.005f, 0.799f, 0.463f);
 
-double world_x(int px) { return -14 + (px - PLOT.left) * 28.0 / (PLOT.right - PLOT.left); }
-double world_y(int py) { return -10 + (PLOT.bottom - py) * 20.0 / (PLOT.bottom - PLOT.top); }
-int pixel_x(double x) { return (int)std::floor(PLOT.left + (x + 14) * (PLOT.right - PLOT.left) / 28.0 + 0.5); }
-int pixel_y(double y) { return (int)std::floor(PLOT.bottom - (y + 10) * (PLOT.bottom - PLOT.top) / 20.0 + 0.5); }
+double world_x(int px)
+{
+    return -14 + (px - PLOT.left) * 28.0 / (PLOT.right - PLOT.left);
+}
+double world_y(int py)
+{
+    return -10 + (PLOT.bottom - py) * 20.0 / (PLOT.bottom - PLOT.top);
+}
+int pixel_x(double x)
+{
+    return (int)std::floor(PLOT.left + (x + 14) * (PLOT.right - PLOT.left) / 28.0 + 0.5);
+}
+int pixel_y(double y)
+{
+    return (int)std::floor(PLOT.bottom - (y + 10) * (PLOT.bottom - PLOT.top) / 20.0 + 0.5);
+}
 
 int png_count_around(const std::string &png, uint32_t rgb, int cx, int cy, int half)
 {
@@ -148,8 +160,8 @@ TEST(LeftClick, ClicksElsewhereRotatedAtAPromptOrDuringARunDoNothing)
 TEST(RightClick, PendulumRestIsAStableFocusUprightASaddle)
 {
     ClickRun r = run("Ependulum\n<RightClick " + std::to_string(pixel_x(0.4)) + " " +
-                std::to_string(pixel_y(0.5)) + "> SNAPx<RightClick " +
-                std::to_string(pixel_x(3.0)) + " " + std::to_string(pixel_y(-0.3)) + "> x");
+                     std::to_string(pixel_y(0.5)) + "> SNAPx<RightClick " +
+                     std::to_string(pixel_x(3.0)) + " " + std::to_string(pixel_y(-0.3)) + "> x");
     EXPECT_EQ(count(r.transcript, "notice: Equilibrium x1 = 0.000000 x2 = 0.000000: stable focus; "
                                   "eigenvalues: -0.250000+3.122099i -0.250000-3.122099i"),
               1);
@@ -171,16 +183,17 @@ TEST(RightClick, PendulumRestIsAStableFocusUprightASaddle)
 TEST(RightClick, LorenzThreeEquilibria)
 {
     const std::string c = "8.485282";
-    ClickRun r = run("D3\n<RightClick " + std::to_string(pixel_x(1)) + " " + std::to_string(pixel_y(-1)) +
-                "> x<RightClick " + std::to_string(pixel_x(8)) + " " + std::to_string(pixel_y(8)) +
-                "> SNAPx<RightClick " + std::to_string(pixel_x(-8)) + " " +
-                std::to_string(pixel_y(-8)) + "> x");
+    ClickRun r = run("D3\n<RightClick " + std::to_string(pixel_x(1)) + " " +
+                     std::to_string(pixel_y(-1)) + "> x<RightClick " + std::to_string(pixel_x(8)) +
+                     " " + std::to_string(pixel_y(8)) + "> SNAPx<RightClick " +
+                     std::to_string(pixel_x(-8)) + " " + std::to_string(pixel_y(-8)) + "> x");
     EXPECT_EQ(count(r.transcript, "notice: Equilibrium x1 = 0.000000 x2 = 0.000000 x3 = 0.000000: "
                                   "saddle (1 unstable); eigenvalues: 11.827723+0.000000i "
                                   "-2.666667+0.000000i -22.827723+0.000000i"),
               1);
-    const std::string tail = " x3 = 27.000000: saddle (2 unstable); eigenvalues: 0.093956+10.194506i "
-                             "0.093956-10.194506i -13.854578+0.000000i";
+    const std::string tail =
+        " x3 = 27.000000: saddle (2 unstable); eigenvalues: 0.093956+10.194506i "
+        "0.093956-10.194506i -13.854578+0.000000i";
     EXPECT_EQ(count(r.transcript, "notice: Equilibrium x1 = " + c + " x2 = " + c + tail), 1);
     EXPECT_EQ(count(r.transcript, "notice: Equilibrium x1 = -" + c + " x2 = -" + c + tail), 1);
     // The line is full to its right end, and the yellow cross is on C+.
@@ -192,8 +205,8 @@ TEST(RightClick, LorenzThreeEquilibria)
 TEST(RightClick, HenonFixedPoints)
 {
     ClickRun r = run("AdEhenon\n<RightClick " + std::to_string(pixel_x(0.5)) + " " +
-                std::to_string(pixel_y(0.3)) + ">x<RightClick " + std::to_string(pixel_x(-1.0)) +
-                " " + std::to_string(pixel_y(-0.5)) + ">x");
+                     std::to_string(pixel_y(0.3)) + ">x<RightClick " +
+                     std::to_string(pixel_x(-1.0)) + " " + std::to_string(pixel_y(-0.5)) + ">x");
     EXPECT_TRUE(has_prefix_line(r.transcript, "notice: Equilibrium x1 = 0.631354 x2 = 0.189406: "
                                               "saddle (1 unstable); eigenvalues: "));
     EXPECT_TRUE(has_prefix_line(r.transcript, "notice: Equilibrium x1 = -1.131354 x2 = -0.339406: "
@@ -219,7 +232,7 @@ TEST(RightClick, PanelOverTheViewsGivesTheScreenBack)
     ClickRun plain = run("Ependulum\nGSNAP");
     ClickRun panel = run("Ependulum\nG" + click + "SNAP");
     ClickRun after = run("Ependulum\nG" + click + " SNAP");
-    EXPECT_GT(png_count(panel.snap, WHITE, 80, 2, 639, 12), 100);   // the title line
+    EXPECT_GT(png_count(panel.snap, WHITE, 80, 2, 639, 12), 100);  // the title line
     EXPECT_EQ(png_count(panel.snap, CYAN, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1), 0);
     const std::vector<uint32_t> a = png_pixels(plain.snap), b = png_pixels(after.snap);
     ASSERT_EQ(a.size(), b.size());
@@ -240,16 +253,21 @@ TEST(RightClick, SInTheSaddlesPanelDrawsItsSeparatrices)
     const std::string click =
         "<RightClick " + std::to_string(pixel_x(3.0)) + " " + std::to_string(pixel_y(-0.3)) + ">";
     ClickRun drawn = run("Ependulum\n" + click + "SSNAP");
-    EXPECT_GT(png_count(drawn.snap, BROWN, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1), 150);
-    EXPECT_GT(png_count(drawn.snap, DARK_GREY, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1), 100);
+    EXPECT_GT(png_count(drawn.snap, BROWN, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1),
+              150);
+    EXPECT_GT(
+        png_count(drawn.snap, DARK_GREY, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1),
+        100);
     EXPECT_TRUE(has_prefix_line(drawn.transcript, "computing"));
     ClickRun closed = run("Ependulum\n" + click + "xSNAP");
-    EXPECT_EQ(png_count(closed.snap, BROWN, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1), 0);
+    EXPECT_EQ(png_count(closed.snap, BROWN, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1),
+              0);
     EXPECT_EQ(count(closed.transcript, "prompt: Make a choice: x"), 0);
     // The rest point, a focus, offers none: S is used up like any key.
     ClickRun focus = run("Ependulum\n<RightClick " + std::to_string(pixel_x(0.4)) + " " +
                          std::to_string(pixel_y(0.5)) + ">SSNAP");
-    EXPECT_EQ(png_count(focus.snap, BROWN, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1), 0);
+    EXPECT_EQ(png_count(focus.snap, BROWN, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1),
+              0);
     EXPECT_EQ(count(focus.transcript, "prompt: Make a choice: S"), 0);
 }
 
@@ -261,7 +279,8 @@ TEST(RightClick, EscapeStopsTheSeparatrices)
         "<RightClick " + std::to_string(pixel_x(3.0)) + " " + std::to_string(pixel_y(-0.3)) + ">";
     ClickRun r = run("Ependulum\nS0.0001\n" + click + "S<Busy><Esc><Esc>SNAP");
     EXPECT_TRUE(has_prefix_line(r.transcript, "prompt: Press <ESC> to abort computation"));
-    EXPECT_EQ(png_count(r.snap, DARK_GREY, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1), 0);
+    EXPECT_EQ(png_count(r.snap, DARK_GREY, PLOT.left, PLOT.top, PLOT.right + 1, PLOT.bottom + 1),
+              0);
 }
 
 }  // namespace

@@ -260,8 +260,8 @@ TEST(NativeRows, LongestAndDeepestFormulasGiveTheSameBitsAndMessages)
     std::string chain = "x1";
     while (chain.size() + 3 <= POSTFIX_LENGTH)
         chain += "-x2";
-    const char *const parts[] = {"x1-", "x2/", "sin(", "a^", "log(", "x3*", "exp(", "c1+", "flr(",
-                                 "h-", "abs(", "cos("};
+    const char *const parts[] = {"x1-",  "x2/", "sin(", "a^", "log(", "x3*",
+                                 "exp(", "c1+", "flr(", "h-", "abs(", "cos("};
     std::string deep, closing;
     for (int k = 0; deep.size() + closing.size() + 12 <= POSTFIX_LENGTH; k++) {
         const std::string part = parts[k % 12];
@@ -353,8 +353,7 @@ struct BlockOutcome {
 
 std::ostream &operator<<(std::ostream &out, const BlockOutcome &o)
 {
-    out << "done " << o.done << " flag " << o.flag << " messages " << o.messages.size()
-        << " state";
+    out << "done " << o.done << " flag " << o.flag << " messages " << o.messages.size() << " state";
     for (uint64_t b : o.state) {
         double v;
         std::memcpy(&v, &b, sizeof v);
@@ -415,12 +414,13 @@ TEST_F(NativeRoad, BlocksOfStepsMatchOnBothRoads)
 {
     std::vector<std::pair<Equation, std::vector<std::string>>> systems = {
         {{3, "srb", {10.0, 28.0, 8.0 / 3.0}, {}}, {"s*(x2-x1)", "r*x1-x3*x1-x2", "x2*x1-b*x3"}},
-        {{2, "a", {0.5}, {}}, {"x2/x1", "log(x1)-a"}},   // faults with their messages
+        {{2, "a", {0.5}, {}}, {"x2/x1", "log(x1)-a"}},  // faults with their messages
     };
     std::vector<std::string> lorenz96;
     for (int i = 1; i <= 9; i++)
-        lorenz96.push_back("(x" + std::to_string(i % 9 + 1) + "-x" + std::to_string((i + 6) % 9 + 1)
-                           + ")*x" + std::to_string((i + 7) % 9 + 1) + "-x" + std::to_string(i) + "+f");
+        lorenz96.push_back("(x" + std::to_string(i % 9 + 1) + "-x" +
+                           std::to_string((i + 6) % 9 + 1) + ")*x" +
+                           std::to_string((i + 7) % 9 + 1) + "-x" + std::to_string(i) + "+f");
     systems.push_back({{9, "f", {8.0}, {}}, lorenz96});
     std::mt19937 rng(1717);
     for (int k = 0; k < 24; k++) {
@@ -432,8 +432,8 @@ TEST_F(NativeRoad, BlocksOfStepsMatchOnBothRoads)
             // As typed: the code read back through the compiler is the same.
             formulas.push_back(maker.make(1 + rng() % 3));
             char out[POSTFIX_LENGTH + 1];
-            if (formulas.back().size() > POSTFIX_LENGTH
-                || !compile_expression(formulas.back().c_str(), out))
+            if (formulas.back().size() > POSTFIX_LENGTH ||
+                !compile_expression(formulas.back().c_str(), out))
                 formulas.back() = "x1";
         }
         systems.push_back({{n, "abk", {0.5, -1.5, 2.0}, {0.25, 3.0}}, formulas});
@@ -453,4 +453,4 @@ TEST_F(NativeRoad, BlocksOfStepsMatchOnBothRoads)
     }
 }
 
-} // namespace
+}  // namespace

@@ -82,7 +82,7 @@ TEST_F(Nullclines, ASignChangeThroughAPoleIsNoZero)
 {
     make_builtin_current(LINEAR, {1, 0, 0, 1});
     make_user_rows_current(LINEAR, "user", {"x2x1/", "x1x2-"});
-    setup.x_max = 13;   // no grid point and no crossing at x1 = 0 exactly
+    setup.x_max = 13;  // no grid point and no crossing at x1 = 0 exactly
     const std::vector<NullclineSegment> s = find(101, 51);
     int on_axis = 0;
     for (const NullclineSegment &g : s) {
@@ -102,7 +102,7 @@ TEST_F(Nullclines, GridPointsOnAPoleAreNoZeros)
     make_builtin_current(LINEAR, {1, 0, 0, 1});
     make_user_rows_current(LINEAR, "user", {"x2x1/", "x1x2-"});
     setup.x_min = -14;
-    setup.x_max = 14;   // 28 columns: x1 = 0 is the 15th column of points
+    setup.x_max = 14;  // 28 columns: x1 = 0 is the 15th column of points
     const long faults = evaluation_faults.count;
     const std::vector<NullclineSegment> s = find(28, 51);
     EXPECT_GT(evaluation_faults.count, faults);

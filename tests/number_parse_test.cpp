@@ -47,8 +47,7 @@ TEST(TypedInt, MinusZeroAndWideBounds)
     EXPECT_EQ(parse_typed_int("1000000", 1, 1000000, &v), NUMBER_OK);
     EXPECT_EQ(v, 1000000);
     EXPECT_EQ(parse_typed_int("1000001", 1, 1000000, &v), NUMBER_OUT_OF_RANGE);
-    EXPECT_EQ(parse_typed_int("-2147483649", -2147483647 - 1, 2147483647, &v),
-              NUMBER_OUT_OF_RANGE);
+    EXPECT_EQ(parse_typed_int("-2147483649", -2147483647 - 1, 2147483647, &v), NUMBER_OUT_OF_RANGE);
 }
 
 struct DoubleCase {
@@ -60,24 +59,12 @@ struct DoubleCase {
 TEST(TypedDouble, MinusHundredToHundred)
 {
     const DoubleCase cases[] = {
-        {"100", NUMBER_OK, 100},
-        {"-100", NUMBER_OK, -100},
-        {"100.5", NUMBER_OUT_OF_RANGE, 0},
-        {"1e2", NUMBER_INVALID, 0},
-        {".5", NUMBER_OK, 0.5},
-        {"5.", NUMBER_OK, 5},
-        {"-.25", NUMBER_OK, -0.25},
-        {"1.2.3", NUMBER_OK, 1.2},
-        {"-", NUMBER_INVALID, 0},
-        {".", NUMBER_INVALID, 0},
-        {"-.", NUMBER_INVALID, 0},
-        {"+1", NUMBER_INVALID, 0},
-        {"1-2", NUMBER_INVALID, 0},
-        {"inf", NUMBER_INVALID, 0},
-        {"nan", NUMBER_INVALID, 0},
-        {"0x10", NUMBER_INVALID, 0},
-        {" 1", NUMBER_INVALID, 0},
-        {"0.1", NUMBER_OK, 0.1},
+        {"100", NUMBER_OK, 100},     {"-100", NUMBER_OK, -100},  {"100.5", NUMBER_OUT_OF_RANGE, 0},
+        {"1e2", NUMBER_INVALID, 0},  {".5", NUMBER_OK, 0.5},     {"5.", NUMBER_OK, 5},
+        {"-.25", NUMBER_OK, -0.25},  {"1.2.3", NUMBER_OK, 1.2},  {"-", NUMBER_INVALID, 0},
+        {".", NUMBER_INVALID, 0},    {"-.", NUMBER_INVALID, 0},  {"+1", NUMBER_INVALID, 0},
+        {"1-2", NUMBER_INVALID, 0},  {"inf", NUMBER_INVALID, 0}, {"nan", NUMBER_INVALID, 0},
+        {"0x10", NUMBER_INVALID, 0}, {" 1", NUMBER_INVALID, 0},  {"0.1", NUMBER_OK, 0.1},
     };
     for (const DoubleCase &c : cases) {
         double v = -77;
@@ -94,4 +81,4 @@ TEST(TypedDouble, HugeDigitStringsAreOutOfRange)
     EXPECT_EQ(v, 1);
 }
 
-} // namespace
+}  // namespace

@@ -206,10 +206,13 @@ TEST_F(OrbitDiagramTest, ColumnExponentsOfTheLogisticMap)
 {
     struct Case {
         double r;
-        double low, high;   // the exponent lies between
+        double low, high;  // the exponent lies between
     };
-    const Case cases[] = {{3.2, -2, -0.1}, {3.5, -2, -0.05}, {3.7, 0.1, 0.6},
-                          {3.83, -2, -0.05}, {4.0, std::log(2.0) - 0.02, std::log(2.0) + 0.02}};
+    const Case cases[] = {{3.2, -2, -0.1},
+                          {3.5, -2, -0.05},
+                          {3.7, 0.1, 0.6},
+                          {3.83, -2, -0.05},
+                          {4.0, std::log(2.0) - 0.02, std::log(2.0) + 0.02}};
     for (const Case &k : cases) {
         OrbitDiagram d = logistic(k.r, k.r);
         d.transient = 1000;
@@ -256,8 +259,8 @@ TEST_F(OrbitDiagramTest, WorkerExponentsAreTheLyapunovCodesOwn)
             }
             by_threads[t].assign(diagram_exponents, diagram_exponents + k.columns);
         }
-        EXPECT_EQ(0, std::memcmp(by_threads[0].data(), by_threads[1].data(),
-                                 sizeof(double) * k.columns));
+        EXPECT_EQ(
+            0, std::memcmp(by_threads[0].data(), by_threads[1].data(), sizeof(double) * k.columns));
         start_diagram_exponents(*k.d, k.columns);
         while (compute_diagram_exponents(1000) < k.columns) {
         }

@@ -27,8 +27,8 @@ namespace {
 // One block of a Write Xi listing: the time line and the sets listed.
 struct Block {
     std::string time;
-    std::vector<int> sets;                  // 1-based set numbers, in order
-    std::vector<std::vector<double>> values; // coordinates per set
+    std::vector<int> sets;                    // 1-based set numbers, in order
+    std::vector<std::vector<double>> values;  // coordinates per set
 };
 
 std::vector<Block> parse_blocks(const std::string &text)
@@ -40,12 +40,14 @@ std::vector<Block> parse_blocks(const std::string &text)
         size_t start = pos + 13, eol = text.find('\n', start);
         b.time = text.substr(start, eol - start);
         size_t next = text.find("\n     TIME = ", eol);
-        std::string body = text.substr(eol + 1, next == std::string::npos ? std::string::npos : next - eol - 1);
+        std::string body =
+            text.substr(eol + 1, next == std::string::npos ? std::string::npos : next - eol - 1);
         for (size_t ic = body.find("IC "); ic != std::string::npos; ic = body.find("IC ", ic + 1)) {
             b.sets.push_back(std::atoi(body.c_str() + ic + 3));
             b.values.emplace_back();
             size_t end = body.find("IC ", ic + 1);
-            for (size_t x = body.find(" = ", ic); x != std::string::npos && x < end; x = body.find(" = ", x + 1))
+            for (size_t x = body.find(" = ", ic); x != std::string::npos && x < end;
+                 x = body.find(" = ", x + 1))
                 b.values.back().push_back(std::atof(body.c_str() + x + 3));
         }
         blocks.push_back(b);
@@ -59,10 +61,7 @@ protected:
     void SetUp() override { start(""); }
 
     // Program-start state with the library loaded; keys for the run's polls.
-    void start(const std::string &keys)
-    {
-        ASSERT_TRUE(start_with_library(keys));
-    }
+    void start(const std::string &keys) { ASSERT_TRUE(start_with_library(keys)); }
 
     static std::string listing_path() { return test_temp_path("driver_listing.txt"); }
 
@@ -71,7 +70,8 @@ protected:
     {
         const std::string path = listing_path();
         setup.listing_file = std::fopen(path.c_str(), std::isnan(t_first) ? "w" : "a");
-        int r = std::isnan(t_first) ? start_orbits(RUN_LIST_XI) : continue_orbits(t_first, RUN_LIST_XI);
+        int r =
+            std::isnan(t_first) ? start_orbits(RUN_LIST_XI) : continue_orbits(t_first, RUN_LIST_XI);
         if (result)
             *result = r;
         std::fclose(setup.listing_file);
@@ -97,9 +97,9 @@ struct TimeCase {
     int algorithm;
     int equation, dimension;
     int jumps;
-    size_t blocks;        // after the initial block, when t_start is 0
-    const char *first;    // time line of the first shown step
-    const char *last;     // time line of the last shown step
+    size_t blocks;      // after the initial block, when t_start is 0
+    const char *first;  // time line of the first shown step
+    const char *last;   // time line of the last shown step
 };
 
 TEST_F(Driver, TimeRuleAndShownSteps)
@@ -127,7 +127,8 @@ TEST_F(Driver, TimeRuleAndShownSteps)
         setup.jumps_per_plot = c.jumps;
         int r = 0;
         std::vector<Block> blocks = list_run(&r);
-        SCOPED_TRACE(std::string("step ") + std::to_string(c.step) + " end " + std::to_string(c.t_end));
+        SCOPED_TRACE(std::string("step ") + std::to_string(c.step) + " end " +
+                     std::to_string(c.t_end));
         EXPECT_EQ(r, 1);
         const bool initial = c.t_start == 0.0;
         ASSERT_EQ(blocks.size(), c.blocks + (initial ? 1 : 0));
@@ -150,15 +151,14 @@ TEST_F(Driver, LongRunsComputeTheirLastStep)
         int32_t steps;
     };
     const Case cases[] = {
-        {0.001, 100, 1, 100000},   // ends at 100.00000000011 without the relative slack
-        {-0.001, -100, 1, 100000},
-        {0.1, 15, 3, 150},
-        {0.1, 0.3, 3, 3},
-        {0.7, 100, 1, 142},        // t_end off the step grid: 99.4 is the last step
+        {0.001, 100, 1, 100000},  // ends at 100.00000000011 without the relative slack
+        {-0.001, -100, 1, 100000}, {0.1, 15, 3, 150}, {0.1, 0.3, 3, 3},
+        {0.7, 100, 1, 142},  // t_end off the step grid: 99.4 is the last step
         {1.0, 5000, 0, 5000},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string("step ") + std::to_string(c.step) + " end " + std::to_string(c.t_end));
+        SCOPED_TRACE(std::string("step ") + std::to_string(c.step) + " end " +
+                     std::to_string(c.t_end));
         start("");
         setup.step_size = c.step;
         setup.t_end = c.t_end;
@@ -184,8 +184,10 @@ TEST_F(Driver, RungeKuttaStatesMatchAnIndependentIntegration)
         auto fx = [&](double u, double v) { return a * u + b * v; };
         auto fy = [&](double u, double v) { return c * u + d * v; };
         double k1x = fx(x, y), k1y = fy(x, y);
-        double k2x = fx(x + h / 2 * k1x, y + h / 2 * k1y), k2y = fy(x + h / 2 * k1x, y + h / 2 * k1y);
-        double k3x = fx(x + h / 2 * k2x, y + h / 2 * k2y), k3y = fy(x + h / 2 * k2x, y + h / 2 * k2y);
+        double k2x = fx(x + h / 2 * k1x, y + h / 2 * k1y),
+               k2y = fy(x + h / 2 * k1x, y + h / 2 * k1y);
+        double k3x = fx(x + h / 2 * k2x, y + h / 2 * k2y),
+               k3y = fy(x + h / 2 * k2x, y + h / 2 * k2y);
         double k4x = fx(x + h * k3x, y + h * k3y), k4y = fy(x + h * k3x, y + h * k3y);
         x += h / 6 * (k1x + 2 * (k2x + k3x) + k4x);
         y += h / 6 * (k1y + 2 * (k2y + k3y) + k4y);
@@ -237,9 +239,9 @@ TEST_F(Driver, ExtensionOfAnEndOffTheStepGridKeepsTheTimes)
     struct ExtendCase {
         double step, t_end, new_end;
         int algorithm, equation;
-        const char *last;       // last time of the first run
-        const char *next;       // first time of the extension
-        size_t added;           // blocks the extension adds
+        const char *last;  // last time of the first run
+        const char *next;  // first time of the extension
+        size_t added;      // blocks the extension adds
     };
     const ExtendCase cases[] = {
         {0.3, 10, 11, 3, 0, "9.900000", "10.200000", 3},
@@ -249,7 +251,8 @@ TEST_F(Driver, ExtensionOfAnEndOffTheStepGridKeepsTheTimes)
         {1.0, 5.5, 8, 0, 47, "5.000000", "6.000000", 3},
     };
     for (const ExtendCase &c : cases) {
-        SCOPED_TRACE(std::string("step ") + std::to_string(c.step) + " end " + std::to_string(c.t_end));
+        SCOPED_TRACE(std::string("step ") + std::to_string(c.step) + " end " +
+                     std::to_string(c.t_end));
         setup.step_size = c.step;
         setup.t_end = c.t_end;
         setup.algorithm = c.algorithm;
@@ -328,7 +331,7 @@ TEST_F(Driver, StepCountWrapsKeepingTheRhythmOfShownSteps)
     setup.jumps_per_plot = 3;
     setup.t_end = 15.0;
     list_run();
-    orbit_run.step_count = INT32_MAX - 1;   // INT32_MAX - 1 is a multiple of 3
+    orbit_run.step_count = INT32_MAX - 1;  // INT32_MAX - 1 is a multiple of 3
     setup.t_end = 16.0;
     std::vector<Block> blocks = list_run(nullptr, 15.1);
     ASSERT_EQ(blocks.size(), 1u + 50u + 4u);
@@ -349,7 +352,9 @@ TEST_F(Driver, EscapeThenEnterGoesOnExactlyWhereTheRunStopped)
     EXPECT_EQ(r, 1);
     EXPECT_EQ(resumed, plain);
     const std::vector<std::string> lines = exchanges();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "prompt: Press <ESC> to abort computation; <ENTER> to go on:"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "prompt: Press <ESC> to abort computation; <ENTER> to go on:"),
+              1);
 }
 
 TEST_F(Driver, EscapeTwiceAbortsAfterTheCurrentStep)
@@ -377,7 +382,7 @@ TEST_F(Driver, EscapeIsHeardDuringTheMessagesOfARun)
     struct Case {
         const char *keys;
         int result;
-        int messages_before;   // messages before the question
+        int messages_before;  // messages before the question
         int messages_after;
     };
     // Runge-Kutta, 150 steps, four evaluations of the first row per step.
@@ -434,14 +439,16 @@ TEST_F(Driver, AskAbortAnswers)
         const char *keys;
         AbortKind kind;
         int aborts;
-        const char *last_line;   // last PromptLine exchange, "" for none
+        const char *last_line;  // last PromptLine exchange, "" for none
     };
     const Case cases[] = {
         {"x", ABORT_COMPUTING, 0, ""},
         {"<Esc>\n", ABORT_COMPUTING, 0, "computing"},
         {"<Esc>\n", ABORT_STAIRS, 0, "notice: Computing 1d Stairs ..."},
-        {"<Esc><Esc>", ABORT_COMPUTING, 1, "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"},
-        {"<Esc><Esc>", ABORT_STAIRS, 1, "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"},
+        {"<Esc><Esc>", ABORT_COMPUTING, 1,
+         "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"},
+        {"<Esc><Esc>", ABORT_STAIRS, 1,
+         "prompt: Press <ESC> to abort computation; <ENTER> to go on:<Esc>"},
     };
     for (const Case &c : cases) {
         start(c.keys);
@@ -461,8 +468,8 @@ TEST_F(Driver, PerspectiveKeepsPointsNearTheEyeOut)
     };
     // Near plane: 0.9 vp for vp > 0, 0.1 z_min for vp 0, 1.1 vp for vp < 0.
     const Case cases[] = {
-        {20, 5, true},   {20, 18, true},  {20, 18.5, false}, {20, -10, false},
-        {0, -1.5, true}, {0, -0.5, false}, {-5, -6, true},   {-5, -5.2, false},
+        {20, 5, true},   {20, 18, true},   {20, 18.5, false}, {20, -10, false},
+        {0, -1.5, true}, {0, -0.5, false}, {-5, -6, true},    {-5, -5.2, false},
     };
     setup.dimension = 3;
     setup.perspective_on = 1;
@@ -547,4 +554,4 @@ TEST_F(Driver, LongRunPaintsTheProgressBarAsStepByStepAdvancesWould)
     }
 }
 
-} // namespace
+}  // namespace

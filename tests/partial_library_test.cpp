@@ -24,21 +24,33 @@ const std::string ROWS = "x1~\nx1x1^\nax2*\nx1~\n";
 
 struct Case {
     const char *what;
-    int fixed;              // records kept in files/equation
+    int fixed;  // records kept in files/equation
     std::string userdef;
     std::string postfix;
-    std::vector<std::string> refusal;   // the two lines
+    std::vector<std::string> refusal;  // the two lines
 };
 
 const Case CASES[] = {
-    {"fixed library of 10 records", 10, FIRST + SECOND + THIRD, ROWS,
+    {"fixed library of 10 records",
+     10,
+     FIRST + SECOND + THIRD,
+     ROWS,
      {"files/equation holds 10 records, not 62!",
       "Mend files/equation before adding or deleting equations."}},
-    {"damaged second record", 62, FIRST + "sq\n1\n12\n0\nsq.e\n0\n" + THIRD, ROWS,
+    {"damaged second record",
+     62,
+     FIRST + "sq\n1\n12\n0\nsq.e\n0\n" + THIRD,
+     ROWS,
      {"files/userdef is damaged at record 2!", "Mend it before adding or deleting equations."}},
-    {"name with a NUL byte", 62, FIRST + std::string(1, '\0') + SECOND + THIRD, ROWS,
+    {"name with a NUL byte",
+     62,
+     FIRST + std::string(1, '\0') + SECOND + THIRD,
+     ROWS,
      {"files/userdef is damaged at record 2!", "Mend it before adding or deleting equations."}},
-    {"postfix short by the third record's rows", 62, FIRST + SECOND + THIRD, "x1~\nx1x1^\n",
+    {"postfix short by the third record's rows",
+     62,
+     FIRST + SECOND + THIRD,
+     "x1~\nx1x1^\n",
      {"files/postfix has no rows for lin (record 3 of files/userdef)!",
       "Mend it before adding or deleting equations."}},
 };
@@ -97,4 +109,4 @@ TEST(PartialLibrary, AddAndDeleteAreRefusedAndChangeNothing)
     }
 }
 
-} // namespace
+}  // namespace

@@ -17,9 +17,9 @@
 namespace {
 
 // The standard 16-colour palette, as the screenshots hold it.
-const uint32_t BLUE = 0x0000AA, CYAN = 0x00AAAA, RED = 0xAA0000, GREY = 0xAAAAAA, LIGHT_GREEN = 0x55FF55,
-               LIGHT_CYAN = 0x55FFFF, WHITE = 0xFFFFFF, YELLOW = 0xFFFF55, BROWN = 0xAA5500,
-               DARK_GREY = 0x555555, MAGENTA = 0xFF55FF;
+const uint32_t BLUE = 0x0000AA, CYAN = 0x00AAAA, RED = 0xAA0000, GREY = 0xAAAAAA,
+               LIGHT_GREEN = 0x55FF55, LIGHT_CYAN = 0x55FFFF, WHITE = 0xFFFFFF, YELLOW = 0xFFFF55,
+               BROWN = 0xAA5500, DARK_GREY = 0x555555, MAGENTA = 0xFF55FF;
 
 // Pixel rectangles [x1, x2) x [y1, y2) of the plot areas in the two slots.
 struct Area {
@@ -42,7 +42,8 @@ std::string run_script(const std::string &name)
     const std::string setup = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && ln -s '" +
                               std::string(KALIVO_SOURCE_DIR) + "/files' '" + dir + "/files'";
     EXPECT_EQ(std::system(setup.c_str()), 0);
-    const std::string keys = read_text_file(std::string(KALIVO_SOURCE_DIR) + "/tests/scripts/" + name + ".keys");
+    const std::string keys =
+        read_text_file(std::string(KALIVO_SOURCE_DIR) + "/tests/scripts/" + name + ".keys");
     EXPECT_FALSE(keys.empty());
     EXPECT_EQ(run_kalivo(keys, {}, dir).status, 0);
     return dir + "/";
@@ -85,8 +86,10 @@ TEST(PictureScripts, LorenzCutByZ27)
          pos = listing.find("\n     TIME = ", pos + 1), blocks++) {
         double t, x, y, z;
         int set;
-        ASSERT_EQ(std::sscanf(listing.c_str() + pos, "\n     TIME = %lf\nIC %d: x1 =  %lf x2 = %lf x3 = %lf", &t, &set,
-                              &x, &y, &z), 5);
+        ASSERT_EQ(std::sscanf(listing.c_str() + pos,
+                              "\n     TIME = %lf\nIC %d: x1 =  %lf x2 = %lf x3 = %lf", &t, &set, &x,
+                              &y, &z),
+                  5);
         EXPECT_EQ(set, 1);
         EXPECT_NEAR(z, 27, 1e-9);
         EXPECT_GT(t, last_time);
@@ -125,7 +128,8 @@ TEST(PictureScripts, PendulumDirectionFieldAndFlow)
 TEST(PictureScripts, PendulumSaddleSeparatricesAndNullclines)
 {
     const std::string dir = run_script("pendulum_analysis");
-    const std::string panel = dir + "pendulum_saddle_panel.png", separatrices = dir + "pendulum_separatrices.png",
+    const std::string panel = dir + "pendulum_saddle_panel.png",
+                      separatrices = dir + "pendulum_separatrices.png",
                       nullclines = dir + "pendulum_nullclines.png";
     // The panel covers the views (not a window label left) with its white title.
     EXPECT_GT(count(separatrices, CYAN, Area{80, 2, 208, 162}), 50);
@@ -150,4 +154,4 @@ TEST(PictureScripts, LyapunovPanelsOfLorenzAndTheLogisticMap)
     }
 }
 
-} // namespace
+}  // namespace

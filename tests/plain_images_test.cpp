@@ -2,9 +2,9 @@
 // read back by cairo give every pixel, for screens and for patterns that
 // defeat or stretch the compressor; the PDF's structure points where it says.
 #include <gtest/gtest.h>
-#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <random>
@@ -30,7 +30,8 @@ const Pattern PATTERNS[] = {
     {"stripes", [](int x, int, std::mt19937 &) { return uint32_t(x / 3 % 16) * 0x111111u; }},
     {"rows", [](int, int y, std::mt19937 &) { return y % 2 ? 0xAA5500u : 0x55FFFFu; }},
     {"sparse", [](int x, int y, std::mt19937 &) { return (x * 7 + y * 13) % 97 ? 0u : 0xFFFFFFu; }},
-    {"blocks", [](int x, int y, std::mt19937 &r) {
+    {"blocks",
+     [](int x, int y, std::mt19937 &r) {
          return (x / 40 + y / 25) % 3 ? 0x0000AAu : uint32_t(r() % 16) * 0x101010u;
      }},
 };
@@ -125,7 +126,8 @@ TEST(PlainPdf, ObjectsWhereTheCrossReferenceSaysAndTheScreenInTheImage)
     for (bool one_ink : {false, true}) {
         std::vector<uint32_t> rgb(GK_PIXELS);
         for (int i = 0; i < GK_PIXELS; ++i)
-            rgb[size_t(i)] = one_ink ? (i % 7 == 0 || i / 640 == 100 ? 0xFFFFFF : 0) : 0x0000AA + uint32_t(i % 5);
+            rgb[size_t(i)] = one_ink ? (i % 7 == 0 || i / 640 == 100 ? 0xFFFFFF : 0)
+                                     : 0x0000AA + uint32_t(i % 5);
         std::string path = test_temp_path("plain.pdf");
         ASSERT_EQ(write_pdf_page(path.c_str(), rgb.data(), 612, 792, 36), 1);
         std::string pdf = read_text_file(path);
@@ -143,19 +145,22 @@ TEST(PlainPdf, ObjectsWhereTheCrossReferenceSaysAndTheScreenInTheImage)
             std::string head = std::to_string(n) + " 0 obj\n";
             EXPECT_EQ(pdf.compare(offset, head.size(), head), 0) << "object " << n;
         }
-        EXPECT_NE(pdf.find(one_ink ? "/DeviceGray /BitsPerComponent 1" : "/DeviceRGB /BitsPerComponent 8"),
+        EXPECT_NE(pdf.find(one_ink ? "/DeviceGray /BitsPerComponent 1"
+                                   : "/DeviceRGB /BitsPerComponent 8"),
                   std::string::npos);
         size_t length_at = pdf.find("/FlateDecode /Length ");
         ASSERT_NE(length_at, std::string::npos);
         size_t length = std::stoul(pdf.substr(length_at + 21));
         size_t data = pdf.find("stream\n", length_at) + 7;
         EXPECT_EQ(pdf.compare(data + length, 10, "\nendstream"), 0);
-        std::vector<uint8_t> image = image_bytes(pdf, data, length, one_ink ? GK_PIXELS / 8 : GK_PIXELS * 3);
+        std::vector<uint8_t> image =
+            image_bytes(pdf, data, length, one_ink ? GK_PIXELS / 8 : GK_PIXELS * 3);
         ASSERT_FALSE(image.empty()) << "one ink: " << one_ink;
         size_t wrong = 0;
         for (int i = 0; i < GK_PIXELS; ++i) {
             uint32_t c = one_ink ? ((image[size_t(i / 8)] >> (7 - i % 8)) & 1 ? 0xFFFFFF : 0)
-                                 : uint32_t(image[size_t(3 * i)]) << 16 | uint32_t(image[size_t(3 * i + 1)]) << 8 |
+                                 : uint32_t(image[size_t(3 * i)]) << 16 |
+                                       uint32_t(image[size_t(3 * i + 1)]) << 8 |
                                        image[size_t(3 * i + 2)];
             wrong += c != rgb[size_t(i)];
         }

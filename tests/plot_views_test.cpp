@@ -67,9 +67,11 @@ TEST_F(PlotViewsTest, ClosedViewDrawsNothingWhileOthersFillTheScreen)
         {"stairs labels", VIEW_STAIRS, [] { draw_stairs_labels(); }},
         {"xi axes", VIEW_XI_VS_T, [] { draw_xi_axes(); }},
         {"xi labels", VIEW_XI_VS_T, [] { draw_xi_labels(); }},
-        {"rotation axes", VIEW_PHASE_PORT, [&] { draw_rotation_axes(VIEW_PHASE_PORT, e1, e2, e3, INDICATOR_REDRAW); }},
+        {"rotation axes", VIEW_PHASE_PORT,
+         [&] { draw_rotation_axes(VIEW_PHASE_PORT, e1, e2, e3, INDICATOR_REDRAW); }},
     };
-    const int plot_kinds[] = {VIEW_PHASE_PORT, VIEW_CUT_PLANE, VIEW_MAP_POINCARE, VIEW_XI_VS_T, VIEW_STAIRS};
+    const int plot_kinds[] = {VIEW_PHASE_PORT, VIEW_CUT_PLANE, VIEW_MAP_POINCARE, VIEW_XI_VS_T,
+                              VIEW_STAIRS};
     for (const ClosedCase &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
@@ -81,7 +83,8 @@ TEST_F(PlotViewsTest, ClosedViewDrawsNothingWhileOthersFillTheScreen)
         // The two slots hold other plot views, drawn with everything.
         int open[2], n = 0;
         for (int k : plot_kinds)
-            if (k != c.kind && n < 2) open[n++] = k;
+            if (k != c.kind && n < 2)
+                open[n++] = k;
         setup.top_view = open[0];
         setup.bottom_view = open[1];
         draw_view(open[0]);
@@ -111,7 +114,9 @@ TEST_P(PointRuleTest, MapsShowDotsFlowsShowLines)
     setup.ic_count = 2;
     reset_pens();
     set_cut_colour(1, 3);
-    int colour = c.kind == VIEW_CUT_PLANE ? 3 : (is_map_algorithm(c.algorithm) ? orbit_colour_bright[1] : orbit_colour_dim[1]);
+    int colour = c.kind == VIEW_CUT_PLANE ? 3
+                                          : (is_map_algorithm(c.algorithm) ? orbit_colour_bright[1]
+                                                                           : orbit_colour_dim[1]);
     auto plot = [&](double x, double y) {
         if (c.kind == VIEW_CUT_PLANE)
             plot_cut_point(1, x, y);
@@ -133,14 +138,15 @@ TEST_P(PointRuleTest, MapsShowDotsFlowsShowLines)
     EXPECT_EQ(count_lit(SCREEN), count_colour(TOP_PLOT, colour));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PointRuleTest,
-    ::testing::Values(PenCase{"phase_map", VIEW_PHASE_PORT, 0, false},
-                      PenCase{"phase_euler", VIEW_PHASE_PORT, 1, true},
-                      PenCase{"phase_runge_kutta", VIEW_PHASE_PORT, 3, true},
-                      PenCase{"cut_map", VIEW_CUT_PLANE, 0, false},
-                      PenCase{"cut_improved_euler", VIEW_CUT_PLANE, 2, true}),
-    [](const ::testing::TestParamInfo<PenCase> &i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PointRuleTest,
+                         ::testing::Values(PenCase{"phase_map", VIEW_PHASE_PORT, 0, false},
+                                           PenCase{"phase_euler", VIEW_PHASE_PORT, 1, true},
+                                           PenCase{"phase_runge_kutta", VIEW_PHASE_PORT, 3, true},
+                                           PenCase{"cut_map", VIEW_CUT_PLANE, 0, false},
+                                           PenCase{"cut_improved_euler", VIEW_CUT_PLANE, 2, true}),
+                         [](const ::testing::TestParamInfo<PenCase> &i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST_F(PlotViewsTest, ResetPenStartsANewLine)
 {
@@ -214,7 +220,8 @@ TEST_F(PlotViewsTest, MapPointsAreAlwaysDots)
 {
     open_alone(VIEW_MAP_POINCARE);
     setup.algorithm = 3;
-    for (int i = 0; i < 5; ++i) plot_map_point(2, -10 + 5 * i, i);
+    for (int i = 0; i < 5; ++i)
+        plot_map_point(2, -10 + 5 * i, i);
     EXPECT_EQ(count_colour(TOP_PLOT, orbit_colour_bright[2]), 5);
     EXPECT_EQ(count_lit(SCREEN), 5);
 }
@@ -255,7 +262,8 @@ TEST_F(PlotViewsTest, GridDotsStepFromTheTopLeftCorner)
     EXPECT_EQ(count_lit(SCREEN), 9);
     for (double y : {5.0, 0.0, -5.0})
         for (double x : {-7.0, 0.0, 7.0})
-            EXPECT_EQ(gk_framebuffer[pixel_y(TOP_PLOT, y)][pixel_x(TOP_PLOT, x)], 10) << x << "," << y;
+            EXPECT_EQ(gk_framebuffer[pixel_y(TOP_PLOT, y)][pixel_x(TOP_PLOT, x)], 10)
+                << x << "," << y;
 }
 
 TEST_F(PlotViewsTest, EmptyWindowDrawsNothing)
@@ -304,15 +312,19 @@ TEST_F(PlotViewsTest, AxesOffErasesTheCrossAndWhatLiesOnIt)
     ASSERT_GT(cross, 29 + 21);
     reset_pens();
     plot_phase_point(0, -10, 0);
-    plot_phase_point(0, 10, 0);   // along the horizontal axis line
+    plot_phase_point(0, 10, 0);  // along the horizontal axis line
     plot_phase_point(0, 10, 8);
     int mid_y = (TOP_PLOT.top + TOP_PLOT.bottom + 1) / 2;
-    ASSERT_GT(count_colour({TOP_PLOT.left, mid_y - 1, TOP_PLOT.right, mid_y + 1}, orbit_colour_dim[0]), 100);
+    ASSERT_GT(
+        count_colour({TOP_PLOT.left, mid_y - 1, TOP_PLOT.right, mid_y + 1}, orbit_colour_dim[0]),
+        100);
 
     setup.axes_on = 0;
     draw_axes_cross(VIEW_PHASE_PORT);
     EXPECT_EQ(count_colour(TOP_PLOT, 7), 0);
-    EXPECT_EQ(count_colour({TOP_PLOT.left, mid_y - 1, TOP_PLOT.right, mid_y + 1}, orbit_colour_dim[0]), 0);
+    EXPECT_EQ(
+        count_colour({TOP_PLOT.left, mid_y - 1, TOP_PLOT.right, mid_y + 1}, orbit_colour_dim[0]),
+        0);
     EXPECT_GT(count_colour(TOP_PLOT, orbit_colour_dim[0]), 10) << "the rest of the orbit stays";
     setup.axes_on = 1;
     draw_axes_cross(VIEW_PHASE_PORT);
@@ -344,7 +356,8 @@ TEST_F(PlotViewsTest, BigViewsHaveNoLabelColumnsAndTheWholeSlot)
         c.draw();
         EXPECT_EQ(count_colour(SCREEN, 3), 0) << "no min/max values";
         EXPECT_GT(count_colour(SCREEN, 15), 0);
-        EXPECT_EQ(count_colour(SCREEN, 15), count_colour(pixels_of(0.125f, 0.005f, 0.4f, 0.06f), 15))
+        EXPECT_EQ(count_colour(SCREEN, 15),
+                  count_colour(pixels_of(0.125f, 0.005f, 0.4f, 0.06f), 15))
             << "white only in the title";
         // The point at the window's lower-left corner lands on the slot's.
         setup.algorithm = 0;
@@ -364,11 +377,14 @@ TEST_F(PlotViewsTest, WindowLabelRowsByDimensionAndKind)
         int kind, dimension;
         bool z_row;
     };
-    const Case cases[] = {{VIEW_PHASE_PORT, 2, false}, {VIEW_PHASE_PORT, 3, true},
-                          {VIEW_CUT_PLANE, 4, true},   {VIEW_MAP_POINCARE, 3, false}};
+    const Case cases[] = {{VIEW_PHASE_PORT, 2, false},
+                          {VIEW_PHASE_PORT, 3, true},
+                          {VIEW_CUT_PLANE, 4, true},
+                          {VIEW_MAP_POINCARE, 3, false}};
     // World y below 50 of the 0..300 column: only the z value writes there.
     Box column_bottom = TOP_LEFT_COLUMN;
-    column_bottom.top = column_bottom.bottom - (column_bottom.bottom - column_bottom.top) * 50 / 300;
+    column_bottom.top =
+        column_bottom.bottom - (column_bottom.bottom - column_bottom.top) * 50 / 300;
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " dim " + std::to_string(c.dimension));
         SetUp();
@@ -386,10 +402,12 @@ TEST_F(PlotViewsTest, XiTicksAreShorterInTheBigView)
         SetUp();
         open_alone(VIEW_XI_VS_T, big);
         draw_xi_axes();
-        Box area = big ? pixels_of(0.14f, 0.06f, 0.958f, 0.881f) : pixels_of(0.14f, 0.06f, 0.958f, 0.408f);
+        Box area =
+            big ? pixels_of(0.14f, 0.06f, 0.958f, 0.881f) : pixels_of(0.14f, 0.06f, 0.958f, 0.408f);
         int tick_x = area.left + int(std::lround((area.right - area.left) * 0.5));
         int rows = 0;
-        for (int y = area.top; y <= area.bottom; ++y) rows += gk_framebuffer[y][tick_x] == 7;
+        for (int y = area.top; y <= area.bottom; ++y)
+            rows += gk_framebuffer[y][tick_x] == 7;
         double per_unit = (area.bottom - area.top) / 10.0;
         double half = big ? 0.15 : 0.25;
         EXPECT_NEAR(rows, 2 * half * per_unit + 1, 1.0);
@@ -408,14 +426,16 @@ TEST_F(PlotViewsTest, StairsAxesRedrawRemovesTheOldAxes)
     draw_stairs_axes();
     std::vector<uint8_t> plot;
     for (int y = TOP_PLOT.top; y <= TOP_PLOT.bottom; ++y)
-        for (int x = TOP_PLOT.left; x <= TOP_PLOT.right; ++x) plot.push_back(gk_framebuffer[y][x]);
+        for (int x = TOP_PLOT.left; x <= TOP_PLOT.right; ++x)
+            plot.push_back(gk_framebuffer[y][x]);
 
     gk_reset();
     reset_plot_pens();
     draw_stairs_view();
     std::vector<uint8_t> fresh;
     for (int y = TOP_PLOT.top; y <= TOP_PLOT.bottom; ++y)
-        for (int x = TOP_PLOT.left; x <= TOP_PLOT.right; ++x) fresh.push_back(gk_framebuffer[y][x]);
+        for (int x = TOP_PLOT.left; x <= TOP_PLOT.right; ++x)
+            fresh.push_back(gk_framebuffer[y][x]);
     EXPECT_EQ(plot, fresh);
     EXPECT_GT(count_colour(TOP_PLOT, 7), 100);
 }
@@ -463,4 +483,4 @@ TEST_F(PlotViewsTest, RotationIndicatorNeedsThreeDimensionsToDraw)
     EXPECT_GT(count_lit(SCREEN), 0);
 }
 
-} // namespace
+}  // namespace

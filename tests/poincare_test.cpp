@@ -50,8 +50,9 @@ std::vector<Listed> parse_listing(const std::string &text)
          pos = text.find("\n     TIME = ", pos + 1)) {
         Listed l{};
         int ax, ay, az;
-        if (std::sscanf(text.c_str() + pos, "\n     TIME = %lf\nIC %d: x%d =  %lf x%d = %lf x%d = %lf", &l.time,
-                        &l.set, &ax, &l.x, &ay, &l.y, &az, &l.z) == 8)
+        if (std::sscanf(text.c_str() + pos,
+                        "\n     TIME = %lf\nIC %d: x%d =  %lf x%d = %lf x%d = %lf", &l.time, &l.set,
+                        &ax, &l.x, &ay, &l.y, &az, &l.z) == 8)
             out.push_back(l);
     }
     return out;
@@ -69,7 +70,8 @@ protected:
     }
 
     // Built-in 17 with the nine matrix entries, Euler, one set at ic.
-    void linear(std::initializer_list<double> m, std::initializer_list<double> ic, double step, double t_end)
+    void linear(std::initializer_list<double> m, std::initializer_list<double> ic, double step,
+                double t_end)
     {
         make_builtin_current(LINEAR_3D, m);
         setup.algorithm = 1;
@@ -105,8 +107,10 @@ protected:
         const int32_t n = poincare_run.poincare_total;
         const int32_t kept = n < POINCARE_RING_SIZE ? n : POINCARE_RING_SIZE;
         for (int32_t i = kept - 1; i >= 0; i--)
-            out.push_back(poincare_run.poincare_ring[(poincare_run.poincare_last_slot - i + 2 * POINCARE_RING_SIZE) %
-                                                     POINCARE_RING_SIZE]);
+            out.push_back(
+                poincare_run
+                    .poincare_ring[(poincare_run.poincare_last_slot - i + 2 * POINCARE_RING_SIZE) %
+                                   POINCARE_RING_SIZE]);
         return out;
     }
 
@@ -152,8 +156,8 @@ struct CrossingCase {
     double step, t_end;
     double a, b, c, d;
     int direction;
-    int count;            // counted crossings
-    double time, u, v;    // the first of them
+    int count;          // counted crossings
+    double time, u, v;  // the first of them
 };
 
 TEST_F(Cut, CrossingsAgainstPointsKnownByHand)
@@ -278,7 +282,8 @@ TEST_F(Cut, RotatedPictureIsCut)
 
 // Independent RK4 of the Lorenz system in picture coordinates x, y, z with
 // the crossings of z = 27 upwards between shown points.
-std::vector<Listed> lorenz_crossings(const double p[3], const double ic[3], double h, int steps, int jumps)
+std::vector<Listed> lorenz_crossings(const double p[3], const double ic[3], double h, int steps,
+                                     int jumps)
 {
     auto f = [&](const double *x, double *r) {
         r[0] = p[0] * (x[1] - x[0]);
@@ -290,20 +295,26 @@ std::vector<Listed> lorenz_crossings(const double p[3], const double ic[3], doub
     for (int n = 1; n <= steps; n++) {
         double k1[3], k2[3], k3[3], k4[3], t[3];
         f(x, k1);
-        for (int i = 0; i < 3; i++) t[i] = x[i] + h / 2 * k1[i];
+        for (int i = 0; i < 3; i++)
+            t[i] = x[i] + h / 2 * k1[i];
         f(t, k2);
-        for (int i = 0; i < 3; i++) t[i] = x[i] + h / 2 * k2[i];
+        for (int i = 0; i < 3; i++)
+            t[i] = x[i] + h / 2 * k2[i];
         f(t, k3);
-        for (int i = 0; i < 3; i++) t[i] = x[i] + h * k3[i];
+        for (int i = 0; i < 3; i++)
+            t[i] = x[i] + h * k3[i];
         f(t, k4);
-        for (int i = 0; i < 3; i++) x[i] += h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
+        for (int i = 0; i < 3; i++)
+            x[i] += h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]);
         if (n % jumps)
             continue;
         if (prev[2] < 27 && x[2] >= 27) {
             const double l = (27 - prev[2]) / (x[2] - prev[2]);
-            out.push_back({n * h, 1, prev[0] + l * (x[0] - prev[0]), prev[1] + l * (x[1] - prev[1]), 27});
+            out.push_back(
+                {n * h, 1, prev[0] + l * (x[0] - prev[0]), prev[1] + l * (x[1] - prev[1]), 27});
         }
-        for (int i = 0; i < 3; i++) prev[i] = x[i];
+        for (int i = 0; i < 3; i++)
+            prev[i] = x[i];
     }
     return out;
 }
@@ -316,7 +327,8 @@ TEST_F(Cut, LorenzCrossingsMatchAnIndependentIntegration)
     setup.step_size = 0.01;
     setup.t_end = 20;
     const double ic[3] = {1, 2, 3};
-    for (int i = 0; i < 3; i++) setup.ic_table[0][i] = ic[i];
+    for (int i = 0; i < 3; i++)
+        setup.ic_table[0][i] = ic[i];
     const ParameterSlot *slot = equation_table[LORENZ].parameters;
     const double p[3] = {slot[0].value, slot[1].value, slot[2].value};
     plane(0, 0, 1, -27, 1);
@@ -403,14 +415,15 @@ TEST_F(Cut, AnAbortedRunShowsItsCrossingsSoFar)
 
 TEST_F(Cut, PrtPoincListsTheCrossingsOfAGo)
 {
-    RunDirectory run("prt-poinc");   // the listing named relative to it
+    RunDirectory run("prt-poinc");  // the listing named relative to it
     const std::string path = "prt_poinc.txt";
     start(path + "\n");
     setup.current_equation = LORENZ;
     setup.dimension = 3;
     setup.step_size = 0.01;
     setup.t_end = 30;
-    for (int i = 0; i < 3; i++) setup.ic_table[0][i] = i + 1;
+    for (int i = 0; i < 3; i++)
+        setup.ic_table[0][i] = i + 1;
     plane(0, 0, 1, -27, 1);
     const std::vector<CrossingRecord> shown = go();
     setup.extend_allowed = 1;
@@ -420,7 +433,8 @@ TEST_F(Cut, PrtPoincListsTheCrossingsOfAGo)
     const std::string text = read_text_file(path);
     std::remove(path.c_str());
     EXPECT_EQ(text.find("EQUATION = lorenz"), 0u);
-    EXPECT_NE(text.find("    A = 0.000000  B = 0.000000  C = 1.000000  D = -27.000000\n\n"), std::string::npos);
+    EXPECT_NE(text.find("    A = 0.000000  B = 0.000000  C = 1.000000  D = -27.000000\n\n"),
+              std::string::npos);
     const std::vector<Listed> listed = parse_listing(text);
     ASSERT_EQ((int32_t)listed.size(), poincare_run.poincare_total);
     ASSERT_GE(listed.size(), shown.size());
@@ -435,7 +449,10 @@ TEST_F(Cut, PrtPoincListsTheCrossingsOfAGo)
 
 TEST_F(Cut, PlaneDialogRefusesWhatThePlaneCannotBe)
 {
-    start("1001\n0\n0\n\n\n" "\n\n\n\n" "0\n0\n1\n-27\n" "xn");
+    start("1001\n0\n0\n\n\n"
+          "\n\n\n\n"
+          "0\n0\n1\n-27\n"
+          "xn");
     enter_cut_plane();
     EXPECT_EQ(setup.plane_a, 0);
     EXPECT_EQ(setup.plane_b, 0);
@@ -488,4 +505,4 @@ TEST_F(Cut, PrtPoincRefusals)
     EXPECT_EQ(messages(), std::vector<std::string>{"Step size and Time not compatible!"});
 }
 
-} // namespace
+}  // namespace

@@ -29,7 +29,8 @@ std::vector<uint8_t> page_bits(const std::string &path)
     size_t at = pdf.find("/Subtype /Image");
     if (at == std::string::npos || pdf.find("/Subtype /Image", at + 1) != std::string::npos)
         return {};
-    if (pdf.find("/Width 640", at) == std::string::npos || pdf.find("/BitsPerComponent 1", at) == std::string::npos)
+    if (pdf.find("/Width 640", at) == std::string::npos ||
+        pdf.find("/BitsPerComponent 1", at) == std::string::npos)
         return {};
     at = pdf.find("stream", at);
     if (at == std::string::npos)
@@ -73,8 +74,8 @@ protected:
     {
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = test_fresh_path(std::string("print.") + info->name());
-        const std::string copy = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '"
-                                 + KALIVO_SOURCE_DIR + "/files' '" + dir + "/'";
+        const std::string copy = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '" +
+                                 KALIVO_SOURCE_DIR + "/files' '" + dir + "/'";
         ASSERT_EQ(std::system(copy.c_str()), 0);
     }
 
@@ -162,7 +163,8 @@ TEST_F(Printing, AnythingButYesPrintsNothing)
 
 TEST_F(Printing, PageFileThatCannotBeWrittenIsNamed)
 {
-    std::ofstream(dir + "/files/haloepsn.prn") << "name EPSON/IBM\nparams 25\npage 612 792\noutput no_dir/page\n";
+    std::ofstream(dir + "/files/haloepsn.prn")
+        << "name EPSON/IBM\nparams 25\npage 612 792\noutput no_dir/page\n";
     const Lines t = run("GU<Snap before.png>Ey<Snap after.png>");
     EXPECT_EQ(after(t, "message: Sending Screen to EPSON/IBM", 3),
               (Lines{"message: Sending Screen to EPSON/IBM printer ...",
@@ -205,7 +207,8 @@ TEST_F(Printing, HostileDriversAreRefusedAndWriteNothing)
         std::ofstream(path) << shipped;
         const Lines said = after(t, "message: Sending Screen", 2);
         ASSERT_EQ(said.size(), 2u) << c.settings;
-        EXPECT_EQ(said[1], std::string("message: Unable to load printer driver files/") + c.file + "!")
+        EXPECT_EQ(said[1],
+                  std::string("message: Unable to load printer driver files/") + c.file + "!")
             << c.settings;
         for (const std::string &page : {dir + "/kalivo-epson-1.pdf", dir + "/kalivo-laserjet-1.pdf",
                                         outside, absolute + "-1.pdf"})
@@ -218,7 +221,8 @@ TEST_F(Printing, HostileDriversAreRefusedAndWriteNothing)
 // file is left.
 TEST_F(Printing, PageOnAFullDiskIsReportedAndRemoved)
 {
-    std::ofstream(dir + "/files/haloepsn.prn") << "name EPSON/IBM\nparams 25\npage 612 792\noutput full/page\n";
+    std::ofstream(dir + "/files/haloepsn.prn")
+        << "name EPSON/IBM\nparams 25\npage 612 792\noutput full/page\n";
     const std::string transcript = dir + "/transcript.txt";
     std::string left;
     const KalivoResult r =
@@ -232,4 +236,4 @@ TEST_F(Printing, PageOnAFullDiskIsReportedAndRemoved)
     EXPECT_EQ(left, "filler 4096\n");
 }
 
-} // namespace
+}  // namespace

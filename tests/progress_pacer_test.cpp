@@ -68,10 +68,11 @@ protected:
 TEST_F(Pacer, PacedBarIsTheBarOfEverySegment)
 {
     struct Case {
-        int steps;       // of the run: 1000 / steps bar units each
-        int colour_at;   // first step of colour 3
+        int steps;      // of the run: 1000 / steps bar units each
+        int colour_at;  // first step of colour 3
     };
-    std::vector<Case> cases = {{2703, 1000}, {1111, 505}, {1900, 777}, {1000, 1}, {400, 399}, {7919, 0}};
+    std::vector<Case> cases = {{2703, 1000}, {1111, 505}, {1900, 777},
+                               {1000, 1},    {400, 399},  {7919, 0}};
     // A change of colour at each place within a bar unit.
     for (int n = 4000; n < 4010; n++)
         cases.push_back(Case{10000, n});
@@ -127,7 +128,8 @@ TEST_F(Pacer, UnitOfAStepIsItsShareOfTheBar)
     struct Case {
         double step, t_end, unit;
     };
-    const Case cases[] = {{0.01, 100, 0.1}, {-0.1, -15, 1000.0 / 150}, {0.5, 0.25, 2000}, {0.1, 0, 0}};
+    const Case cases[] = {
+        {0.01, 100, 0.1}, {-0.1, -15, 1000.0 / 150}, {0.5, 0.25, 2000}, {0.1, 0, 0}};
     for (const Case &c : cases) {
         setup.step_size = c.step;
         setup.t_end = c.t_end;
@@ -135,4 +137,4 @@ TEST_F(Pacer, UnitOfAStepIsItsShareOfTheBar)
     }
 }
 
-} // namespace
+}  // namespace

@@ -12,7 +12,11 @@ namespace {
 
 class Projection : public ::testing::Test {
 protected:
-    void SetUp() override { reset_program_state(); setup.dimension = 3; }
+    void SetUp() override
+    {
+        reset_program_state();
+        setup.dimension = 3;
+    }
 };
 
 ViewPoint point(double x, double y, double z)
@@ -61,7 +65,7 @@ TEST_F(Projection, QuarterTurnsAboutTheOriginTurnCounterClockwise)
 
 TEST_F(Projection, WindowCentreStaysPutAndOtherPointsTurnAboutIt)
 {
-    setup.x_min = 0, setup.x_max = 10;   // centre (5, 2, -1)
+    setup.x_min = 0, setup.x_max = 10;  // centre (5, 2, -1)
     setup.y_min = -2, setup.y_max = 6;
     setup.z_min = -3, setup.z_max = 1;
     apply_rotation(0, 37.0);
@@ -106,7 +110,8 @@ TEST_F(Projection, InverseAndPureRotationFollowTheView)
         double product[16];
         matrix_multiply(setup.rotation_matrix_1, setup.rotation_matrix_2, product);
         for (int i = 0; i < 16; i++)
-            EXPECT_NEAR(product[i], (i % 5 == 0) ? 1.0 : 0.0, 1e-12) << "body " << body << " entry " << i;
+            EXPECT_NEAR(product[i], (i % 5 == 0) ? 1.0 : 0.0, 1e-12)
+                << "body " << body << " entry " << i;
         // The pure rotation turns directions as the view matrix does.
         ViewPoint a = projected(1, 0, 0), o = projected(0, 0, 0);
         ViewPoint e = point(1, 0, 0);
@@ -172,4 +177,4 @@ TEST_F(Projection, PerspectiveRefusesTheEyeDepthAndHugeImages)
     EXPECT_EQ(orbit_run.ic_out_of_bounds[0], 0);
 }
 
-} // namespace
+}  // namespace

@@ -140,4 +140,4 @@ TEST(TitleScreen, ShadowedNameInsideACyanFrameAndTheVersionMark)
     EXPECT_EQ(count(15, 550, 325, 630, 346), white);
 }
 
-} // namespace
+}  // namespace

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int SHARDS = 8;            // test cases, run side by side by ctest
+constexpr int SHARDS = 8;  // test cases, run side by side by ctest
 constexpr long CHUNK_KEYS = 2500;
 constexpr int CHUNK_SECONDS = 240;   // far above a chunk's run under the sanitizers
 constexpr long DEFAULT_KEYS = 4000;  // a quick pass in make test
@@ -61,8 +61,8 @@ private:
     {
         static const char LETTERS[] = "GCDASTXEPIWJUVOQBFMRHNYZKLgcdastxepiwjuvoqbfmrhnyzkl13";
         static const char *const EXTENDED[] = {
-            "<Up>", "<Down>", "<Left>", "<Right>", "<Home>", "<End>", "<PgUp>", "<PgDn>",
-            "<Ins>", "<Del>", "<F1>", "<F2>", "<F3>", "<F5>", "<F10>", "<Tab>"};
+            "<Up>",  "<Down>", "<Left>", "<Right>", "<Home>", "<End>", "<PgUp>", "<PgDn>",
+            "<Ins>", "<Del>",  "<F1>",   "<F2>",    "<F3>",   "<F5>",  "<F10>",  "<Tab>"};
         const uint64_t r = below(100);
         if (r < 34)
             return std::string(1, LETTERS[below(sizeof LETTERS - 1)]);
@@ -77,7 +77,7 @@ private:
         if (r < 81)
             return "<Esc>";
         if (r < 85)
-            return "<Esc><Busy><Esc>";   // aborts a computation, counted as one key
+            return "<Esc><Busy><Esc>";  // aborts a computation, counted as one key
         if (r < 89)
             return "<Bksp>";
         if (r < 93)
@@ -179,8 +179,8 @@ TEST_P(RandomKeys, NeitherCrashNorHangNorWritesOutsideItsCopy)
         ASSERT_EQ(status, 0) << "seed " << seed << (status == 124 ? ": timed out" : "")
                              << "; keys in " << key_file << "\n"
                              << read_text_file(dir / "err.txt");
-        ASSERT_EQ(names(base), (std::map<std::string, std::string>{
-                                   {dir.filename(), ""}, {key_file.filename(), ""}}))
+        ASSERT_EQ(names(base), (std::map<std::string, std::string>{{dir.filename(), ""},
+                                                                   {key_file.filename(), ""}}))
             << "seed " << seed << " wrote beside its folder";
         ASSERT_EQ(snapshot(source / "files"), shipped) << "seed " << seed;
         ASSERT_EQ(names(source), top) << "seed " << seed;
@@ -193,4 +193,4 @@ TEST_P(RandomKeys, NeitherCrashNorHangNorWritesOutsideItsCopy)
 
 INSTANTIATE_TEST_SUITE_P(Shards, RandomKeys, testing::Range(0, SHARDS));
 
-} // namespace
+}  // namespace

@@ -47,9 +47,8 @@ TEST_F(RunControl, StepAndTimeCompatibility)
         int fits;
     };
     const Case cases[] = {
-        {0.1, 0, 15, 1},   {0.1, 0, 0, 1},    {0.1, 2, 2, 1},   {0.1, -1, 15, 0},
-        {0.1, 5, 4, 0},    {-0.1, 0, -15, 1}, {-0.1, 0, 0, 1},  {-0.1, -2, -3, 1},
-        {-0.1, 1, -3, 0},  {-0.1, -2, -1, 0},
+        {0.1, 0, 15, 1},   {0.1, 0, 0, 1},  {0.1, 2, 2, 1},    {0.1, -1, 15, 0}, {0.1, 5, 4, 0},
+        {-0.1, 0, -15, 1}, {-0.1, 0, 0, 1}, {-0.1, -2, -3, 1}, {-0.1, 1, -3, 0}, {-0.1, -2, -1, 0},
     };
     for (const Case &c : cases) {
         start("");
@@ -108,10 +107,10 @@ TEST_F(RunControl, XtendRefusalsLeaveTheEndTime)
     run_xtend();
     EXPECT_EQ(messages(), std::vector<std::string>{"Can extend after Go, Xtend, Stepsize!"});
     run_go();
-    run_xtend(); // 10
+    run_xtend();  // 10
     EXPECT_EQ(setup.t_end, 15.0);
     EXPECT_EQ(messages().back(), "New end-time should be > old one!");
-    run_xtend(); // Enter alone
+    run_xtend();  // Enter alone
     EXPECT_EQ(setup.t_end, 15.0);
     EXPECT_EQ(orbit_run.step_count, 151);
 }
@@ -203,21 +202,23 @@ TEST_F(RunControl, ViewPointAnswers)
 {
     start("n\n-20\n20\nn\n");
     setup.dimension = 3;
-    ask_view_point(); // n while off: nothing
+    ask_view_point();  // n while off: nothing
     EXPECT_EQ(setup.perspective_on, 0);
     EXPECT_TRUE(messages().empty());
-    ask_view_point(); // -20 is below z_min, then 20
+    ask_view_point();  // -20 is below z_min, then 20
     EXPECT_EQ(setup.perspective_on, 1);
     EXPECT_EQ(setup.view_point, 20.0);
-    ask_view_point(); // n while on
+    ask_view_point();  // n while on
     EXPECT_EQ(setup.perspective_on, 0);
     EXPECT_EQ(setup.view_point, 20.0);
     EXPECT_EQ(setup.allow_none_answer, 0);
-    const std::vector<std::string> want = {"Out of range (-10, 10000)!", "Perspective view no longer in effect."};
+    const std::vector<std::string> want = {"Out of range (-10, 10000)!",
+                                           "Perspective view no longer in effect."};
     EXPECT_EQ(messages(), want);
     const std::vector<std::string> lines = exchanges();
     EXPECT_EQ(lines[0], "prompt: View point [n=none] (none): n");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "prompt: View point [n=none] (20.000): n"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "prompt: View point [n=none] (20.000): n"),
+              lines.end());
 }
 
 TEST_F(RunControl, ThreeDimensionalCommandsRefusePlanarSystems)
@@ -252,7 +253,8 @@ TEST_F(RunControl, BodyToggleSaysWhichWayItWent)
     EXPECT_EQ(setup.body_rotations_on, 1);
     toggle_body_rotations();
     EXPECT_EQ(setup.body_rotations_on, 0);
-    const std::vector<std::string> want = {"Body rotations are in effect.", "Body rotations are no longer in effect."};
+    const std::vector<std::string> want = {"Body rotations are in effect.",
+                                           "Body rotations are no longer in effect."};
     EXPECT_EQ(messages(), want);
 }
 
@@ -260,9 +262,9 @@ TEST_F(RunControl, RotateThenEraseRotations)
 {
     start("\n90\n");
     use_lorenz();
-    erase_rotations(); // nothing rotated: no message
+    erase_rotations();  // nothing rotated: no message
     EXPECT_TRUE(messages().empty());
-    rotate_command(ROTATE_Z); // Enter alone
+    rotate_command(ROTATE_Z);  // Enter alone
     EXPECT_EQ(setup.rotated, 0);
     rotate_command(ROTATE_Z);
     EXPECT_EQ(setup.rotated, 1);
@@ -337,4 +339,4 @@ TEST(GoProgram, EscapeEnterDuringGoThenXtendContinues)
         EXPECT_EQ(l.find("Can extend"), std::string::npos) << l;
 }
 
-} // namespace
+}  // namespace

@@ -13,7 +13,8 @@ namespace {
 
 int prepare(const std::string &dir)
 {
-    const std::string cmd = std::string(KALIVO_SOURCE_DIR) + "/tools/prepare_run_dir.sh '" + dir + "'";
+    const std::string cmd =
+        std::string(KALIVO_SOURCE_DIR) + "/tools/prepare_run_dir.sh '" + dir + "'";
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
@@ -57,4 +58,4 @@ TEST(RunDirectory, ShippedFilesAreRefreshedAndTheUsersEquationsKept)
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
-} // namespace
+}  // namespace

@@ -21,8 +21,8 @@
 #include "equations/records/equation_table.h"
 #include "expr/current_rows.h"
 #include "graphics/projection.h"
-#include "shell/restore_command.h"
 #include "shell/records/setup_state.h"
+#include "shell/restore_command.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 
@@ -100,29 +100,37 @@ void lorenz_settings()
 // Every saved field of a and b, reals to the six decimals of the file.
 void expect_same_settings(const SetupState &a, const SetupState &b)
 {
-    const int ints_a[] = {a.current_equation, a.algorithm, (int)a.jumps_per_plot, a.dimension,
-                          a.ic_count, a.top_view, a.bottom_view, a.big_view, a.axis_x, a.axis_y,
-                          a.axis_z, a.xi_index, a.flash_on, a.axes_on, a.rotation_axes_on,
-                          a.perspective_on, a.stairs_power, a.plane_direction, a.rotated};
-    const int ints_b[] = {b.current_equation, b.algorithm, (int)b.jumps_per_plot, b.dimension,
-                          b.ic_count, b.top_view, b.bottom_view, b.big_view, b.axis_x, b.axis_y,
-                          b.axis_z, b.xi_index, b.flash_on, b.axes_on, b.rotation_axes_on,
-                          b.perspective_on, b.stairs_power, b.plane_direction, b.rotated};
+    const int ints_a[] = {a.current_equation, a.algorithm,    (int)a.jumps_per_plot,
+                          a.dimension,        a.ic_count,     a.top_view,
+                          a.bottom_view,      a.big_view,     a.axis_x,
+                          a.axis_y,           a.axis_z,       a.xi_index,
+                          a.flash_on,         a.axes_on,      a.rotation_axes_on,
+                          a.perspective_on,   a.stairs_power, a.plane_direction,
+                          a.rotated};
+    const int ints_b[] = {b.current_equation, b.algorithm,    (int)b.jumps_per_plot,
+                          b.dimension,        b.ic_count,     b.top_view,
+                          b.bottom_view,      b.big_view,     b.axis_x,
+                          b.axis_y,           b.axis_z,       b.xi_index,
+                          b.flash_on,         b.axes_on,      b.rotation_axes_on,
+                          b.perspective_on,   b.stairs_power, b.plane_direction,
+                          b.rotated};
     for (size_t i = 0; i < sizeof ints_a / sizeof ints_a[0]; i++)
         EXPECT_EQ(ints_a[i], ints_b[i]) << "integer " << i;
-    const double reals_a[] = {a.xi_min, a.xi_max, a.x_min, a.x_max, a.y_min, a.y_max,
-                              a.z_min, a.z_max, a.t_start, a.t_end, a.step_size, a.view_point,
+    const double reals_a[] = {a.xi_min,  a.xi_max,  a.x_min,   a.x_max,  a.y_min,     a.y_max,
+                              a.z_min,   a.z_max,   a.t_start, a.t_end,  a.step_size, a.view_point,
                               a.plane_a, a.plane_b, a.plane_c, a.plane_d};
-    const double reals_b[] = {b.xi_min, b.xi_max, b.x_min, b.x_max, b.y_min, b.y_max,
-                              b.z_min, b.z_max, b.t_start, b.t_end, b.step_size, b.view_point,
+    const double reals_b[] = {b.xi_min,  b.xi_max,  b.x_min,   b.x_max,  b.y_min,     b.y_max,
+                              b.z_min,   b.z_max,   b.t_start, b.t_end,  b.step_size, b.view_point,
                               b.plane_a, b.plane_b, b.plane_c, b.plane_d};
     for (size_t i = 0; i < sizeof reals_a / sizeof reals_a[0]; i++)
         EXPECT_EQ(reals_a[i], reals_b[i]) << "real " << i;
     for (int k = 0; k < a.ic_count; k++)
         for (int i = 0; i < a.dimension; i++)
             EXPECT_EQ(a.ic_table[k][i], b.ic_table[k][i]) << "set " << k << " x" << i + 1;
-    const double *ma[] = {a.rotation_matrix_1, a.rotation_matrix_2, a.rotation_matrix_3, a.rotation_matrix_4};
-    const double *mb[] = {b.rotation_matrix_1, b.rotation_matrix_2, b.rotation_matrix_3, b.rotation_matrix_4};
+    const double *ma[] = {a.rotation_matrix_1, a.rotation_matrix_2, a.rotation_matrix_3,
+                          a.rotation_matrix_4};
+    const double *mb[] = {b.rotation_matrix_1, b.rotation_matrix_2, b.rotation_matrix_3,
+                          b.rotation_matrix_4};
     for (int m = 0; m < 4; m++)
         for (int i = 0; i < 16; i++)
             EXPECT_NEAR(ma[m][i], mb[m][i], 5e-7) << "matrix " << m + 1 << " value " << i;
@@ -134,9 +142,10 @@ protected:
     void SetUp() override
     {
         const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = test_fresh_path(std::string("screens.") + info->test_suite_name() + "." + info->name());
-        const std::string copy = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '"
-                                 + KALIVO_SOURCE_DIR + "/files' '" + dir + "/'";
+        dir =
+            test_fresh_path(std::string("screens.") + info->test_suite_name() + "." + info->name());
+        const std::string copy = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '" +
+                                 KALIVO_SOURCE_DIR + "/files' '" + dir + "/'";
         ASSERT_EQ(std::system(copy.c_str()), 0);
         ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
         ASSERT_EQ(chdir(dir.c_str()), 0);
@@ -238,7 +247,8 @@ TEST_F(SaveRestore, AppendedScreensAreShownOneAfterTheOther)
     setup.t_end = 20;
     setup.ic_table[0][0] = -3;
     save_screen();
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Screen saved in s.scr", "Screen appended to s.scr"}));
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Screen saved in s.scr", "Screen appended to s.scr"}));
     EXPECT_EQ(count_exchange("prompt: Append or overwrite s.scr?(a/o): a"), 1);
     ASSERT_EQ(split(read_text_file("s.scr")).size(), 2u * 41);
 
@@ -360,7 +370,8 @@ TEST_F(SaveRestore, UnreadableRowsRefuseTheScreen)
     const struct {
         const char *name;
         const char *postfix;  // nullptr: no file
-    } cases[] = {{"postfix missing", nullptr}, {"one row of two", "x2\n"},
+    } cases[] = {{"postfix missing", nullptr},
+                 {"one row of two", "x2\n"},
                  {"a row too long", long_rows.c_str()}};
     write_text("files/userdef", OSC_USERDEF);
     write_text("files/postfix", OSC_POSTFIX);
@@ -388,7 +399,8 @@ TEST_F(SaveRestore, UnreadableRowsRefuseTheScreen)
 // of its own dimension, read past the rows of the records before it.
 TEST_F(SaveRestore, UserEquationOfAnotherDimensionRunsItsOwnRows)
 {
-    write_text("files/userdef", std::string(OSC_USERDEF) + "spin\n1\n3\n1\na\n0.500000\nspin.e\n0\n");
+    write_text("files/userdef",
+               std::string(OSC_USERDEF) + "spin\n1\n3\n1\na\n0.500000\nspin.e\n0\n");
     write_text("files/postfix", std::string(OSC_POSTFIX) + "x2\nx1~\na\n");
     start("s.scr\n");
     ASSERT_EQ(setup.last_equation, USER + 1);
@@ -414,7 +426,7 @@ TEST_F(SaveRestore, UserEquationOfAnotherDimensionRunsItsOwnRows)
 struct ParameterCountCase {
     int saved, now;  // parameters of osc when saved and when restored
     int rotated;
-    bool followed;   // another screen comes after it
+    bool followed;  // another screen comes after it
     const char *message;
 };
 
@@ -454,7 +466,8 @@ TEST_F(SaveRestore, AScreenWithAnotherNumberOfParametersIsRefused)
 
         write_text("files/userdef", osc_with_parameters(c.now));
         restore_from_start("s.scr\n ");
-        EXPECT_EQ(messages(), std::vector<std::string>{std::string("s.scr, screen 2: ") + c.message + "!"})
+        EXPECT_EQ(messages(),
+                  std::vector<std::string>{std::string("s.scr, screen 2: ") + c.message + "!"})
             << label;
         EXPECT_EQ(setup.current_equation, 0) << label;
         EXPECT_EQ(setup.t_end, 10) << label;
@@ -475,10 +488,14 @@ TEST_F(SaveRestore, SmallValuesSurviveSaveAndRestore)
         double value;
         const char *token;
     } cases[] = {
-        {1e-7, "9.9999999999999995e-08"}, {-3e-7, "-2.9999999999999999e-07"},
-        {1.5e-6, "1.5e-06"},               {4.00001e-4, "0.00040000099999999998"},
-        {0.1, "0.100000"},                 {0, "0.000000"},
-        {-2.5, "-2.500000"},               {1234.5678901, "1234.567890"},
+        {1e-7, "9.9999999999999995e-08"},
+        {-3e-7, "-2.9999999999999999e-07"},
+        {1.5e-6, "1.5e-06"},
+        {4.00001e-4, "0.00040000099999999998"},
+        {0.1, "0.100000"},
+        {0, "0.000000"},
+        {-2.5, "-2.500000"},
+        {1234.5678901, "1234.567890"},
         {1e20, "100000000000000000000.000000"},
     };
     for (const auto &c : cases) {
@@ -524,7 +541,7 @@ struct RefusedCase {
 const RefusedCase refused_cases[] = {
     {3, "0", "the dimension 0 is outside 1..9"},
     {3, "10", "the dimension 10 is outside 1..9"},
-    {3, "3", "the dimension 3 is not linear's 2"},   // the formulas read two coordinates
+    {3, "3", "the dimension 3 is not linear's 2"},  // the formulas read two coordinates
     {3, "1", "the dimension 1 is not linear's 2"},
     {1, "4", "the algorithm 4 is outside 0..3"},
     {1, "-1", "the algorithm -1 is outside 0..3"},
@@ -604,8 +621,8 @@ TEST_F(SaveRestore, UnusualValuesAreTakenAsTheyAre)
 // the fault lies. No Go for it; Xtend may still continue the run before.
 struct DamagedCase {
     const char *name;
-    int keep;           // tokens of the screen kept
-    const char *word;   // put at token `keep` instead of cutting there
+    int keep;          // tokens of the screen kept
+    const char *word;  // put at token `keep` instead of cutting there
     const char *message;
 };
 
@@ -647,7 +664,8 @@ TEST_F(SaveRestore, DamagedFilesAreRefusedWhole)
         const SetupState before = setup;
         const double parameter = equation_table[0].parameters[0].value;
         restore_screens();
-        EXPECT_EQ(messages(), std::vector<std::string>{std::string("s.scr, screen 1 ") + c.message + "!"})
+        EXPECT_EQ(messages(),
+                  std::vector<std::string>{std::string("s.scr, screen 1 ") + c.message + "!"})
             << c.name;
         expect_same_settings(before, setup);
         EXPECT_EQ(setup.extend_allowed, 1) << c.name;
@@ -662,14 +680,16 @@ TEST_F(SaveRestore, DamagedFilesAreRefusedWhole)
 TEST_F(SaveRestore, ARedefinedEquationsScreenIsRefusedThroughTheProgram)
 {
     const std::string transcript = dir + "/t.txt";
-    const KalivoResult run = run_kalivo("UAa\nu1\n1\n2\n1\na\n1\n0\nx2\n-a*x1\nNEu1\nUSu.txt\nAd\nu1\n"
-                                        "Aa\nu1\n1\n2\n2\na\n1\nb\n2\n0\nx2\n-a*x1-b*x2\nRu.txt\n",
-                                        {"--transcript", transcript}, dir);
+    const KalivoResult run =
+        run_kalivo("UAa\nu1\n1\n2\n1\na\n1\n0\nx2\n-a*x1\nNEu1\nUSu.txt\nAd\nu1\n"
+                   "Aa\nu1\n1\n2\n2\na\n1\nb\n2\n0\nx2\n-a*x1-b*x2\nRu.txt\n",
+                   {"--transcript", transcript}, dir);
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = read_lines(transcript);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "prompt: Enter filename: u.txt");
-    EXPECT_EQ(lines.back(), "message: u.txt, screen 1: the equation u1 has 2 parameters, the screen holds 1!");
+    EXPECT_EQ(lines.back(),
+              "message: u.txt, screen 1: the equation u1 has 2 parameters, the screen holds 1!");
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "computing"), 0);
 }
 
@@ -683,10 +703,13 @@ struct PictureCase {
 };
 
 const PictureCase picture_cases[] = {
-    {"rotated lorenz", "D3\nElorenz\nW-25\n25\n-30\n30\n0\n50\nVX30\nY45\nG", 1 + 17 + 16 + 3 + 3 + 1 + 64},
-    {"lorenz cut by z = 27", "D3\nElorenz\nW-25\n25\n-30\n30\n0\n50\nUTc\np\nMa\n0\n0\n1\n-27\np\nG",
+    {"rotated lorenz", "D3\nElorenz\nW-25\n25\n-30\n30\n0\n50\nVX30\nY45\nG",
+     1 + 17 + 16 + 3 + 3 + 1 + 64},
+    {"lorenz cut by z = 27",
+     "D3\nElorenz\nW-25\n25\n-30\n30\n0\n50\nUTc\np\nMa\n0\n0\n1\n-27\np\nG",
      1 + 17 + 16 + 3 + 3 + 1},
-    {"logistic stairs", "D1\nAdElogistic\nI0.2\nnW0\n1\n0\n1\nU12\nT1\np\nG", 1 + 17 + 16 + 1 + 1 + 1},
+    {"logistic stairs", "D1\nAdElogistic\nI0.2\nnW0\n1\n0\n1\nU12\nT1\np\nG",
+     1 + 17 + 16 + 1 + 1 + 1},
 };
 
 TEST_F(SaveRestore, RestoredScreenInANewRunShowsTheSamePicture)
@@ -701,7 +724,8 @@ TEST_F(SaveRestore, RestoredScreenInANewRunShowsTheSamePicture)
         run = run_kalivo("URs.scr\n<Snap restored.png>", {}, dir);
         ASSERT_EQ(run.status, 0) << c.name << run.err;
 
-        const std::vector<uint32_t> go = png_pixels(dir + "/go.png"), restored = png_pixels(dir + "/restored.png");
+        const std::vector<uint32_t> go = png_pixels(dir + "/go.png"),
+                                    restored = png_pixels(dir + "/restored.png");
         ASSERT_EQ(go.size(), 640u * 350u) << c.name;
         ASSERT_EQ(restored.size(), go.size()) << c.name;
         int lit = 0, differ = 0;
@@ -715,4 +739,4 @@ TEST_F(SaveRestore, RestoredScreenInANewRunShowsTheSamePicture)
     }
 }
 
-} // namespace
+}  // namespace

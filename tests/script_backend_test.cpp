@@ -51,8 +51,10 @@ const NotationCase NOTATION_CASES[] = {
     {"a\nb\n", {{'a', 0}, {13, 0}, {'b', 0}, {13, 0}}},
     {"a\r\nb\rc", {{'a', 0}, {13, 0}, {'b', 0}, {13, 0}, {'c', 0}}},
     {"<Enter><Esc><Bksp><Tab>", {{13, 0}, {27, 0}, {8, 0}, {9, 0}}},
-    {"<Up><Down><Left><Right>", {{0, 0}, {72, 0}, {0, 0}, {80, 0}, {0, 0}, {75, 0}, {0, 0}, {77, 0}}},
-    {"<Home><End><PgUp><PgDn>", {{0, 0}, {71, 0}, {0, 0}, {79, 0}, {0, 0}, {73, 0}, {0, 0}, {81, 0}}},
+    {"<Up><Down><Left><Right>",
+     {{0, 0}, {72, 0}, {0, 0}, {80, 0}, {0, 0}, {75, 0}, {0, 0}, {77, 0}}},
+    {"<Home><End><PgUp><PgDn>",
+     {{0, 0}, {71, 0}, {0, 0}, {79, 0}, {0, 0}, {73, 0}, {0, 0}, {81, 0}}},
     {"<Ins><Del><F1><F10>", {{0, 0}, {82, 0}, {0, 0}, {83, 0}, {0, 0}, {59, 0}, {0, 0}, {68, 0}}},
     {"<F2><F5><F9>", {{0, 0}, {60, 0}, {0, 0}, {63, 0}, {0, 0}, {67, 0}}},
     {"<esc><F1>", {{27, 0}, {0, 0}, {59, 0}}},
@@ -106,8 +108,9 @@ TEST(KeyScriptNotation, TurnsTextIntoKeyCodes)
 TEST(KeyScriptNotation, EveryKeyWrittenReadsBackAsItself)
 {
     const std::pair<int, const char *> named[] = {
-        {27, "<Esc>"}, {9, "<Tab>"}, {13, "<Enter>"}, {8, "<Bksp>"}, {1, "<Key 1>"},
-        {127, "<Key 127>"}, {0x85, "<Key 133>"}, {'a', "a"}, {0xE9, "\xc3\xa9"},
+        {27, "<Esc>"},       {9, "<Tab>"},   {13, "<Enter>"},
+        {8, "<Bksp>"},       {1, "<Key 1>"}, {127, "<Key 127>"},
+        {0x85, "<Key 133>"}, {'a', "a"},     {0xE9, "\xc3\xa9"},
     };
     for (const auto &n : named) {
         std::string text;
@@ -116,13 +119,15 @@ TEST(KeyScriptNotation, EveryKeyWrittenReadsBackAsItself)
     }
     for (int code = 1; code <= 255; code++) {
         if (code == '<' || code == '\r' || code == '\n')
-            continue;   // '<' opens a name; line ends are Enter
+            continue;  // '<' opens a name; line ends are Enter
         std::string text;
         append_key_notation(text, code);
         const bool printable = (code >= 0x20 && code < 0x7F) || code >= 0xA0;
-        EXPECT_EQ(text.find_first_of("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0b\x0c\x0e\x0f"
-                                     "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\x7f"),
-                  std::string::npos) << code;
+        EXPECT_EQ(text.find_first_of(
+                      "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0b\x0c\x0e\x0f"
+                      "\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f\x7f"),
+                  std::string::npos)
+            << code;
         EXPECT_EQ(text.size() == 1, printable && code < 0x80) << code;
         std::vector<ScriptItem> items;
         std::string error;
@@ -146,7 +151,7 @@ TEST(KeyScriptNotation, SnapKeepsItsPlaceAndFileName)
 
 struct BadCase {
     const char *text;
-    const char *message;   // the whole error line
+    const char *message;  // the whole error line
 };
 
 const BadCase BAD_CASES[] = {
@@ -178,8 +183,10 @@ const BadCase BAD_CASES[] = {
     {"<Clicks 1 2>", "keys:1: unknown key <Clicks 1 2>"},
     {"<Drag 1 2 3>", "keys:1: a drag needs four pixel numbers: <Drag 1 2 3>"},
     {"<Drag 1 2 3 4 5>", "keys:1: a drag needs four pixel numbers: <Drag 1 2 3 4 5>"},
-    {"<Drag 1 2 640 4>", "keys:1: a drag must lie on the screen (0..639, 0..349): <Drag 1 2 640 4>"},
-    {"<Drag 1 350 3 4>", "keys:1: a drag must lie on the screen (0..639, 0..349): <Drag 1 350 3 4>"},
+    {"<Drag 1 2 640 4>",
+     "keys:1: a drag must lie on the screen (0..639, 0..349): <Drag 1 2 640 4>"},
+    {"<Drag 1 350 3 4>",
+     "keys:1: a drag must lie on the screen (0..639, 0..349): <Drag 1 350 3 4>"},
     {"<Dragged 1 2 3 4>", "keys:1: unknown key <Dragged 1 2 3 4>"},
 };
 

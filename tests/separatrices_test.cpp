@@ -70,7 +70,8 @@ TEST_F(Separatrices, DampedPendulumUnstableBranchesEndAtRest)
     int ends_at_rest = 0, ends_outside = 0;
     for (const SeparatrixBranch &b : all_branches(e, 0)) {
         const CurveState &last = b.points.back();
-        const double to_rest = std::fmin(std::hypot(last[0], last[1]), std::hypot(last[0] - 2 * PI, last[1]));
+        const double to_rest =
+            std::fmin(std::hypot(last[0], last[1]), std::hypot(last[0] - 2 * PI, last[1]));
         if (b.unstable)
             ends_at_rest += to_rest < 0.05;
         else
@@ -97,19 +98,23 @@ TEST_F(Separatrices, BranchFollowsAnIndependentIntegration)
         r[1] = -(9.81 * std::sin(x[0]) + 0.5 * x[1]);
     };
     double x[2] = {b.points[0][0], b.points[0][1]};
-    const int fine = 100;   // steps of h / 100 per step of the branch
+    const int fine = 100;  // steps of h / 100 per step of the branch
     const double h = 0.01 / fine;
     for (size_t i = 1; i < b.points.size() && i <= 300; i++) {
         for (int s = 0; s < fine; s++) {
             double k1[2], k2[2], k3[2], k4[2], y[2];
             f(x, k1);
-            for (int d = 0; d < 2; d++) y[d] = x[d] + h / 2 * k1[d];
+            for (int d = 0; d < 2; d++)
+                y[d] = x[d] + h / 2 * k1[d];
             f(y, k2);
-            for (int d = 0; d < 2; d++) y[d] = x[d] + h / 2 * k2[d];
+            for (int d = 0; d < 2; d++)
+                y[d] = x[d] + h / 2 * k2[d];
             f(y, k3);
-            for (int d = 0; d < 2; d++) y[d] = x[d] + h * k3[d];
+            for (int d = 0; d < 2; d++)
+                y[d] = x[d] + h * k3[d];
             f(y, k4);
-            for (int d = 0; d < 2; d++) x[d] += h / 6 * (k1[d] + 2 * k2[d] + 2 * k3[d] + k4[d]);
+            for (int d = 0; d < 2; d++)
+                x[d] += h / 6 * (k1[d] + 2 * k2[d] + 2 * k3[d] + k4[d]);
         }
         EXPECT_NEAR(b.points[i][0], x[0], 1e-6) << i;
         EXPECT_NEAR(b.points[i][1], x[1], 1e-6) << i;
@@ -173,7 +178,8 @@ TEST_F(Separatrices, HenonStableBranchPointsArePreimages)
         // domain's points alive, point i + 400 maps onto point i.
         ASSERT_GT(b.points.size(), 800u);
         for (size_t i = 0; i < 400; i++) {
-            double x[MAX_DIMENSION] = {b.points[i + 400][0], b.points[i + 400][1]}, r[MAX_DIMENSION];
+            double x[MAX_DIMENSION] = {b.points[i + 400][0], b.points[i + 400][1]},
+                   r[MAX_DIMENSION];
             rhs_function(HENON)(x, r);
             EXPECT_NEAR(r[0], b.points[i][0], 1e-10);
             EXPECT_NEAR(r[1], b.points[i][1], 1e-10);

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/console/transcript.h"
 #include "dialogue/equation_dialog.h"
 #include "dialogue/equation_switch.h"
 #include "dialogue/menu_panel.h"
-#include "dialogue/console/transcript.h"
 #include "equations/records/equation_table.h"
 #include "equations/rhs.h"
 #include "graphics/kernel/backend.h"
@@ -39,7 +39,7 @@ struct Rec {
     std::string name;
     int kind;
     int dimension;
-    std::string parameters;   // "a 1 b 2", n counted from it
+    std::string parameters;  // "a 1 b 2", n counted from it
 };
 
 std::string record_text(const Rec &r)
@@ -232,7 +232,7 @@ TEST_F(DimensionDialog, TheCurrentDimensionAgainChangesNothing)
 TEST_F(DimensionDialog, TheCurrentDimensionPicksAFittingEquationWhenTheClassDoesNotFit)
 {
     load_library(SMALL_LIBRARY);
-    make_current("hen2");   // a map under Runge-Kutta, as a restored screen may leave it
+    make_current("hen2");  // a map under Runge-Kutta, as a restored screen may leave it
     setup.algorithm = 3;
     setup.axis_x = 2;
     keys("2\n");
@@ -294,8 +294,8 @@ TEST(EquationPages, SplitIntoPagesOfNineteenWithMoreOnAllButTheLast)
         int pages;
         int last_page_buttons;
     } cases[] = {
-        {1, 1, 1}, {19, 1, 19}, {20, 2, 1}, {38, 2, 19}, {39, 3, 1}, {95, 5, 19},
-        {96, 6, 1}, {MAX_EQUATIONS, 6, 5},
+        {1, 1, 1},  {19, 1, 19}, {20, 2, 1}, {38, 2, 19},
+        {39, 3, 1}, {95, 5, 19}, {96, 6, 1}, {MAX_EQUATIONS, 6, 5},
     };
     reset_equation_table();
     for (int i = 0; i < MAX_EQUATIONS; i++)
@@ -360,7 +360,7 @@ TEST_F(EquationDialog, AHundredNamesMakeSixPages)
     make_current("e0");
     keys("MORE\nMORE\nMORE\nMORE\nMORE\nMORE\ne94\ne99\n");
     equation_dialog();
-    EXPECT_EQ(count_lines("message: No such equation -- try again!"), 1);   // e94 is on page 4
+    EXPECT_EQ(count_lines("message: No such equation -- try again!"), 1);  // e94 is on page 4
     EXPECT_EQ(setup.current_equation, 99);
     EXPECT_STREQ(current_postfix[0], "x2");
 }
@@ -442,7 +442,7 @@ TEST_F(UserEquations, UnloadableRowsAreReportedAndNeverTheOldEquations)
     equation_dialog();
     double x[2] = {1.0, 2.0}, r[2] = {7.0, 7.0};
     evaluate_rhs(x, r, RHS_UNCHECKED);
-    ASSERT_EQ(r[0], 2.0);   // usra: (x2, -x1)
+    ASSERT_EQ(r[0], 2.0);  // usra: (x2, -x1)
     ASSERT_EQ(r[1], -1.0);
     std::remove("files/postfix");
 
@@ -485,7 +485,7 @@ using AlgorithmDialog = DialogTest;
 TEST_F(AlgorithmDialog, ClassChangesSwitchEquationAndStep)
 {
     struct Case {
-        const char *from;     // current equation; its class sets the algorithm
+        const char *from;  // current equation; its class sets the algorithm
         int from_algorithm;
         double step;
         const char *typed;
@@ -493,14 +493,14 @@ TEST_F(AlgorithmDialog, ClassChangesSwitchEquationAndStep)
         const char *equation;
         double step_after;
     } cases[] = {
-        {"hen2", 0, 1.0, "r", 3, "lin2", 0.1},    // leaving Difference
+        {"hen2", 0, 1.0, "r", 3, "lin2", 0.1},  // leaving Difference
         {"hen2", 0, 1.0, "E", 1, "lin2", 0.1},
         {"pend", 3, 0.05, "d", 0, "hen2", 1.0},   // choosing Difference
         {"pend", 3, 0.05, "e", 1, "pend", 0.05},  // same class: step and equation kept
         {"pend", 3, 0.05, "I", 2, "pend", 0.05},
         {"pend", 3, 0.05, "x", 3, "pend", 0.05},  // no such algorithm
         {"pend", 3, 0.05, "\n", 3, "pend", 0.05},
-        {"hen2", 0, 0.5, "D", 0, "hen2", 1.0},    // Difference always sets 1.0
+        {"hen2", 0, 0.5, "D", 0, "hen2", 1.0},      // Difference always sets 1.0
         {"bare4", 3, 0.05, "d", 3, "bare4", 0.05},  // no 4-d map: algorithm back
     };
     load_library(SMALL_LIBRARY);
@@ -545,7 +545,8 @@ TEST_F(AlgorithmDialog, EachAlgorithmKeepsItsThreeSpellings)
         keys(std::string(c.key) + "\n");
         algorithm_dialog();
         algorithm_dialog();
-        EXPECT_EQ(count_lines(std::string("prompt: Select algorithm (") + c.button + "): "), 1) << c.key;
+        EXPECT_EQ(count_lines(std::string("prompt: Select algorithm (") + c.button + "): "), 1)
+            << c.key;
         ASSERT_GE(setup.algorithm, 0);
         ASSERT_LT(setup.algorithm, ALGORITHM_COUNT);
         EXPECT_STREQ(ALGORITHMS[setup.algorithm].button, c.button);
@@ -573,11 +574,13 @@ TEST_F(ParameterDialog, SetsValuesByExactLetter)
 {
     load_library(SMALL_LIBRARY);
     make_current("lin2");
-    keys("c-2.5\nC" "b\n" "d12\n\n");
+    keys("c-2.5\nC"
+         "b\n"
+         "d12\n\n");
     parameter_dialog();
     const EquationRecord &eq = equation_table[setup.current_equation];
     EXPECT_EQ(eq.parameters[2].value, -2.5);
-    EXPECT_EQ(eq.parameters[1].value, 1.0);   // Enter at the value keeps it
+    EXPECT_EQ(eq.parameters[1].value, 1.0);  // Enter at the value keeps it
     EXPECT_EQ(eq.parameters[3].value, 12.0);
     EXPECT_EQ(count_lines("message: No such parameter -- try again!"), 1);
     EXPECT_EQ(count_lines("prompt: Enter value of c (-1.000000): -2.5"), 1);
@@ -683,7 +686,7 @@ TEST_F(InitCondsDialog, CountsTheSetsGoneThrough)
     EXPECT_EQ(setup.ic_table[0][0], 1.0);
     EXPECT_EQ(setup.ic_table[0][1], 5.0);
     EXPECT_EQ(setup.ic_table[0][2], -3.0);
-    EXPECT_EQ(setup.ic_table[1][0], 8.0);   // later sets are kept
+    EXPECT_EQ(setup.ic_table[1][0], 8.0);  // later sets are kept
 }
 
 TEST_F(InitCondsDialog, StopsAfterTheSixthSetWithoutAsking)
@@ -805,7 +808,7 @@ TEST_F(ScreenAfterDialog, SetupFieldsMatchAFreshPanel)
         void (*dialog)();
     } cases[] = {
         {"pend", 1, "3\n", dimension_dialog},
-        {"lor3", 1, "1\n", dimension_dialog},   // Y and Z axis names erased
+        {"lor3", 1, "1\n", dimension_dialog},  // Y and Z axis names erased
         {"lin2", 1, "pend\n", equation_dialog},
         {"pend", 1, "d", algorithm_dialog},
         {"hen2", 1, "r", algorithm_dialog},

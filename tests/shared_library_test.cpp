@@ -60,17 +60,27 @@ protected:
         mkdir(dir.c_str(), 0755);
         mkdir((dir + "/files").c_str(), 0755);
         ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
-        const std::string library = read_text_file(std::string(KALIVO_SOURCE_DIR) + "/files/equation");
+        const std::string library =
+            read_text_file(std::string(KALIVO_SOURCE_DIR) + "/files/equation");
         ASSERT_FALSE(library.empty());
         ASSERT_EQ(chdir(dir.c_str()), 0);
         write_text("files/equation", library);
         write_text("files/userdef", "");
         write_text("files/postfix", "");
         seam = Seam();
-        library_share.take = [] { seam.asked += "take "; return seam.take; };
+        library_share.take = [] {
+            seam.asked += "take ";
+            return seam.take;
+        };
         library_share.give_back = [] { seam.asked += "give_back "; };
-        library_share.refresh = [] { seam.asked += "refresh "; return seam.refresh; };
-        keep_library_edit = [] { seam.asked += "keep "; return seam.keep; };
+        library_share.refresh = [] {
+            seam.asked += "refresh ";
+            return seam.refresh;
+        };
+        keep_library_edit = [] {
+            seam.asked += "keep ";
+            return seam.keep;
+        };
     }
 
     void TearDown() override
@@ -96,7 +106,8 @@ TEST_F(SharedLibrary, AnEditWhileAnotherCopyEditsIsRefusedAndAsksNothing)
     start(OSC_KEYS);
     seam.take = SHARE_BUSY;
     equation_edit_command();
-    EXPECT_EQ(messages(), (Lines{"Another copy is editing the equations!", "Try again when it is done."}));
+    EXPECT_EQ(messages(),
+              (Lines{"Another copy is editing the equations!", "Try again when it is done."}));
     EXPECT_EQ(seam.asked, "take ");
     EXPECT_EQ(read_text_file("files/userdef"), "");
     EXPECT_EQ(count_exchange("prompt: Want to add or delete eqn? (a/d): a"), 0);

@@ -16,8 +16,8 @@
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
-#include "shell/run_control.h"
 #include "shell/records/setup_state.h"
+#include "shell/run_control.h"
 #include "tests/support/builtin_records.h"
 #include "tests/support/framebuffer_checks.h"
 #include "tests/support/key_feed.h"
@@ -52,7 +52,8 @@ protected:
     double iterated(int n) const
     {
         double x = setup.ic_table[0][0];
-        for (int i = 0; i < n; i++) x = f(x);
+        for (int i = 0; i < n; i++)
+            x = f(x);
         return x;
     }
     bool lit(double x, double y, int colour) const
@@ -66,7 +67,7 @@ protected:
 struct CobwebCase {
     double t_start, t_end;
     int power;
-    int hidden, drawn;   // cobweb steps
+    int hidden, drawn;  // cobweb steps
 };
 
 TEST_F(Stairs, CobwebStepsAgainstAnIndependentIteration)
@@ -77,7 +78,8 @@ TEST_F(Stairs, CobwebStepsAgainstAnIndependentIteration)
         {0, 15, 2, 0, 15},
     };
     for (const CobwebCase &c : cases) {
-        SCOPED_TRACE(std::to_string(c.t_start) + ".." + std::to_string(c.t_end) + " n " + std::to_string(c.power));
+        SCOPED_TRACE(std::to_string(c.t_start) + ".." + std::to_string(c.t_end) + " n " +
+                     std::to_string(c.power));
         start("");
         setup.t_start = c.t_start;
         setup.t_end = c.t_end;
@@ -110,7 +112,8 @@ TEST_F(Stairs, GraphIsTheNthIterate)
         draw_stairs();
         for (double x : {0.1, 0.3, 0.5, 0.7, 0.9}) {
             double y = x;
-            for (int i = 0; i < n; i++) y = f(y);
+            for (int i = 0; i < n; i++)
+                y = f(y);
             EXPECT_TRUE(lit(x, y, 4)) << "n " << n << " x " << x;
         }
     }
@@ -142,7 +145,8 @@ TEST_F(Stairs, RefusalsAndNotices)
     setup.ic_count = 2;
     setup.ic_table[1][0] = 0.7;
     draw_stairs();
-    EXPECT_EQ(count_exchange("notice: Computing 1d Stairs for the 1st Initial Condition only ..."), 1);
+    EXPECT_EQ(count_exchange("notice: Computing 1d Stairs for the 1st Initial Condition only ..."),
+              1);
     EXPECT_EQ(stairs_x, iterated(15));
 }
 
@@ -206,9 +210,10 @@ TEST_F(Stairs, EscapeIsHeardDuringALongCobweb)
     setup.t_end = 10000000;
     draw_stairs();
     const std::vector<std::string> lines = exchanges();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string &l) {
-                  return l.rfind("prompt: Press <ESC> to abort computation", 0) == 0;
-              }),
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string &l) {
+                                return l.rfind("prompt: Press <ESC> to abort computation", 0) == 0;
+                            }),
               1);
     EXPECT_NE(stairs_x, iterated(10000000));
     EXPECT_EQ(setup.extend_allowed, 1);
@@ -248,4 +253,4 @@ TEST_F(Stairs, XtendContinuesTheCobweb)
     EXPECT_EQ(count_exchange("notice: Extending 1d Stairs ..."), 1);
 }
 
-} // namespace
+}  // namespace

@@ -164,8 +164,8 @@ TEST_F(Steppers, EveryBuiltinStepsAsTheMethodDefines)
     for (int k = 0; k < FIXED_EQUATIONS; k++) {
         const int first = BUILTINS[k].kind == 0 ? 0 : 1, last = BUILTINS[k].kind == 0 ? 0 : 3;
         for (int algorithm = first; algorithm <= last; algorithm++) {
-            make_current(k, {0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4},
-                         algorithm, -0.05);
+            make_current(k, {0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2, 1.3, 1.4}, algorithm,
+                         -0.05);
             double x_lib[MAX_DIMENSION] = {0.2, 0.35, 7.5, 0.65}, out_lib[MAX_DIMENSION] = {};
             // Past one forcing period for the equations that carry time.
             x_lib[2] = BUILTINS[k].dimension == 3 ? 7.5 : 0.5;
@@ -180,7 +180,8 @@ TEST_F(Steppers, EveryBuiltinStepsAsTheMethodDefines)
             for (int i = 0; i < setup.dimension; i++) {
                 EXPECT_DOUBLE_EQ(x_lib[i], x_ref[i]) << k << " method " << algorithm << " x" << i;
                 if (!lib_flag) {
-                    EXPECT_DOUBLE_EQ(out_lib[i], out_ref[i]) << k << " method " << algorithm << " out" << i;
+                    EXPECT_DOUBLE_EQ(out_lib[i], out_ref[i])
+                        << k << " method " << algorithm << " out" << i;
                 }
             }
         }
@@ -310,4 +311,4 @@ TEST_F(Steppers, StepsAllocateNothing)
     EXPECT_EQ(allocations, before);
 }
 
-} // namespace
+}  // namespace

@@ -63,7 +63,8 @@ protected:
     int find_equation_of_dimension(int dimension)
     {
         for (int i = 0; i <= setup.last_equation; ++i)
-            if (equation_table[i].dimension == dimension && equation_table[i].kind != 0) return i;
+            if (equation_table[i].dimension == dimension && equation_table[i].kind != 0)
+                return i;
         return -1;
     }
 };
@@ -85,41 +86,65 @@ TEST_F(TextPanelsTest, FieldRedrawsLeaveNoOldPixel)
         {"time end", [] { setup.t_end = 1e6; }, {show_time_end_field}},
         {"jumps", [] { setup.jumps_per_plot = 1000000; }, {show_jumps_field}},
         {"algorithm", [] { setup.algorithm = 0; }, {show_algorithm_field}},
-        {"equation", [] { setup.current_equation = 3; },
+        {"equation",
+         [] { setup.current_equation = 3; },
          {show_equation_field, show_parameters_field}},
-        {"parameter value", [] { equation_table[0].parameters[1].value = -0.00042; },
+        {"parameter value",
+         [] { equation_table[0].parameters[1].value = -0.00042; },
          {show_parameters_field}},
         {"eight parameters",
          [] {
-             for (int p = 0; p < 8; ++p) equation_table[0].parameters[p] = {char('a' + p), p * 1.25};
+             for (int p = 0; p < 8; ++p)
+                 equation_table[0].parameters[p] = {char('a' + p), p * 1.25};
              equation_table[0].parameters[8].letter = 0;
          },
          {show_parameters_field}},
-        {"dimension 1", [] { setup.dimension = 1; },
+        {"dimension 1",
+         [] { setup.dimension = 1; },
          {show_dimension_field, show_axes_field, show_ic_field}},
-        {"dimension 9", [] { setup.dimension = 9; },
+        {"dimension 9",
+         [] { setup.dimension = 9; },
          {show_dimension_field, show_axes_field, show_ic_field,
           [] { draw_window_labels(VIEW_PHASE_PORT); }}},
-        {"axes", [] { setup.axis_x = 2; setup.axis_y = 1; }, {show_axes_field}},
-        {"plane", [] {
+        {"axes",
+         [] {
+             setup.axis_x = 2;
+             setup.axis_y = 1;
+         },
+         {show_axes_field}},
+        {"plane",
+         [] {
              setup.plane_is_default = 0;
              setup.plane_a = -3.25;
              setup.plane_direction = -1;
-         }, {show_plane_field}},
-        {"fewer sets", [] { setup.ic_count = 1; setup.ic_table[0][1] = -0.25; }, {show_ic_field}},
-        {"more sets", [] { setup.ic_count = 6; setup.ic_table[1][0] = 123456; }, {show_ic_field}},
+         },
+         {show_plane_field}},
+        {"fewer sets",
+         [] {
+             setup.ic_count = 1;
+             setup.ic_table[0][1] = -0.25;
+         },
+         {show_ic_field}},
+        {"more sets",
+         [] {
+             setup.ic_count = 6;
+             setup.ic_table[1][0] = 123456;
+         },
+         {show_ic_field}},
     };
     for (bool big : {false, true}) {
         for (const FieldCase &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (big ? " (big)" : " (half)"));
             fresh_start();
-            if (big) show_setup_big();
+            if (big)
+                show_setup_big();
             // Something to erase in every field first.
             setup.ic_count = 2;
             setup.ic_table[1][0] = -7.5;
             show_ic_field();
             c.change();
-            for (const auto &redraw : c.redraws) redraw();
+            for (const auto &redraw : c.redraws)
+                redraw();
             std::vector<uint8_t> redrawn = screen_pixels();
             std::vector<uint8_t> fresh = fresh_screen_for_current_settings();
             EXPECT_EQ(redrawn, fresh);
@@ -165,11 +190,12 @@ TEST_F(TextPanelsTest, ClosedSetUpPanelDrawsNothing)
     setup.dimension = 1;
     setup.ic_count = 3;
     setup.plane_is_default = 0;
-    void (*fields[])() = {show_equation_field, show_dimension_field, show_algorithm_field,
+    void (*fields[])() = {show_equation_field,   show_dimension_field,  show_algorithm_field,
                           show_parameters_field, show_time_start_field, show_time_end_field,
-                          show_step_field, show_jumps_field, show_axes_field,
-                          show_plane_field, show_ic_field, draw_setup_panel};
-    for (auto f : fields) f();
+                          show_step_field,       show_jumps_field,      show_axes_field,
+                          show_plane_field,      show_ic_field,         draw_setup_panel};
+    for (auto f : fields)
+        f();
     EXPECT_EQ(screen_pixels(), before);
     EXPECT_EQ(std::memcmp(&texts, &setup_field_texts, sizeof texts), 0);
 }
@@ -195,7 +221,8 @@ TEST_F(TextPanelsTest, HalfSlotShowsTwoSetsOfInitialConditions)
 TEST_F(TextPanelsTest, ParametersInOneRowHalfAndTwoRowsBig)
 {
     EquationRecord &e = equation_table[0];
-    for (int p = 0; p < 12; ++p) e.parameters[p] = {char('a' + p), double(p)};
+    for (int p = 0; p < 12; ++p)
+        e.parameters[p] = {char('a' + p), double(p)};
     e.parameters[12].letter = 0;
     show_parameters_field();
     EXPECT_STREQ(setup_field_texts.parameters[0],
@@ -215,8 +242,8 @@ TEST(FieldTexts, CutNumbers)
         int width;
         const char *text;
     };
-    const Case cases[] = {{5.0, 6, "5.0000"},     {-0.25, 6, "-0.250"}, {1.0, 5, "1.000"},
-                          {123456, 6, "123456"},  {-1e6, 6, "-10000"}, {0.5, 20, "0.500000"},
+    const Case cases[] = {{5.0, 6, "5.0000"},    {-0.25, 6, "-0.250"}, {1.0, 5, "1.000"},
+                          {123456, 6, "123456"}, {-1e6, 6, "-10000"},  {0.5, 20, "0.500000"},
                           {1e300, 6, "100000"}};
     for (const Case &c : cases) {
         char out[FIELD_TEXT_SIZE];
@@ -262,8 +289,8 @@ TEST_F(TextPanelsTest, LastXiRowsOnlyNearTheEndInAHalfSlot)
         int remaining;
         bool drawn;
     };
-    const Case cases[] = {{false, 0, true}, {false, 7, true}, {false, 8, false},
-                          {false, 500, false}, {true, 8, true}, {true, 500, true}};
+    const Case cases[] = {{false, 0, true},    {false, 7, true}, {false, 8, false},
+                          {false, 500, false}, {true, 8, true},  {true, 500, true}};
     double state[2] = {1.5, -2.5};
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.remaining) + (c.big ? " big" : " half"));
@@ -310,7 +337,8 @@ TEST_F(TextPanelsTest, DrawingValuPoincResetsTheLastXiCursor)
     setup.bottom_view = VIEW_VALUES_POINCARE;
     draw_list_panel(VIEW_LAST_XI);
     double x[2] = {1, 2};
-    for (int i = 0; i < 3; ++i) add_last_xi_row(0, i, x, 0);
+    for (int i = 0; i < 3; ++i)
+        add_last_xi_row(0, i, x, 0);
     EXPECT_EQ(list_panel_cursor.y, 322.0f - 3 * 40.0f);
     draw_list_panel(VIEW_VALUES_POINCARE);
     EXPECT_EQ(list_panel_cursor.x, 20.0f);
@@ -344,7 +372,8 @@ protected:
     void write_text(const std::vector<std::string> &lines)
     {
         std::ofstream f("files/demo.txt");
-        for (const std::string &l : lines) f << l << "\n";
+        for (const std::string &l : lines)
+            f << l << "\n";
     }
 
     std::vector<uint8_t> panel_with(const std::vector<std::string> &lines, bool big)
@@ -365,7 +394,8 @@ protected:
 TEST_F(EquationPanelTest, HalfSlotShowsTenLinesBigShowsTwenty)
 {
     std::vector<std::string> first(20, "line of text"), changed = first;
-    for (int i = 10; i < 20; ++i) changed[i] = "OTHER TEXT";
+    for (int i = 10; i < 20; ++i)
+        changed[i] = "OTHER TEXT";
     EXPECT_EQ(panel_with(first, false), panel_with(changed, false));
     EXPECT_NE(panel_with(first, true), panel_with(changed, true));
     changed = first;
@@ -464,4 +494,4 @@ TEST_F(TextPanelsTest, ResetToDefaultEquationRedrawsTheEquationPanel)
     EXPECT_EQ(after, fresh_screen_for_current_settings());
 }
 
-} // namespace
+}  // namespace

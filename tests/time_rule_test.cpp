@@ -37,8 +37,8 @@ TEST_F(TimeRuleTest, NextTimeStepsFlowsBySizeAndMapsByOneAwayFromZero)
     for (const Case &c : cases) {
         setup.algorithm = c.algorithm;
         setup.step_size = c.step;
-        SCOPED_TRACE("algorithm " + std::to_string(c.algorithm) + " step " + std::to_string(c.step) +
-                     " t " + std::to_string(c.t));
+        SCOPED_TRACE("algorithm " + std::to_string(c.algorithm) + " step " +
+                     std::to_string(c.step) + " t " + std::to_string(c.t));
         EXPECT_EQ(next_time(c.t), c.next);
         // Every later step of the run adds the same amount.
         const double increment = time_increment(c.t);
@@ -57,13 +57,10 @@ TEST_F(TimeRuleTest, EndTimeSlackGrowsWithTheEndTimeButStaysBelowHalfAStep)
         double slack;
     };
     const Case cases[] = {
-        {0.1, 0.3, 3, 3e-10},
-        {0.1, 15, 3, 1.5e-8},
-        {0.001, 10000, 3, 1e-5},
-        {-0.001, -10000, 1, 1e-5},
-        {1e-4, 1e6, 3, 5e-5},      // half a step
-        {1e-12, 1, 3, 1e-11},
-        {0.5, 1e7, 0, 0.01},       // Difference steps by 1 whatever step_size holds
+        {0.1, 0.3, 3, 3e-10},      {0.1, 15, 3, 1.5e-8}, {0.001, 10000, 3, 1e-5},
+        {-0.001, -10000, 1, 1e-5}, {1e-4, 1e6, 3, 5e-5},  // half a step
+        {1e-12, 1, 3, 1e-11},      {0.5, 1e7, 0, 0.01},  // Difference steps by 1 whatever step_size
+                                                         // holds
     };
     for (const Case &c : cases) {
         setup.step_size = c.step;
@@ -84,16 +81,16 @@ TEST_F(TimeRuleTest, RuleOfARunAdmitsTheStepsUpToTheEndAndShowsEveryJumpsthPastT
         int steps, shown;
     };
     const Case cases[] = {
-        {0.1, 0, 0.3, 3, 1, 3, 3},       // 0.1 + 0.1 + 0.1 lies a hair above 0.3
+        {0.1, 0, 0.3, 3, 1, 3, 3},  // 0.1 + 0.1 + 0.1 lies a hair above 0.3
         {0.001, 0, 100, 1, 1, 100000, 100000},
         {-0.001, 0, -100, 1, 1, 100000, 100000},
-        {0.7, 0, 100, 1, 1, 142, 142},   // t_end off the step grid
+        {0.7, 0, 100, 1, 1, 142, 142},  // t_end off the step grid
         {0.1, 2, 3, 3, 1, 30, 11},
         {0.1, 0, 15, 2, 10, 150, 15},
-        {0.1, 0.55, 1, 2, 2, 10, 3},     // phase counts from the run start, not from t_start
+        {0.1, 0.55, 1, 2, 2, 10, 3},  // phase counts from the run start, not from t_start
         {1.0, 0, 5000, 0, 7, 5000, 714},
         {-1.0, 0, -4, 0, 2, 4, 2},
-        {0.1, 0, 1, 3, 0, 10, 10},       // a damaged jumps count shows every step
+        {0.1, 0, 1, 3, 0, 10, 10},  // a damaged jumps count shows every step
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("step " + std::to_string(c.step) + " end " + std::to_string(c.t_end));
@@ -106,7 +103,8 @@ TEST_F(TimeRuleTest, RuleOfARunAdmitsTheStepsUpToTheEndAndShowsEveryJumpsthPastT
         const TimeRule rule = time_rule_for_run(t);
         int steps = 0, shown = 0;
         int32_t phase = 1 % rule.jumps;
-        for (; rule.within_end(t) && steps <= c.steps; t = next_time(t), phase = rule.next_phase(phase)) {
+        for (; rule.within_end(t) && steps <= c.steps;
+             t = next_time(t), phase = rule.next_phase(phase)) {
             steps++;
             shown += rule.shown(t, phase);
         }
@@ -144,10 +142,11 @@ TEST_F(TimeRuleTest, StepCountWrapsKeepingThePhaseAndBlocksAdvanceItAsSingleStep
                 int32_t single = start;
                 for (int j = 0; j < steps; j++)
                     single = next_step_count(single);
-                EXPECT_EQ(step_count_after(start, steps), single) << jumps << " " << start << " " << steps;
+                EXPECT_EQ(step_count_after(start, steps), single)
+                    << jumps << " " << start << " " << steps;
             }
         }
     }
 }
 
-} // namespace
+}  // namespace

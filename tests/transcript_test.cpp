@@ -19,9 +19,9 @@ std::vector<std::string> run_with_transcript(const std::string &keys, const std:
 
 TEST(Transcript, QuitQuestionAnsweredNoThenYes)
 {
-    std::vector<std::string> want = {
-        "prompt: Make a choice: Q", "prompt: Are you sure? (y or n) n",
-        "prompt: Make a choice: Q", "prompt: Are you sure? (y or n) y"};
+    std::vector<std::string> want = {"prompt: Make a choice: Q", "prompt: Are you sure? (y or n) n",
+                                     "prompt: Make a choice: Q",
+                                     "prompt: Are you sure? (y or n) y"};
     EXPECT_EQ(run_with_transcript("QnQy", "quit.txt"), want);
 }
 
@@ -57,7 +57,8 @@ TEST(Transcript, MenuChangeAndNotices)
 TEST(Transcript, KeysWithoutAPrintableFormInKeyNotation)
 {
     std::vector<std::string> t = run_with_transcript("D<Esc>3\n\nD<Tab><Key 1>\xc3\xa9<lt>\n\n"
-                                                     "UA<Esc>a\n\n", "notation.txt");
+                                                     "UA<Esc>a\n\n",
+                                                     "notation.txt");
     std::vector<std::string> want = {
         "prompt: Make a choice: D",
         "prompt: Enter dimension (2): <Esc>3",
@@ -77,8 +78,8 @@ TEST(Transcript, KeysWithoutAPrintableFormInKeyNotation)
     EXPECT_EQ(t, want);
     // An extended key or a mouse event that ends "Make a choice: " is
     // written as a key script gives it, positions included.
-    const std::vector<std::string> extended =
-        run_with_transcript("<F9><Home><Click 5 6><RightClick 7 8><Drag 1 2 300 200>", "extended.txt");
+    const std::vector<std::string> extended = run_with_transcript(
+        "<F9><Home><Click 5 6><RightClick 7 8><Drag 1 2 300 200>", "extended.txt");
     const std::vector<std::string> extended_want = {
         "prompt: Make a choice: <F9>", "prompt: Make a choice: <Home>",
         "prompt: Make a choice: <Click 5 6>", "prompt: Make a choice: <RightClick 7 8>",
@@ -111,4 +112,4 @@ TEST(Transcript, UnopenableFileIsAStartUpError)
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
 }
 
-} // namespace
+}  // namespace

@@ -16,33 +16,34 @@ namespace {
 
 struct Typed {
     const char *name;
-    int kind;        // 0 map, 1 vector field
+    int kind;  // 0 map, 1 vector field
     int dimension;
-    const char *parameters;   // the count, then "letter\nvalue\n" each
-    const char *constants;    // the count, then each value
+    const char *parameters;  // the count, then "letter\nvalue\n" each
+    const char *constants;   // the count, then each value
     std::vector<std::string> formulas;
-    const char *initial = "";   // keys of the initial conditions, or none
+    const char *initial = "";  // keys of the initial conditions, or none
 };
 
 // The keys that add t to the library and make it current with the method
 // of key algorithm.
 std::string add_keys(const Typed &t, char algorithm)
 {
-    std::string keys = "UAa\n" + std::string(t.name) + "\n" + std::to_string(t.kind) + "\n"
-                       + std::to_string(t.dimension) + "\n" + t.parameters + t.constants;
+    std::string keys = "UAa\n" + std::string(t.name) + "\n" + std::to_string(t.kind) + "\n" +
+                       std::to_string(t.dimension) + "\n" + t.parameters + t.constants;
     for (const std::string &f : t.formulas)
         keys += f + "\n";
-    return keys + "NA" + algorithm + "D" + std::to_string(t.dimension) + "\nE" + t.name + "\n"
-           + t.initial;
+    return keys + "NA" + algorithm + "D" + std::to_string(t.dimension) + "\nE" + t.name + "\n" +
+           t.initial;
 }
 
 // The run's CSV (empty when the run failed) from command, in a fresh
 // folder holding a copy of the shipped files (an add rewrites them).
-std::string shown_steps(const std::string &command, const std::string &keys, const std::string &name)
+std::string shown_steps(const std::string &command, const std::string &keys,
+                        const std::string &name)
 {
     const std::string dir = test_fresh_path(name);
-    const std::string copy = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '"
-                             + KALIVO_SOURCE_DIR + "/files' '" + dir + "/'";
+    const std::string copy = "rm -rf '" + dir + "' && mkdir -p '" + dir + "' && cp -r '" +
+                             KALIVO_SOURCE_DIR + "/files' '" + dir + "/'";
     if (std::system(copy.c_str()) != 0)
         return "";
     const std::string key_file = dir + "/run.keys";
@@ -62,7 +63,7 @@ std::string run_keys(const char *step, const char *end)
     return (step ? std::string("S") + step + "\n" : std::string()) + "T\n" + end + "\nG<F6>";
 }
 
-} // namespace
+}  // namespace
 
 // Typed as a built-in is written, with the same operations in the same
 // order, a system takes the built-in's steps: functions included, which
@@ -74,12 +75,27 @@ TEST(TypedRoads, TypedSystemsStepAsTheBuiltIns)
         const char *builtin;
     };
     const Pair pairs[] = {
-        {{"lorenz2", 1, 3, "3\ns\n10\nr\n28\nb\n2.666667\n", "0\n",
-          {"s*(x2-x1)", "r*x1-x3*x1-x2", "x2*x1-b*x3"}}, "lorenz"},
-        {{"pend2", 1, 2, "4\nc\n0.5\ng\n9.81\nl\n1\nm\n1\n", "1\n1\n",
-          {"x2", "-(c1/l)*(g*sin(x1)+c/m*x2)"}}, "pendulum"},
-        {{"forced2", 1, 3, "5\nw\n0.9\nc\n0.1\nf\n1\nk\n1\nm\n1\n", "1\n1\n",
-          {"x2", "-(c/m)*x2-(k/m)*x1+(f/m)*cos(w*x3)", "c1"}}, "forced"},
+        {{"lorenz2",
+          1,
+          3,
+          "3\ns\n10\nr\n28\nb\n2.666667\n",
+          "0\n",
+          {"s*(x2-x1)", "r*x1-x3*x1-x2", "x2*x1-b*x3"}},
+         "lorenz"},
+        {{"pend2",
+          1,
+          2,
+          "4\nc\n0.5\ng\n9.81\nl\n1\nm\n1\n",
+          "1\n1\n",
+          {"x2", "-(c1/l)*(g*sin(x1)+c/m*x2)"}},
+         "pendulum"},
+        {{"forced2",
+          1,
+          3,
+          "5\nw\n0.9\nc\n0.1\nf\n1\nk\n1\nm\n1\n",
+          "1\n1\n",
+          {"x2", "-(c/m)*x2-(k/m)*x1+(f/m)*cos(w*x3)", "c1"}},
+         "forced"},
     };
     for (const Pair &p : pairs)
         for (char algorithm : {'E', 'I', 'R'}) {
@@ -88,8 +104,8 @@ TEST(TypedRoads, TypedSystemsStepAsTheBuiltIns)
             const std::string typed =
                 shown_steps(kalivo_command(), add_keys(p.typed, algorithm) + run, "typed");
             const std::string builtin = shown_steps(
-                kalivo_command(), std::string("A") + algorithm + dimension + "E" + p.builtin + "\n" + run,
-                "builtin");
+                kalivo_command(),
+                std::string("A") + algorithm + dimension + "E" + p.builtin + "\n" + run, "builtin");
             ASSERT_GT(typed.size(), 300u * 30u) << p.builtin << " " << algorithm;
             EXPECT_TRUE(typed == builtin) << p.builtin << " " << algorithm;
         }
@@ -103,7 +119,11 @@ TEST(TypedRoads, TypedSystemsStepAsTheBuiltIns)
 TEST(TypedRoads, EveryOperatorGivesTheNativeBits)
 {
     const Typed cases[] = {
-        {"ops2", 1, 2, "1\na\n0.7\n", "2\n2\n1\n",
+        {"ops2",
+         1,
+         2,
+         "1\na\n0.7\n",
+         "2\n2\n1\n",
          {"x2", "-a*x1+abs(x2)*x2/(c2+x1*x1)-flr(x2)*c1"}},
         {"ops3", 1, 3, "1\nk\n0.5\n", "1\n0.25\n", {"x2-x3/k", "-x1+x3*c1", "flr(x1)-k*x3*x3*x3"}},
         {"ops1", 0, 1, "1\nr\n3.7\n", "1\n1\n", {"r*x1*(c1-x1)+flr(x1)-abs(-x1)+x1"}, "I0.3\nn"},
@@ -111,11 +131,13 @@ TEST(TypedRoads, EveryOperatorGivesTheNativeBits)
     };
     for (const Typed &t : cases)
         for (char algorithm : t.kind == 0 ? std::string("D") : std::string("EIR")) {
-            const std::string keys = add_keys(t, algorithm) + run_keys(t.kind ? "0.01" : nullptr, "40");
+            const std::string keys =
+                add_keys(t, algorithm) + run_keys(t.kind ? "0.01" : nullptr, "40");
             const std::string tested = shown_steps(kalivo_command(), keys, "tested");
             const std::string native = shown_steps("'" KALIVO_BINARY "'", keys, "native");
             // The header and a row per shown step, 0..40.
-            ASSERT_GE(std::count(native.begin(), native.end(), '\n'), 42) << t.name << " " << algorithm;
+            ASSERT_GE(std::count(native.begin(), native.end(), '\n'), 42)
+                << t.name << " " << algorithm;
             EXPECT_TRUE(tested == native) << t.name << " " << algorithm;
         }
 }

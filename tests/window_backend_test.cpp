@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/kernel/platform/sdl_backend.h"
 #include "graphics/kernel/gk.h"
+#include "graphics/kernel/platform/sdl_backend.h"
 
 namespace {
 
@@ -122,10 +122,7 @@ protected:
         mouse_event(SDL_MOUSEBUTTONUP, button, to_x, to_y);
     }
 
-    static void mouse_down(Uint8 button, int x, int y)
-    {
-        mouse_press(button, x, y, x, y);
-    }
+    static void mouse_down(Uint8 button, int x, int y) { mouse_press(button, x, y, x, y); }
     // The newest window titled KALIVO.
     static SDL_Window *kalivo_window()
     {
@@ -152,24 +149,34 @@ protected:
 
 struct Translation {
     SDL_Keycode sym;
-    const char *text;   // text input instead, when not null
+    const char *text;  // text input instead, when not null
     std::vector<int> codes;
 };
 
 TEST_F(OpenWindow, TranslatesKeysIntoConsoleCodes)
 {
     const Translation cases[] = {
-        {SDLK_RETURN, nullptr, {13}},   {SDLK_KP_ENTER, nullptr, {13}},
-        {SDLK_ESCAPE, nullptr, {27}},   {SDLK_BACKSPACE, nullptr, {8}},
-        {SDLK_TAB, nullptr, {9}},       {SDLK_UP, nullptr, {0, 72}},
-        {SDLK_DOWN, nullptr, {0, 80}},  {SDLK_LEFT, nullptr, {0, 75}},
-        {SDLK_RIGHT, nullptr, {0, 77}}, {SDLK_HOME, nullptr, {0, 71}},
-        {SDLK_END, nullptr, {0, 79}},   {SDLK_PAGEUP, nullptr, {0, 73}},
-        {SDLK_PAGEDOWN, nullptr, {0, 81}}, {SDLK_INSERT, nullptr, {0, 82}},
-        {SDLK_DELETE, nullptr, {0, 83}}, {SDLK_F1, nullptr, {0, 59}},
+        {SDLK_RETURN, nullptr, {13}},
+        {SDLK_KP_ENTER, nullptr, {13}},
+        {SDLK_ESCAPE, nullptr, {27}},
+        {SDLK_BACKSPACE, nullptr, {8}},
+        {SDLK_TAB, nullptr, {9}},
+        {SDLK_UP, nullptr, {0, 72}},
+        {SDLK_DOWN, nullptr, {0, 80}},
+        {SDLK_LEFT, nullptr, {0, 75}},
+        {SDLK_RIGHT, nullptr, {0, 77}},
+        {SDLK_HOME, nullptr, {0, 71}},
+        {SDLK_END, nullptr, {0, 79}},
+        {SDLK_PAGEUP, nullptr, {0, 73}},
+        {SDLK_PAGEDOWN, nullptr, {0, 81}},
+        {SDLK_INSERT, nullptr, {0, 82}},
+        {SDLK_DELETE, nullptr, {0, 83}},
+        {SDLK_F1, nullptr, {0, 59}},
         {SDLK_F10, nullptr, {0, 68}},
-        {0, "A", {'A'}},                {0, "%", {'%'}},
-        {0, "\xc3\xa9", {0xE9}},        {0, "ab", {'a', 'b'}},
+        {0, "A", {'A'}},
+        {0, "%", {'%'}},
+        {0, "\xc3\xa9", {0xE9}},
+        {0, "ab", {'a', 'b'}},
     };
     for (const Translation &c : cases) {
         if (c.text)
@@ -179,7 +186,7 @@ TEST_F(OpenWindow, TranslatesKeysIntoConsoleCodes)
         // A printable key arrives as text, not as its key-down event.
         key_down(SDLK_a);
         key_down(SDLK_LSHIFT);
-        key_down(SDLK_F9);   // end mark: 0, 67
+        key_down(SDLK_F9);  // end mark: 0, 67
         std::vector<int> got;
         while (got.size() < 20) {
             got.push_back(window->read_key());
@@ -217,13 +224,13 @@ TEST_F(OpenWindow, LeftDragsArriveWithBothEnds)
 {
     struct Case {
         int x, y, to_x, to_y;
-        int code, end_x, end_y;   // end: screen pixel of the release
+        int code, end_x, end_y;  // end: screen pixel of the release
     };
     const Case cases[] = {
         {100, 240, 300, 400, 242, 300, 291},
         {300, 400, 100, 240, 242, 100, 175},
         {100, 240, 102, 241, 240, -1, -1},
-        {10, 10, 700, 500, 242, 639, 349},   // let go off the picture: its edge
+        {10, 10, 700, 500, 242, 639, 349},  // let go off the picture: its edge
     };
     for (const Case &c : cases) {
         mouse_press(SDL_BUTTON_LEFT, c.x, c.y, c.to_x, c.to_y);
@@ -243,7 +250,7 @@ TEST_F(OpenWindow, LeftDragsArriveWithBothEnds)
 
 TEST_F(OpenWindow, UnshowableTextIsDropped)
 {
-    text("\xe2\x82\xac");   // the euro sign has no Latin-1 code
+    text("\xe2\x82\xac");  // the euro sign has no Latin-1 code
     key_down(SDLK_ESCAPE);
     EXPECT_EQ(window->read_key(), 27);
 }
@@ -256,7 +263,8 @@ TEST_F(OpenWindow, KeepsTypeAheadThroughAPause)
     auto start = std::chrono::steady_clock::now();
     window->pause(60);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - start).count();
+                  std::chrono::steady_clock::now() - start)
+                  .count();
     EXPECT_GE(ms, 59);
     EXPECT_LT(ms, 1000);
     ASSERT_EQ(poll_until_waiting(), 1);

@@ -25,8 +25,8 @@ KalivoResult run_listing_libraries(const std::string &keys, const std::vector<st
     std::FILE *f = std::fopen((base + ".keys").c_str(), "w");
     std::fputs(keys.c_str(), f);
     std::fclose(f);
-    std::string cmd = "cd '" KALIVO_SOURCE_DIR "' && LD_DEBUG=libs " + extra + " '" KALIVO_BINARY
-                      "' --keys '" + base + ".keys'";
+    std::string cmd = "cd '" KALIVO_SOURCE_DIR "' && LD_DEBUG=libs " + extra +
+                      " '" KALIVO_BINARY "' --keys '" + base + ".keys'";
     for (const std::string &a : args)
         cmd += " '" + a + "'";
     cmd += " >/dev/null 2>'" + base + ".err' </dev/null";
@@ -42,7 +42,7 @@ bool display_named()
     return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PlatformLoading, HeadlessRunsLoadNoWindowOrCairoLibrary)
 {

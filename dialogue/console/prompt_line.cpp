@@ -23,11 +23,11 @@ constexpr int MESSAGE_PAUSE_MS = 600;
 
 // The prompt line's state between calls, put back by reset_prompt_line.
 struct PromptLineState {
-    AbortKind watched_run = ABORT_NONE;   // the running computation whose messages are watched
-    int run_aborted = 0;    // the user aborted it at one of them
-    int escape_ends = 0;    // Escape ends a prompt
-    int last_escaped = 0;   // the last prompt ended so
-    int held_key = -1;      // a key read ahead by show_notice_until_key, owed to the next prompt
+    AbortKind watched_run = ABORT_NONE;  // the running computation whose messages are watched
+    int run_aborted = 0;                 // the user aborted it at one of them
+    int escape_ends = 0;                 // Escape ends a prompt
+    int last_escaped = 0;                // the last prompt ended so
+    int held_key = -1;  // a key read ahead by show_notice_until_key, owed to the next prompt
 };
 static PromptLineState prompt_state;
 
@@ -93,8 +93,7 @@ static int edit_on_prompt_line(const char *prompt, char *answer, int max_len, in
             gk_text_move_by(-8, 0);
             gk_set_text_colours(3, 0);
             break;
-        case EDIT_NOTHING:
-            break;
+        case EDIT_NOTHING: break;
         }
     }
     std::memcpy(answer, ed.buffer, (size_t)ed.count + 1);
@@ -151,7 +150,8 @@ void show_message(const char *text)
     draw_line_text(text, 0);
     // A computation that shows a message at every evaluation polls only
     // between its steps, many messages apart: the key is taken here.
-    if (prompt_state.watched_run != ABORT_NONE && kb_key_waiting() && ask_abort(prompt_state.watched_run))
+    if (prompt_state.watched_run != ABORT_NONE && kb_key_waiting() &&
+        ask_abort(prompt_state.watched_run))
         prompt_state.run_aborted = 1;
 }
 

@@ -15,7 +15,7 @@
 // The transcript being written.
 struct Transcript {
     std::FILE *file = nullptr;
-    int failed = 0;   // a line was lost
+    int failed = 0;  // a line was lost
 };
 static Transcript transcript;
 

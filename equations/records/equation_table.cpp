@@ -25,7 +25,7 @@ static void report_unreadable(const char *path, int error)
     std::fflush(stdout);
 }
 
-static int load_stop = 0;   // how the last load ended, as last_load_stop says
+static int load_stop = 0;  // how the last load ended, as last_load_stop says
 
 int last_load_stop()
 {
@@ -57,8 +57,8 @@ int load_library_file(const char *path)
             break;
         if (got == RECORD_DAMAGED) {
             // The records before stay; this one and the rest are not loaded.
-            std::printf("%s, record %d: %s; the rest of the file is not loaded\n",
-                        path, number, fault);
+            std::printf("%s, record %d: %s; the rest of the file is not loaded\n", path, number,
+                        fault);
             load_stop = number;
             std::fflush(stdout);
             break;

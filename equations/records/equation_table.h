@@ -7,12 +7,12 @@ constexpr int MAX_EQUATIONS = 100;
 constexpr int FIXED_EQUATIONS = 62;
 constexpr int MAX_PARAMETERS = 12;
 constexpr int MAX_CONSTANTS = 9;
-constexpr int POSTFIX_LENGTH = 79;       // characters of one PostfixCode row
+constexpr int POSTFIX_LENGTH = 79;  // characters of one PostfixCode row
 constexpr int TEXT_LINES = 20;
 constexpr int TEXT_LINE_LENGTH = 65;
 
 struct ParameterSlot {
-    char letter = 0;      // one-letter name; 0 ends the list
+    char letter = 0;  // one-letter name; 0 ends the list
     double value = 0.0;
 };
 
@@ -25,7 +25,7 @@ constexpr int KIND_FLOW = 1;
 struct EquationRecord {
     char name[11] = {};
     int kind = KIND_MAP;
-    int dimension = 0;    // 1..9
+    int dimension = 0;  // 1..9
     char text_file[12] = {};
     ParameterSlot parameters[MAX_PARAMETERS + 1];
     int constant_count = 0;

@@ -65,13 +65,15 @@ const char *read_items(RecordReader &in, EquationRecord &record)
         if ((fault = in.next_word(2, "a parameter letter is longer than 2 characters")))
             return fault;
         record.parameters[k].letter = in.word[0];
-        if ((fault = in.next_double(&record.parameters[k].value, "a parameter value is not a number")))
+        if ((fault =
+                 in.next_double(&record.parameters[k].value, "a parameter value is not a number")))
             return fault;
     }
     if ((fault = in.next_word(TEXT_FILE_LENGTH, "the text file name is longer than 11 characters")))
         return fault;
     std::strcpy(record.text_file, in.word);
-    if ((fault = in.next_int(0, MAX_CONSTANTS, &record.constant_count, "the constant count is outside 0..9")))
+    if ((fault = in.next_int(0, MAX_CONSTANTS, &record.constant_count,
+                             "the constant count is outside 0..9")))
         return fault;
     for (int k = 0; k < record.constant_count; k++)
         if ((fault = in.next_double(&record.constants[k], "a constant is not a number")))
@@ -79,7 +81,7 @@ const char *read_items(RecordReader &in, EquationRecord &record)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 RecordRead read_record_name(std::FILE *file, EquationRecord &record, const char **fault)
 {

@@ -9,7 +9,8 @@
 
 namespace {
 
-void draw_cross(int cx, int cy) {
+void draw_cross(int cx, int cy)
+{
     const KernelState &s = gk_state;
     const PixelRect &v = s.view;
     Overlay &o = gk_crosshair_overlay;
@@ -21,15 +22,17 @@ void draw_cross(int cx, int cy) {
     if (cx >= v.left && cx <= v.right)
         for (int y = std::max(cy - s.cross_half_height, v.top);
              y <= std::min(cy + s.cross_half_height, v.bottom); ++y)
-            if (y != cy) overlay_add(o, cx, y);
+            if (y != cy)
+                overlay_add(o, cx, y);
     overlay_show(o);
 }
 
-} // namespace
+}  // namespace
 
 // Half sizes in pixels. A cross-hair on the screen takes the new shape at
 // once, in its old place.
-void gk_set_crosshair(int half_height, int half_width, int colour) {
+void gk_set_crosshair(int half_height, int half_width, int colour)
+{
     KernelState &s = gk_state;
     s.cross_half_height = std::clamp(half_height, 0, GK_HEIGHT);
     s.cross_half_width = std::clamp(half_width, 0, GK_WIDTH);
@@ -43,7 +46,8 @@ void gk_set_crosshair(int half_height, int half_width, int colour) {
 
 // (x, y) in the current coordinates. A position that cannot be mapped takes
 // the cross-hair off.
-void gk_crosshair_at(float x, float y) {
+void gk_crosshair_at(float x, float y)
+{
     KernelState &s = gk_state;
     double px, py;
     if (!gk_to_pixel(x, y, px, py)) {
@@ -64,7 +68,8 @@ void gk_crosshair_at(float x, float y) {
     draw_cross(cx, cy);
 }
 
-void gk_crosshair_off() {
+void gk_crosshair_off()
+{
     gk_state.cross_on = false;
     overlay_hide(gk_crosshair_overlay);
 }

@@ -18,7 +18,7 @@ struct FigureClip {
 
 // clip: index into FigureScene::clips, or -1 for none.
 struct FigurePolyline {
-    std::vector<float> xy;   // x, y pairs in page units
+    std::vector<float> xy;  // x, y pairs in page units
     FigureRgb colour;
     float width = 1;
     int clip = -1;

@@ -17,16 +17,16 @@
 #include "graphics/kernel/overlay.h"
 
 // The standard 16-colour EGA palette.
-#define EGA_COLOURS                                                                 \
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA, \
-        0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF
+#define EGA_COLOURS                                                                                \
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA, 0x555555,      \
+        0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF
 
 namespace {
 
 constexpr uint32_t EGA_PALETTE[16] = {EGA_COLOURS};
 constexpr int DEFAULT_WINDOW_SCALE = 2;
 
-} // namespace
+}  // namespace
 
 uint8_t gk_framebuffer[GK_HEIGHT][GK_WIDTH];
 // Until the display driver file says otherwise.
@@ -39,20 +39,28 @@ KernelState gk_state;
 
 namespace {
 
-int clamp_int(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int clamp_int(int v, int lo, int hi)
+{
+    return v < lo ? lo : (v > hi ? hi : v);
+}
 
 // Drawing defaults of a freshly set-up driver: whole screen, device
 // coordinates, white lines and text on black, no cursor, no cross-hair.
-void set_drawing_defaults() {
+void set_drawing_defaults()
+{
     gk_state = KernelState{};
     ++gk_selection_serial;
 }
 
-} // namespace
+}  // namespace
 
-uint8_t gk_clamp_colour(int colour) { return uint8_t(clamp_int(colour, 0, 15)); }
+uint8_t gk_clamp_colour(int colour)
+{
+    return uint8_t(clamp_int(colour, 0, 15));
+}
 
-void gk_update_world_mapping() {
+void gk_update_world_mapping()
+{
     KernelState &s = gk_state;
     s.x_scale = (s.view.right - s.view.left) / (double(s.wx_max) - s.wx_min);
     s.y_scale = (s.view.bottom - s.view.top) / (double(s.wy_max) - s.wy_min);
@@ -62,7 +70,8 @@ namespace {
 
 // n bytes of c from p. A short row, such as a step's segment of the
 // progress bar, in two overlapping stores of a pattern rather than a call.
-inline void fill_row(uint8_t *p, uint8_t c, size_t n) {
+inline void fill_row(uint8_t *p, uint8_t c, size_t n)
+{
     const uint64_t pattern = 0x0101010101010101ull * c;
     if (n >= 8 && n <= 16) {
         std::memcpy(p, &pattern, 8);
@@ -79,10 +88,12 @@ inline void fill_row(uint8_t *p, uint8_t c, size_t n) {
     }
 }
 
-} // namespace
+}  // namespace
 
-void gk_fill_rect(const PixelRect &r, uint8_t c) {
-    if (r.left > r.right) return;
+void gk_fill_rect(const PixelRect &r, uint8_t c)
+{
+    if (r.left > r.right)
+        return;
     // With no overlay shown every pixel goes to the framebuffer: whole rows.
     if (!gk_overlays.shown) {
         for (int y = r.top; y <= r.bottom; ++y)
@@ -90,10 +101,12 @@ void gk_fill_rect(const PixelRect &r, uint8_t c) {
         return;
     }
     for (int y = r.top; y <= r.bottom; ++y)
-        for (int x = r.left; x <= r.right; ++x) gk_put_pixel(x, y, c);
+        for (int x = r.left; x <= r.right; ++x)
+            gk_put_pixel(x, y, c);
 }
 
-void gk_init_graphics(GraphicsMode mode) {
+void gk_init_graphics(GraphicsMode mode)
+{
     (void)mode;  // only the EGA mode exists here
     overlay_reset_all();
     std::memset(gk_framebuffer, 0, sizeof gk_framebuffer);
@@ -101,7 +114,8 @@ void gk_init_graphics(GraphicsMode mode) {
     ++gk_frame_serial;
 }
 
-void gk_driver_setup(int a, int b) {
+void gk_driver_setup(int a, int b)
+{
     (void)a;
     (void)b;
     gk_crosshair_off();
@@ -109,27 +123,31 @@ void gk_driver_setup(int a, int b) {
     set_drawing_defaults();
 }
 
-void gk_close_graphics() {
+void gk_close_graphics()
+{
     // The last screen stays in the framebuffer for the back-end and a final
     // screenshot; only the cursors go, as leaving graphics mode removes them.
     gk_crosshair_off();
     gk_set_text_cursor(1, 1, gk_state.text_bg);
 }
 
-void gk_reset() {
+void gk_reset()
+{
     std::memcpy(gk_palette, EGA_PALETTE, sizeof gk_palette);
     gk_window_scale = DEFAULT_WINDOW_SCALE;
     gk_init_graphics(GK_EGA_640X350);
 }
 
-static bool same_rect(const PixelRect &a, const PixelRect &b) {
+static bool same_rect(const PixelRect &a, const PixelRect &b)
+{
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 // The pixel rectangle of a normalized viewport; false when it is empty.
 // Views select the same few viewports for every point they plot, so the
 // last answer is kept: the mapping is a pure function of its arguments.
-static bool viewport_pixels(float x1, float y1, float x2, float y2, PixelRect &v) {
+static bool viewport_pixels(float x1, float y1, float x2, float y2, PixelRect &v)
+{
     static float last_x1 = NAN, last_y1, last_x2, last_y2;
     static PixelRect last_rect;
     if (x1 == last_x1 && y1 == last_y1 && x2 == last_x2 && y2 == last_y2) {
@@ -137,10 +155,12 @@ static bool viewport_pixels(float x1, float y1, float x2, float y2, PixelRect &v
         return true;
     }
     // Written so that NaN fails the test.
-    if (!(x1 < x2 && y1 < y2)) return false;
+    if (!(x1 < x2 && y1 < y2))
+        return false;
     double nx1 = std::fmax(0.0, x1), ny1 = std::fmax(0.0, y1);
     double nx2 = std::fmin(1.0, x2), ny2 = std::fmin(1.0, y2);
-    if (!(nx1 < nx2 && ny1 < ny2)) return false;
+    if (!(nx1 < nx2 && ny1 < ny2))
+        return false;
 
     v.left = int(std::floor(nx1 * GK_WIDTH));
     v.top = int(std::floor(ny1 * GK_HEIGHT));
@@ -150,16 +170,20 @@ static bool viewport_pixels(float x1, float y1, float x2, float y2, PixelRect &v
     // inside the screen's last column or row (the layout's 0.999) leaves
     // that line to its frame, so the frame's right and bottom edges are on
     // the screen and nothing drawn or cleared inside covers them.
-    if (nx2 < 1.0 && v.right == GK_WIDTH - 1 && v.left < v.right) --v.right;
-    if (ny2 < 1.0 && v.bottom == GK_HEIGHT - 1 && v.top < v.bottom) --v.bottom;
+    if (nx2 < 1.0 && v.right == GK_WIDTH - 1 && v.left < v.right)
+        --v.right;
+    if (ny2 < 1.0 && v.bottom == GK_HEIGHT - 1 && v.top < v.bottom)
+        --v.bottom;
     last_x1 = x1, last_y1 = y1, last_x2 = x2, last_y2 = y2;
     last_rect = v;
     return true;
 }
 
-void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, int clear_colour) {
+void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, int clear_colour)
+{
     PixelRect v;
-    if (!viewport_pixels(x1, y1, x2, y2, v)) return;
+    if (!viewport_pixels(x1, y1, x2, y2, v))
+        return;
     if (!same_rect(v, gk_state.view)) {
         gk_state.view = v;
         gk_state.view_left = v.left;
@@ -167,10 +191,12 @@ void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, i
         gk_state.view_right = v.right;
         gk_state.view_bottom = v.bottom;
         ++gk_selection_serial;
-        if (gk_state.world_on) gk_update_world_mapping();
+        if (gk_state.world_on)
+            gk_update_world_mapping();
     }
 
-    if (clear_colour != GK_NO_COLOUR) gk_fill_rect(v, gk_clamp_colour(clear_colour));
+    if (clear_colour != GK_NO_COLOUR)
+        gk_fill_rect(v, gk_clamp_colour(clear_colour));
     if (frame_colour != GK_NO_COLOUR) {
         // An edge beyond the screen's first column or row is drawn on it.
         uint8_t c = gk_clamp_colour(frame_colour);
@@ -185,10 +211,12 @@ void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, i
             gk_put_pixel(r, y, c);
         }
     }
-    if (frame_colour != GK_NO_COLOUR || clear_colour != GK_NO_COLOUR) ++gk_frame_serial;
+    if (frame_colour != GK_NO_COLOUR || clear_colour != GK_NO_COLOUR)
+        ++gk_frame_serial;
 }
 
-void gk_set_world(float xmin, float ymin, float xmax, float ymax) {
+void gk_set_world(float xmin, float ymin, float xmax, float ymax)
+{
     KernelState &s = gk_state;
     double w = double(xmax) - xmin, h = double(ymax) - ymin;
     // A window of no width or height, or not finite, has no mapping.
@@ -209,12 +237,14 @@ void gk_set_world(float xmin, float ymin, float xmax, float ymax) {
     gk_update_world_mapping();
 }
 
-void gk_device_coords() {
+void gk_device_coords()
+{
     gk_state.world_on = false;
     ++gk_selection_serial;
 }
 
-int gk_pixel_to_world(int px, int py, double *x, double *y) {
+int gk_pixel_to_world(int px, int py, double *x, double *y)
+{
     const KernelState &s = gk_state;
     if (!s.world_on || px < s.view.left || px > s.view.right || py < s.view.top ||
         py > s.view.bottom)
@@ -224,30 +254,39 @@ int gk_pixel_to_world(int px, int py, double *x, double *y) {
     return 1;
 }
 
-int gk_world_to_pixel(float x, float y, int *px, int *py) {
+int gk_world_to_pixel(float x, float y, int *px, int *py)
+{
     double fx, fy;
-    if (!gk_to_pixel(x, y, fx, fy)) return 0;
+    if (!gk_to_pixel(x, y, fx, fy))
+        return 0;
     int ix = gk_round(fx), iy = gk_round(fy);
-    if (ix < 0 || ix >= GK_WIDTH || iy < 0 || iy >= GK_HEIGHT) return 0;
+    if (ix < 0 || ix >= GK_WIDTH || iy < 0 || iy >= GK_HEIGHT)
+        return 0;
     *px = ix;
     *py = iy;
     return 1;
 }
 
-void gk_set_colour(int colour) { gk_state.colour = gk_clamp_colour(colour); }
+void gk_set_colour(int colour)
+{
+    gk_state.colour = gk_clamp_colour(colour);
+}
 
 void gk_bar_aside(const float viewport[4], const float world[4], int colour, float x1, float y1,
-                  float x2, float y2) {
+                  float x2, float y2)
+{
     // The mapping is a function of the viewport and the window alone: a
     // bar's is kept for the next bar of the same two, and the bar painted
     // with it, so that the selection, its serial and whatever was cached
     // under the serial stay as they were.
     static float last[8] = {NAN};
     static KernelState mapped;
-    if (std::memcmp(last, viewport, sizeof(float) * 4) != 0 || std::memcmp(last + 4, world, sizeof(float) * 4) != 0) {
+    if (std::memcmp(last, viewport, sizeof(float) * 4) != 0 ||
+        std::memcmp(last + 4, world, sizeof(float) * 4) != 0) {
         const KernelState kept = gk_state;
         const uint32_t serial = gk_selection_serial;
-        gk_set_viewport(viewport[0], viewport[1], viewport[2], viewport[3], GK_NO_COLOUR, GK_NO_COLOUR);
+        gk_set_viewport(viewport[0], viewport[1], viewport[2], viewport[3], GK_NO_COLOUR,
+                        GK_NO_COLOUR);
         gk_set_world(world[0], world[1], world[2], world[3]);
         mapped = gk_state;
         gk_state = kept;

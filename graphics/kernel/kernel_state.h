@@ -23,7 +23,7 @@ struct KernelState {
     float wx_min = 0, wy_min = 0, wx_max = 1, wy_max = 1;
     double x_scale = 1, y_scale = 1;  // pixels per world unit
 
-    uint8_t colour = 15;              // lines, points, boxes, bars
+    uint8_t colour = 15;  // lines, points, boxes, bars
 
     // Current point in pixel space; invalid after a NaN or huge coordinate.
     double cur_x = 0, cur_y = 0;
@@ -39,8 +39,8 @@ struct KernelState {
     int cross_half_height = 5, cross_half_width = 5;
     uint8_t cross_colour = 15;
     bool cross_on = false;
-    int cross_x = 0, cross_y = 0;     // centre pixel while on
-    PixelRect cross_view{0, 0, 0, 0}; // the viewport it was clipped to
+    int cross_x = 0, cross_y = 0;      // centre pixel while on
+    PixelRect cross_view{0, 0, 0, 0};  // the viewport it was clipped to
 };
 
 extern KernelState gk_state;
@@ -57,7 +57,9 @@ inline int gk_to_pixel(float x, float y, double &px, double &py, const KernelSta
 
 // gk_to_pixel without the test of the result, in the mapping of state s
 // (gk_state unless said).
-inline void gk_map_to_pixel(float x, float y, double &px, double &py, const KernelState &s = gk_state) {
+inline void gk_map_to_pixel(float x, float y, double &px, double &py,
+                            const KernelState &s = gk_state)
+{
     if (s.world_on) {
         px = s.view_left + (double(x) - s.wx_min) * s.x_scale;
         py = s.view_bottom - (double(y) - s.wy_min) * s.y_scale;
@@ -69,11 +71,13 @@ inline void gk_map_to_pixel(float x, float y, double &px, double &py, const Kern
 
 // Whether a mapped pixel-space point may be rounded: the comparisons are
 // false for NaN, so NaN is refused too.
-inline int gk_pixel_within_limit(double px, double py) {
+inline int gk_pixel_within_limit(double px, double py)
+{
     return std::fabs(px) <= GK_COORD_LIMIT && std::fabs(py) <= GK_COORD_LIMIT;
 }
 
-inline int gk_to_pixel(float x, float y, double &px, double &py, const KernelState &s) {
+inline int gk_to_pixel(float x, float y, double &px, double &py, const KernelState &s)
+{
     gk_map_to_pixel(x, y, px, py, s);
     return gk_pixel_within_limit(px, py);
 }
@@ -81,7 +85,8 @@ inline int gk_to_pixel(float x, float y, double &px, double &py, const KernelSta
 // Rounds a valid pixel-space coordinate to its pixel: truncation corrected
 // downwards, floor without a library call, for |v| far below the range of
 // long long (the coordinate limit guarantees it).
-inline int gk_round(double v) {
+inline int gk_round(double v)
+{
     double h = v + 0.5;
     long long t = (long long)h;
     return int(t > h ? t - 1 : t);

@@ -3,7 +3,7 @@
 // The named keys' codes for each back-end are in named_keys.def.
 #pragma once
 
-constexpr int KEY_NONE = -1;   // no more keys: script used up or window closed
+constexpr int KEY_NONE = -1;  // no more keys: script used up or window closed
 
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_TAB = 9;
@@ -11,7 +11,7 @@ constexpr int KEY_ENTER = 13;
 constexpr int KEY_ESC = 27;
 
 // Scan codes, delivered as 0 then the code.
-constexpr int SCAN_F1 = 59;   // F1..F10 are 59..68
+constexpr int SCAN_F1 = 59;  // F1..F10 are 59..68
 constexpr int SCAN_F3 = 61;
 constexpr int SCAN_F5 = 63;
 constexpr int SCAN_F8 = 66;
@@ -37,6 +37,6 @@ constexpr int DRAG_PIXELS = 3;
 // 1 when a left press at (x1, y1) let go at (x2, y2) is a drag, not a click.
 inline bool is_drag(int x1, int y1, int x2, int y2)
 {
-    return x2 - x1 >= DRAG_PIXELS || x1 - x2 >= DRAG_PIXELS || y2 - y1 >= DRAG_PIXELS
-           || y1 - y2 >= DRAG_PIXELS;
+    return x2 - x1 >= DRAG_PIXELS || x1 - x2 >= DRAG_PIXELS || y2 - y1 >= DRAG_PIXELS ||
+           y1 - y2 >= DRAG_PIXELS;
 }

@@ -13,8 +13,8 @@ namespace {
 
 struct NamedKey {
     const char *name;
-    int code;       // the key, or its scan code when extended
-    int extended;   // 1: delivered as 0, then code
+    int code;      // the key, or its scan code when extended
+    int extended;  // 1: delivered as 0, then code
 };
 
 const NamedKey NAMED_KEYS[] = {
@@ -25,7 +25,7 @@ const NamedKey NAMED_KEYS[] = {
 
 struct Parser {
     std::vector<ScriptItem> &items;
-    int busy = 0;   // a <Busy N> waits for its key: N, or 0 for none
+    int busy = 0;  // a <Busy N> waits for its key: N, or 0 for none
 };
 
 void add_key(Parser &p, int code)
@@ -71,7 +71,7 @@ int busy_polls(const std::string &token)
 struct ClickName {
     const char *name;
     int code;
-    int numbers;   // pixel numbers that follow the name: two per position
+    int numbers;  // pixel numbers that follow the name: two per position
 };
 
 // The screen that click positions address, in pixels.

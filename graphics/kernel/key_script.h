@@ -7,13 +7,13 @@
 #include <vector>
 
 struct ScriptItem {
-    int code = 0;       // key code 0..255; unused for a snap
-    int busy = 0;       // N > 0: delivered only to a running computation's
-                        // poll, the N-th one made while it is the next key
-    std::string snap;   // non-empty: write the screen to this file here
-    int click_x = -1;   // on the 0 that starts a click: its screen pixel
+    int code = 0;      // key code 0..255; unused for a snap
+    int busy = 0;      // N > 0: delivered only to a running computation's
+                       // poll, the N-th one made while it is the next key
+    std::string snap;  // non-empty: write the screen to this file here
+    int click_x = -1;  // on the 0 that starts a click: its screen pixel
     int click_y = -1;
-    int drag_x = -1;    // on the 0 that starts a drag: where it ends
+    int drag_x = -1;  // on the 0 that starts a drag: where it ends
     int drag_y = -1;
 };
 

@@ -39,7 +39,9 @@ static void (*end_handler)() = exit_quietly;
 
 int kb_read_key()
 {
-    int key = kb_stop_requested ? KEY_NONE : current_backend ? current_backend->read_key() : KEY_NONE;
+    int key = kb_stop_requested ? KEY_NONE
+              : current_backend ? current_backend->read_key()
+                                : KEY_NONE;
     if (key != KEY_NONE)
         return key;
     end_handler();

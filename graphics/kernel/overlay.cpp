@@ -12,27 +12,32 @@ Overlay gk_cursor_overlay(OVERLAY_CURSOR);
 namespace {
 
 // Colour an overlay pixel shows when the overlay given by `bits` is on it.
-uint8_t colour_of(uint8_t bits) {
+uint8_t colour_of(uint8_t bits)
+{
     return (bits & OVERLAY_CROSSHAIR) ? gk_crosshair_overlay.colour : gk_cursor_overlay.colour;
 }
 
-} // namespace
+}  // namespace
 
-void overlay_begin(Overlay &o, uint8_t colour) {
+void overlay_begin(Overlay &o, uint8_t colour)
+{
     o.colour = colour;
     o.count = 0;
 }
 
-void overlay_show(Overlay &o) {
+void overlay_show(Overlay &o)
+{
     // Locals: byte stores may alias anything, so fields would be reloaded.
     const int count = o.count;
     const uint8_t bit = o.bit, colour = o.colour;
     const int16_t *xs = o.x, *ys = o.y;
-    if (count == 0) return;
+    if (count == 0)
+        return;
     for (int i = 0; i < count; ++i) {
         int x = xs[i], y = ys[i];
         uint8_t m = gk_overlays.mask[y][x];
-        if (m == 0) gk_overlays.under[y][x] = gk_framebuffer[y][x];
+        if (m == 0)
+            gk_overlays.under[y][x] = gk_framebuffer[y][x];
         gk_overlays.mask[y][x] = uint8_t(m | bit);
         gk_framebuffer[y][x] = colour;
     }
@@ -40,11 +45,13 @@ void overlay_show(Overlay &o) {
     ++gk_frame_serial;
 }
 
-void overlay_hide(Overlay &o) {
+void overlay_hide(Overlay &o)
+{
     const int count = o.count;
     const uint8_t bit = o.bit;
     const int16_t *xs = o.x, *ys = o.y;
-    if (count == 0) return;
+    if (count == 0)
+        return;
     for (int i = 0; i < count; ++i) {
         int x = xs[i], y = ys[i];
         uint8_t rest = uint8_t(gk_overlays.mask[y][x] & ~bit);
@@ -56,7 +63,8 @@ void overlay_hide(Overlay &o) {
     ++gk_frame_serial;
 }
 
-void overlay_reset_all() {
+void overlay_reset_all()
+{
     std::memset(gk_overlays.mask, 0, sizeof gk_overlays.mask);
     gk_crosshair_overlay.count = 0;
     gk_cursor_overlay.count = 0;

@@ -20,7 +20,8 @@ extern OverlayPixels gk_overlays;
 
 // Pixels drawn under an overlay update the hidden picture, so the overlay
 // stays on top and the new pixel appears when it goes. x, y inside the screen.
-inline void gk_put_pixel(int x, int y, uint8_t c) {
+inline void gk_put_pixel(int x, int y, uint8_t c)
+{
     if (gk_overlays.shown && gk_overlays.mask[y][x])
         gk_overlays.under[y][x] = c;
     else
@@ -43,8 +44,10 @@ struct Overlay {
 // Starts an empty overlay of the given colour (it must be hidden).
 void overlay_begin(Overlay &o, uint8_t colour);
 // Adds one pixel, inside the screen and not yet in o.
-inline void overlay_add(Overlay &o, int x, int y) {
-    if (o.count >= OVERLAY_MAX_PIXELS) return;
+inline void overlay_add(Overlay &o, int x, int y)
+{
+    if (o.count >= OVERLAY_MAX_PIXELS)
+        return;
     o.x[o.count] = int16_t(x);
     o.y[o.count] = int16_t(y);
     ++o.count;

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "graphics/kernel/gk.h"
-#include "graphics/kernel/settings_file.h"
 #include "graphics/kernel/image_files.h"
+#include "graphics/kernel/settings_file.h"
 
 namespace {
 
@@ -38,19 +38,22 @@ struct PrinterDriver {
 PrinterDriver printer;
 char page_file[256] = "";  // the page file of the last print, "" when none was named
 
-
 // The rest of the line after the key, without surrounding blanks.
-char *rest_of_line(char *p) {
-    while (*p == ' ' || *p == '\t') ++p;
+char *rest_of_line(char *p)
+{
+    while (*p == ' ' || *p == '\t')
+        ++p;
     char *end = p + std::strlen(p);
     while (end > p && (end[-1] == ' ' || end[-1] == '\t' || end[-1] == '\r' || end[-1] == '\n'))
         *--end = '\0';
     return p;
 }
 
-int read_setting(char *line, PrinterDriver &d, const char *&why) {
+int read_setting(char *line, PrinterDriver &d, const char *&why)
+{
     char *p = rest_of_line(line);
-    if (!*p) return 1;
+    if (!*p)
+        return 1;
     size_t key_len = std::strcspn(p, " \t");
     char *value = rest_of_line(p + key_len);
     p[key_len] = '\0';
@@ -61,14 +64,16 @@ int read_setting(char *line, PrinterDriver &d, const char *&why) {
         size_t cap = is_name ? sizeof d.name : sizeof d.output;
         why = "value missing or too long";
         // Room is left for the page number and ".pdf".
-        if (!*value || std::strlen(value) >= cap - 8) return 0;
+        if (!*value || std::strlen(value) >= cap - 8)
+            return 0;
         std::strcpy(dest, value);
         return 1;
     }
     if (std::strcmp(p, "params") == 0) {
         why = "expected: params N (0..32)";
         long n = std::strtol(value, &end, 10);
-        if (end == value || *end || n < 0 || n > MAX_PARAMS) return 0;
+        if (end == value || *end || n < 0 || n > MAX_PARAMS)
+            return 0;
         d.param_count = int(n);
         return 1;
     }
@@ -77,7 +82,8 @@ int read_setting(char *line, PrinterDriver &d, const char *&why) {
         double w = std::strtod(value, &end);
         char *after_w = end;
         double h = std::strtod(after_w, &end);
-        while (*end == ' ' || *end == '\t') ++end;
+        while (*end == ' ' || *end == '\t')
+            ++end;
         if (after_w == value || end == after_w || *end || !(w >= 100 && w <= 5000) ||
             !(h >= 100 && h <= 5000))
             return 0;
@@ -90,25 +96,30 @@ int read_setting(char *line, PrinterDriver &d, const char *&why) {
 }
 
 // First free BASE-N.pdf, so that no earlier print is overwritten.
-int next_page_file(char *path, size_t cap) {
+int next_page_file(char *path, size_t cap)
+{
     for (int n = 1; n <= MAX_PAGES; ++n) {
         std::snprintf(path, cap, "%s-%d.pdf", printer.output, n);
         FILE *f = std::fopen(path, "r");
-        if (!f) return 1;
+        if (!f)
+            return 1;
         std::fclose(f);
     }
     return 0;
 }
 
 // In one ink: black wherever the screen is not black, white paper elsewhere.
-void to_one_ink(uint32_t *rgb) {
+void to_one_ink(uint32_t *rgb)
+{
     const uint8_t *src = &gk_framebuffer[0][0];
-    for (int i = 0; i < GK_PIXELS; ++i) rgb[i] = src[i] ? 0x000000 : 0xFFFFFF;
+    for (int i = 0; i < GK_PIXELS; ++i)
+        rgb[i] = src[i] ? 0x000000 : 0xFFFFFF;
 }
 
-} // namespace
+}  // namespace
 
-int gk_load_printer_driver(const char *file_name) {
+int gk_load_printer_driver(const char *file_name)
+{
     printer.loaded = false;
     PrinterDriver d;
     if (!read_settings_file(file_name, "cannot open the printer driver file", d, read_setting))
@@ -121,8 +132,10 @@ int gk_load_printer_driver(const char *file_name) {
 }
 
 // Reads as many words as the loaded printer takes, never past the block.
-int gk_set_printer_params(const int16_t *words, int count) {
-    if (!printer.loaded || !words) return 0;
+int gk_set_printer_params(const int16_t *words, int count)
+{
+    if (!printer.loaded || !words)
+        return 0;
     if (printer.param_count > count) {
         std::fprintf(stderr, "%s: the driver takes %d parameter words, the printer has %d\n",
                      printer.name, printer.param_count, count);
@@ -132,9 +145,13 @@ int gk_set_printer_params(const int16_t *words, int count) {
     return 1;
 }
 
-const char *gk_printer_output() { return printer.loaded ? printer.output : ""; }
+const char *gk_printer_output()
+{
+    return printer.loaded ? printer.output : "";
+}
 
-int gk_print_screen() {
+int gk_print_screen()
+{
     page_file[0] = '\0';
     if (!printer.loaded) {
         std::fprintf(stderr, "gk_print_screen: no printer driver loaded\n");
@@ -158,4 +175,7 @@ int gk_print_screen() {
     return written;
 }
 
-const char *gk_page_file() { return page_file; }
+const char *gk_page_file()
+{
+    return page_file;
+}

@@ -21,9 +21,10 @@ struct ScreenCopy {
 
 ScreenCopy saved;
 
-} // namespace
+}  // namespace
 
-void gk_save_screen() {
+void gk_save_screen()
+{
     std::memcpy(saved.framebuffer, gk_framebuffer, sizeof gk_framebuffer);
     std::memcpy(saved.mask, gk_overlays.mask, sizeof gk_overlays.mask);
     std::memcpy(saved.under, gk_overlays.under, sizeof gk_overlays.under);
@@ -33,7 +34,8 @@ void gk_save_screen() {
     saved.state = gk_state;
 }
 
-void gk_restore_screen() {
+void gk_restore_screen()
+{
     std::memcpy(gk_framebuffer, saved.framebuffer, sizeof gk_framebuffer);
     std::memcpy(gk_overlays.mask, saved.mask, sizeof gk_overlays.mask);
     std::memcpy(gk_overlays.under, saved.under, sizeof gk_overlays.under);

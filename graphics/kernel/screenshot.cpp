@@ -8,8 +8,10 @@
 
 static_assert(GK_PIXELS == GK_WIDTH * GK_HEIGHT, "image size");
 
-int gk_write_png(const char *path) {
-    if (!path || !*path) return 0;
+int gk_write_png(const char *path)
+{
+    if (!path || !*path)
+        return 0;
     std::vector<uint32_t> rgb(GK_PIXELS);
     gk_screen_rgb(rgb.data());
     return write_png_file(path, rgb.data());

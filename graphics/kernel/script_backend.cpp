@@ -14,21 +14,23 @@
 
 namespace {
 
-int snap_failed = 0;   // a <Snap> could not be written
+int snap_failed = 0;  // a <Snap> could not be written
 // No key script is this long; /dev/zero given for one would fill the memory.
 constexpr size_t KEY_SCRIPT_LIMIT = 16u << 20;
 
 class ScriptBackend : public Backend {
 public:
     ScriptBackend(std::vector<ScriptItem> items, Backend *window)
-        : items_(std::move(items)), window_(window) {}
+        : items_(std::move(items)), window_(window)
+    {
+    }
     ~ScriptBackend() override { delete window_; }
 
     int read_key() override
     {
         if (window_) {
             watch_window();
-            window_->pause(0);   // shows the frame the next key will change
+            window_->pause(0);  // shows the frame the next key will change
         }
         if (window_closed_)
             return KEY_NONE;
@@ -100,9 +102,9 @@ private:
     }
 
     std::vector<ScriptItem> items_;
-    size_t next_ = 0;   // the next item to deliver
-    int polls_ = 0;     // polls made while the next key is a Busy one
-    Backend *window_;   // owned; may be null
+    size_t next_ = 0;  // the next item to deliver
+    int polls_ = 0;    // polls made while the next key is a Busy one
+    Backend *window_;  // owned; may be null
     int window_closed_ = 0;
 };
 

@@ -36,11 +36,14 @@ int read_settings_file(const char *file_name, const char *cannot_open, Settings 
     const char *why = nullptr;
     for (;;) {
         const int got = next_settings_line(f, line, sizeof line, &why);
-        if (got == 0) break;
+        if (got == 0)
+            break;
         ++number;
         if (got > 0) {
-            if (char *hash = std::strchr(line, '#')) *hash = '\0';
-            if (read_line(line, settings, why)) continue;
+            if (char *hash = std::strchr(line, '#'))
+                *hash = '\0';
+            if (read_line(line, settings, why))
+                continue;
         }
         // A read that failed names no line: the file itself cannot be read.
         const int named = std::ferror(f) ? 0 : number;

@@ -14,19 +14,22 @@
 
 namespace {
 
-constexpr int MAX_TEXT_MULT = 64;   // a cell of 512 pixels exceeds the screen
-constexpr int MAX_CURSOR_SIZE = 64; // 64 x 64 fills the overlay
+constexpr int MAX_TEXT_MULT = 64;    // a cell of 512 pixels exceeds the screen
+constexpr int MAX_CURSOR_SIZE = 64;  // 64 x 64 fills the overlay
 
 // The cursor is shown when it differs from the text background: a cursor in
 // the background colour would be invisible, so it hides nothing either.
-void place_cursor() {
+void place_cursor()
+{
     KernelState &s = gk_state;
     overlay_hide(gk_cursor_overlay);
-    if (s.cursor_colour == s.text_bg) return;
+    if (s.cursor_colour == s.text_bg)
+        return;
     const PixelRect &v = s.view;
     double fx = std::floor(s.text_x + 0.5), fy = std::floor(s.text_y + 0.5);
     // Refuses NaN and positions far off the screen before converting.
-    if (!(std::fabs(fx) <= GK_COORD_LIMIT && std::fabs(fy) <= GK_COORD_LIMIT)) return;
+    if (!(std::fabs(fx) <= GK_COORD_LIMIT && std::fabs(fy) <= GK_COORD_LIMIT))
+        return;
     int x0 = int(fx), y0 = int(fy);
     overlay_begin(gk_cursor_overlay, s.cursor_colour);
     for (int y = std::max(y0 - s.cursor_height + 1, v.top); y <= std::min(y0, v.bottom); ++y)
@@ -37,7 +40,8 @@ void place_cursor() {
 
 // Draws one character with its bottom-left pixel at (x, y) if the whole cell
 // lies inside the viewport; 1 when drawn.
-int draw_char(unsigned char code, double x, double y) {
+int draw_char(unsigned char code, double x, double y)
+{
     const KernelState &s = gk_state;
     const PixelRect &v = s.view;
     int cell_w = 8 * s.text_width, cell_h = 8 * s.text_height;
@@ -53,49 +57,58 @@ int draw_char(unsigned char code, double x, double y) {
         for (int row = 0; row < 8; ++row) {
             uint8_t *line = &gk_framebuffer[top + row][left];
             for (int col = 0; col < 8; ++col)
-                if (glyph[row] & (0x80 >> col)) line[col] = s.text_fg;
+                if (glyph[row] & (0x80 >> col))
+                    line[col] = s.text_fg;
         }
         return 1;
     }
     for (int row = 0; row < 8; ++row) {
         uint8_t bits = glyph[row];
         for (int col = 0; col < 8; ++col) {
-            if (!(bits & (0x80 >> col))) continue;
+            if (!(bits & (0x80 >> col)))
+                continue;
             int px = left + col * s.text_width, py = top + row * s.text_height;
             for (int dy = 0; dy < s.text_height; ++dy)
-                for (int dx = 0; dx < s.text_width; ++dx) gk_put_pixel(px + dx, py + dy, s.text_fg);
+                for (int dx = 0; dx < s.text_width; ++dx)
+                    gk_put_pixel(px + dx, py + dy, s.text_fg);
         }
     }
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 // Path and flag: only left to right (0, 0) exists.
-void gk_set_text_style(int height_mult, int width_mult, int path, int flag) {
+void gk_set_text_style(int height_mult, int width_mult, int path, int flag)
+{
     (void)path;
     (void)flag;
     gk_state.text_height = std::clamp(height_mult, 1, MAX_TEXT_MULT);
     gk_state.text_width = std::clamp(width_mult, 1, MAX_TEXT_MULT);
 }
 
-void gk_set_text_colours(int foreground, int background) {
+void gk_set_text_colours(int foreground, int background)
+{
     gk_state.text_fg = gk_clamp_colour(foreground);
     uint8_t bg = gk_clamp_colour(background);
-    if (bg == gk_state.text_bg) return;
+    if (bg == gk_state.text_bg)
+        return;
     gk_state.text_bg = bg;
     place_cursor();
 }
 
-void gk_text_move_to(float x, float y) {
+void gk_text_move_to(float x, float y)
+{
     KernelState &s = gk_state;
-    if (!gk_to_pixel(x, y, s.text_x, s.text_y)) s.text_x = s.text_y = NAN;
+    if (!gk_to_pixel(x, y, s.text_x, s.text_y))
+        s.text_x = s.text_y = NAN;
     place_cursor();
 }
 
 // The offset is in the current coordinates: world units scale to pixels,
 // with y up in a world window.
-void gk_text_move_by(float dx, float dy) {
+void gk_text_move_by(float dx, float dy)
+{
     KernelState &s = gk_state;
     if (s.world_on) {
         s.text_x += dx * s.x_scale;
@@ -107,19 +120,23 @@ void gk_text_move_by(float dx, float dy) {
     place_cursor();
 }
 
-void gk_text(const char *text) {
-    if (!text || !*text) return;
+void gk_text(const char *text)
+{
+    if (!text || !*text)
+        return;
     KernelState &s = gk_state;
     int drawn = 0;
     for (const char *p = text; *p; ++p) {
         drawn |= draw_char((unsigned char)*p, s.text_x, s.text_y);
         s.text_x += 8 * s.text_width;
     }
-    if (drawn) ++gk_frame_serial;
+    if (drawn)
+        ++gk_frame_serial;
     place_cursor();
 }
 
-void gk_set_text_cursor(int height, int width, int colour) {
+void gk_set_text_cursor(int height, int width, int colour)
+{
     KernelState &s = gk_state;
     s.cursor_height = std::clamp(height, 1, MAX_CURSOR_SIZE);
     s.cursor_width = std::clamp(width, 1, MAX_CURSOR_SIZE);

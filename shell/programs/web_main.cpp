@@ -30,9 +30,11 @@ enum ShareCall { SHARE_TAKE = 0, SHARE_KEEP = 1, SHARE_GIVE_BACK = 2, SHARE_REFR
 int writable_here(const char *option, const char *path)
 {
     struct stat st;
-    if (stat(path, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode)))
+    if (stat(path, &st) != 0 ||
+        !(S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode)))
         return 1;
-    std::fprintf(stderr, "kalivo: %s %s: this build writes only regular files, not pipes or devices\n",
+    std::fprintf(stderr,
+                 "kalivo: %s %s: this build writes only regular files, not pipes or devices\n",
                  option, path);
     return 0;
 }

@@ -9,11 +9,11 @@
 
 constexpr int MAX_IC_SETS = 6;
 constexpr int MAX_DIMENSION = 9;
-constexpr double TIME_LIMIT = 1e7;   // start and end times lie in -TIME_LIMIT..TIME_LIMIT
+constexpr double TIME_LIMIT = 1e7;  // start and end times lie in -TIME_LIMIT..TIME_LIMIT
 
 // The four algorithms by number (setup.algorithm), each spelt three ways.
 enum Algorithm {
-    ALGORITHM_DIFFERENCE = 0,   // iterates a map; its time counts the steps
+    ALGORITHM_DIFFERENCE = 0,  // iterates a map; its time counts the steps
     ALGORITHM_EULER = 1,
     ALGORITHM_IMPROVED_EULER = 2,
     ALGORITHM_RUNGE_KUTTA = 3,
@@ -32,9 +32,9 @@ constexpr bool is_map_algorithm(int algorithm)
     return algorithm == ALGORITHM_DIFFERENCE;
 }
 struct AlgorithmNames {
-    const char *button;    // the Algorithm dialog's button; its first letter is the key
-    const char *panel;     // the Set up panel
-    const char *listing;   // "ALGORITHM = " of a listing
+    const char *button;   // the Algorithm dialog's button; its first letter is the key
+    const char *panel;    // the Set up panel
+    const char *listing;  // "ALGORITHM = " of a listing
 };
 extern const AlgorithmNames ALGORITHMS[ALGORITHM_COUNT];
 
@@ -44,26 +44,26 @@ enum CrossingDirection { CROSSING_NEGATIVE = -1, CROSSING_POSITIVE = 1 };
 
 struct SetupState {
     // Settings of the experiment (saved and restored with a screen).
-    int dimension = 2;          // 1..9
-    int current_equation = 0;   // 0..last_equation
-    int algorithm = ALGORITHM_RUNGE_KUTTA; // an Algorithm
+    int dimension = 2;                      // 1..9
+    int current_equation = 0;               // 0..last_equation
+    int algorithm = ALGORITHM_RUNGE_KUTTA;  // an Algorithm
     double t_start = 0.0;
     double t_end = 15.0;
-    double step_size = 0.1;     // -100..100, never 0
-    int32_t jumps_per_plot = 1; // 1..1000000
-    int xi_index = 1;           // 1..dimension
+    double step_size = 0.1;      // -100..100, never 0
+    int32_t jumps_per_plot = 1;  // 1..1000000
+    int xi_index = 1;            // 1..dimension
     double xi_min = -14.0;
     double xi_max = 14.0;
-    int stairs_power = 1;       // 1..1000
+    int stairs_power = 1;  // 1..1000
     double x_min = -14.0, x_max = 14.0;
     double y_min = -10.0, y_max = 10.0;
     double z_min = -10.0, z_max = 10.0;
     int axis_x = 1, axis_y = 2, axis_z = 3;
-    int ic_count = 1;                          // 1..6
-    double ic_table[MAX_IC_SETS][MAX_DIMENSION]; // set k, coordinate i
+    int ic_count = 1;                             // 1..6
+    double ic_table[MAX_IC_SETS][MAX_DIMENSION];  // set k, coordinate i
     double plane_a = 0.0, plane_b = 1.0, plane_c = 0.0, plane_d = 0.0;
-    int plane_direction = CROSSING_POSITIVE; // a CrossingDirection
-    double view_point = 0.0;    // z_min..10000
+    int plane_direction = CROSSING_POSITIVE;  // a CrossingDirection
+    double view_point = 0.0;                  // z_min..10000
     int flash_on = 0;
     int axes_on = 1;
     int rotation_axes_on = 0;
@@ -74,7 +74,7 @@ struct SetupState {
     double rotation_matrix_2[16];
     double rotation_matrix_3[16];
     double rotation_matrix_4[16];
-    int top_view = 1;           // ViewKind, 0 while a big view is shown
+    int top_view = 1;  // ViewKind, 0 while a big view is shown
     int bottom_view = 2;
     int big_view = 0;
 
@@ -95,10 +95,10 @@ struct OrbitRun {
     uint8_t ic_out_of_bounds[MAX_IC_SETS] = {};
     int current_ic = 0;
     int32_t step_count = 0;
-    double progress_unit = 0.0;   // one step's width on the 1000-unit bar
+    double progress_unit = 0.0;  // one step's width on the 1000-unit bar
     int progress_colour = 0;
     double last_step_time = 0.0;  // time of the last step computed; ic_time before the first
-    bool xi_view_open = false;    // Xi vs. T open for the run under way (views stay put during a run)
+    bool xi_view_open = false;  // Xi vs. T open for the run under way (views stay put during a run)
 };
 
 extern SetupState setup;

@@ -7,4 +7,4 @@ namespace {
 
 const int compact_rows = (use_native_rows(0), 0);
 
-} // namespace
+}  // namespace

@@ -8,8 +8,8 @@
 
 using Lines = std::vector<std::string>;
 
-extern const Lines DIVISION;    // the messages of a division by 0
-extern const Lines LOGARITHM;   // the messages of the log of a number <= 0
+extern const Lines DIVISION;   // the messages of a division by 0
+extern const Lines LOGARITHM;  // the messages of the log of a number <= 0
 
 // A formula and its PostfixCode (nullptr: refused), in an equation of
 // dimension 3 with parameters a and h and constants c1 and c2.

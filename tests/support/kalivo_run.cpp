@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <system_error>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 // The directory this process made, removed when it exits normally. A death
 // test's child shares the name and must leave it to its parent.
@@ -57,8 +57,8 @@ RunDirectory::RunDirectory(const std::string &name) : dir_(test_fresh_path(name)
 {
     std::error_code ignored;
     std::filesystem::create_directories(dir_, ignored);
-    std::filesystem::create_directory_symlink(std::string(KALIVO_SOURCE_DIR) + "/files", dir_ + "/files",
-                                              ignored);
+    std::filesystem::create_directory_symlink(std::string(KALIVO_SOURCE_DIR) + "/files",
+                                              dir_ + "/files", ignored);
     old_cwd_ = std::filesystem::current_path(ignored).string();
     std::filesystem::current_path(dir_, ignored);
 }
@@ -120,15 +120,14 @@ KalivoResult run_kalivo_on_full_disk(const std::string &keys, const std::vector<
     std::string run = quote(KALIVO_BINARY) + " --keys " + quote(base + ".keys");
     for (const std::string &a : args)
         run += " " + quote(a);
-    const std::string inside = "mount -t tmpfs -o size=4k tmpfs " + quote(folder)
-                               + " || exit 99; " + (prepare.empty() ? ":" : prepare) + "; cat /dev/zero >"
-                               + quote(folder + "/filler") + " 2>/dev/null; " + run + " >"
-                               + quote(base + ".out") + " 2>" + quote(base + ".err")
-                               + " </dev/null; status=$?; for f in $(ls -A " + quote(folder)
-                               + "); do echo \"$f $(wc -c <" + quote(folder) + "/$f)\"; done >"
-                               + quote(base + ".left") + "; exit $status";
-    const std::string cmd = "cd " + quote(cwd) + " && unshare -m sh -c " + quote(inside)
-                            + " 2>/dev/null";
+    const std::string inside =
+        "mount -t tmpfs -o size=4k tmpfs " + quote(folder) + " || exit 99; " +
+        (prepare.empty() ? ":" : prepare) + "; cat /dev/zero >" + quote(folder + "/filler") +
+        " 2>/dev/null; " + run + " >" + quote(base + ".out") + " 2>" + quote(base + ".err") +
+        " </dev/null; status=$?; for f in $(ls -A " + quote(folder) + "); do echo \"$f $(wc -c <" +
+        quote(folder) + "/$f)\"; done >" + quote(base + ".left") + "; exit $status";
+    const std::string cmd =
+        "cd " + quote(cwd) + " && unshare -m sh -c " + quote(inside) + " 2>/dev/null";
     KalivoResult r;
     const int rc = std::system(cmd.c_str());
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;

@@ -8,8 +8,8 @@
 
 struct KalivoResult {
     int status = -1;
-    std::string out;   // standard output
-    std::string err;   // standard error
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // A fresh directory for this test process's files, in $TMPDIR (or /tmp);

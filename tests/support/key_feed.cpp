@@ -69,6 +69,7 @@ std::vector<std::string> messages()
 int count_exchange(const std::string &line)
 {
     int n = 0;
-    for (const std::string &l : exchanges()) n += l == line;
+    for (const std::string &l : exchanges())
+        n += l == line;
     return n;
 }

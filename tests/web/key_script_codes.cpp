@@ -33,8 +33,9 @@ int main(int argc, char **argv)
         if (!item.snap.empty())
             std::printf("{\"snap\": \"%s\"}\n", item.snap.c_str());
         else
-            std::printf("{\"code\": %d, \"busy\": %d, \"x\": %d, \"y\": %d, \"dx\": %d, \"dy\": %d}\n",
-                        item.code, item.busy, item.click_x, item.click_y, item.drag_x, item.drag_y);
+            std::printf(
+                "{\"code\": %d, \"busy\": %d, \"x\": %d, \"y\": %d, \"dx\": %d, \"dy\": %d}\n",
+                item.code, item.busy, item.click_x, item.click_y, item.drag_x, item.drag_y);
     }
     return 0;
 }

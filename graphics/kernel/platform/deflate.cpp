@@ -14,14 +14,14 @@ constexpr int MIN_MATCH = 3;
 constexpr int MAX_MATCH = 258;
 constexpr int WINDOW = 32768;
 constexpr int HASH_BITS = 15;
-constexpr int MAX_CHAIN = 32;   // candidates tried per position
+constexpr int MAX_CHAIN = 32;  // candidates tried per position
 
 const uint16_t LENGTH_BASE[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                   31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 const uint8_t LENGTH_EXTRA[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                   2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-const uint16_t DIST_BASE[30] = {1,    2,    3,    4,    5,    7,     9,     13,    17,  25,
-                                33,   49,   65,   97,   129,  193,   257,   385,   513, 769,
+const uint16_t DIST_BASE[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 const uint8_t DIST_EXTRA[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
@@ -105,8 +105,8 @@ uint32_t adler32(const uint8_t *data, size_t n)
 
 void deflate_fixed(const uint8_t *data, size_t n, BitWriter &w)
 {
-    w.put(1, 1);   // last block
-    w.put(1, 2);   // fixed Huffman codes
+    w.put(1, 1);  // last block
+    w.put(1, 2);  // fixed Huffman codes
     std::vector<int> head(size_t(1) << HASH_BITS, -1);
     std::vector<int> prev(WINDOW, -1);
     auto insert = [&](size_t pos) {
@@ -137,7 +137,7 @@ void deflate_fixed(const uint8_t *data, size_t n, BitWriter &w)
                 }
                 int next = prev[size_t(cand) % WINDOW];
                 if (next >= cand)
-                    break;   // the slot was reused by a newer position
+                    break;  // the slot was reused by a newer position
                 cand = next;
             }
         }
@@ -152,7 +152,7 @@ void deflate_fixed(const uint8_t *data, size_t n, BitWriter &w)
             ++i;
         }
     }
-    put_symbol(w, 256);   // end of block
+    put_symbol(w, 256);  // end of block
     w.flush();
 }
 
@@ -160,7 +160,7 @@ void deflate_fixed(const uint8_t *data, size_t n, BitWriter &w)
 
 std::vector<uint8_t> zlib_compress(const uint8_t *data, size_t n)
 {
-    std::vector<uint8_t> out = {0x78, 0x01};   // deflate, 32 KB window, no dictionary
+    std::vector<uint8_t> out = {0x78, 0x01};  // deflate, 32 KB window, no dictionary
     BitWriter w{out};
     deflate_fixed(data, n, w);
     uint32_t adler = adler32(data, n);

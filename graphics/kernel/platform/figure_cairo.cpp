@@ -17,7 +17,8 @@ void set_colour(cairo_t *cr, const FigureRgb &c)
 
 void clip_to(cairo_t *cr, const FigureScene &s, int clip)
 {
-    if (clip < 0 || clip >= int(s.clips.size())) return;
+    if (clip < 0 || clip >= int(s.clips.size()))
+        return;
     const FigureClip &c = s.clips[size_t(clip)];
     cairo_rectangle(cr, c.x, c.y, c.w, c.h);
     cairo_clip(cr);
@@ -28,13 +29,15 @@ void draw_lines(cairo_t *cr, const FigureScene &s)
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (const FigurePolyline &l : s.lines) {
-        if (l.xy.size() < 4) continue;
+        if (l.xy.size() < 4)
+            continue;
         cairo_save(cr);
         clip_to(cr, s, l.clip);
         set_colour(cr, l.colour);
         cairo_set_line_width(cr, l.width);
         cairo_move_to(cr, l.xy[0], l.xy[1]);
-        for (size_t i = 2; i + 1 < l.xy.size(); i += 2) cairo_line_to(cr, l.xy[i], l.xy[i + 1]);
+        for (size_t i = 2; i + 1 < l.xy.size(); i += 2)
+            cairo_line_to(cr, l.xy[i], l.xy[i + 1]);
         cairo_stroke(cr);
         cairo_restore(cr);
     }
@@ -64,8 +67,11 @@ void draw_texts(cairo_t *cr, const FigureScene &s)
         cairo_text_extents_t e;
         cairo_text_extents(cr, t.text.c_str(), &e);
         cairo_translate(cr, t.x, t.y);
-        if (t.vertical) cairo_rotate(cr, -M_PI / 2);
-        const double shift = t.anchor == ANCHOR_MIDDLE ? e.x_advance / 2 : t.anchor == ANCHOR_END ? e.x_advance : 0;
+        if (t.vertical)
+            cairo_rotate(cr, -M_PI / 2);
+        const double shift = t.anchor == ANCHOR_MIDDLE ? e.x_advance / 2
+                             : t.anchor == ANCHOR_END  ? e.x_advance
+                                                       : 0;
         cairo_move_to(cr, -shift, 0);
         set_colour(cr, t.colour);
         cairo_show_text(cr, t.text.c_str());
@@ -92,12 +98,13 @@ int draw_on(cairo_surface_t *surface, const FigureScene &s)
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);
+    if (status == CAIRO_STATUS_SUCCESS)
+        status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     return status == CAIRO_STATUS_SUCCESS;
 }
 
-} // namespace
+}  // namespace
 
 int write_figure_svg(const char *path, const FigureScene &scene)
 {

@@ -2,16 +2,18 @@
 // Part of kalivo_pdf, not of the core.
 #include <cairo-pdf.h>
 
+#include "graphics/kernel/image_files.h"
 #include "graphics/kernel/platform/cairo_image.h"
 #include "graphics/kernel/platform/cut_off_file.h"
-#include "graphics/kernel/image_files.h"
 
 #include <cstdio>
 
 int write_pdf_page(const char *path, const uint32_t *rgb, double page_w, double page_h,
-                   double margin) {
+                   double margin)
+{
     cairo_surface_t *img = cairo_image_of(rgb);
-    if (!img) return 0;
+    if (!img)
+        return 0;
     // The file is ours, so that its close is checked too: on a full disk
     // the last bytes are lost only there.
     std::FILE *file = std::fopen(path, "wb");
@@ -19,7 +21,8 @@ int write_pdf_page(const char *path, const uint32_t *rgb, double page_w, double 
         cairo_surface_destroy(img);
         return 0;
     }
-    cairo_surface_t *pdf = cairo_pdf_surface_create_for_stream(cairo_write_to_file, file, page_w, page_h);
+    cairo_surface_t *pdf =
+        cairo_pdf_surface_create_for_stream(cairo_write_to_file, file, page_w, page_h);
     // A surface that cannot be made ends here: cairo's calls on a context in
     // error would each make an error object that is never freed.
     if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
@@ -44,7 +47,8 @@ int write_pdf_page(const char *path, const uint32_t *rgb, double page_w, double 
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_finish(pdf);
-    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(pdf);
+    if (status == CAIRO_STATUS_SUCCESS)
+        status = cairo_surface_status(pdf);
     cairo_surface_destroy(pdf);
     cairo_surface_destroy(img);
     const int flushed = std::fflush(file) == 0 && !std::ferror(file);

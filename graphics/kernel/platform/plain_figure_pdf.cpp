@@ -13,14 +13,30 @@ namespace {
 // close enough to anchor short labels.
 double helvetica_width(char c)
 {
-    if (c >= '0' && c <= '9') return 556;
+    if (c >= '0' && c <= '9')
+        return 556;
     switch (c) {
-    case ' ': case '.': case ',': case ':': case ';': case 'i': case 'l': case 'j': case 'I': case 'f': case 't':
-        return 278;
-    case '-': case '(': case ')': case 'r': return 333;
-    case '=': case '+': return 584;
-    case 'm': case 'M': return 833;
-    case 'w': case 'W': return 722;
+    case ' ':
+    case '.':
+    case ',':
+    case ':':
+    case ';':
+    case 'i':
+    case 'l':
+    case 'j':
+    case 'I':
+    case 'f':
+    case 't': return 278;
+    case '-':
+    case '(':
+    case ')':
+    case 'r': return 333;
+    case '=':
+    case '+': return 584;
+    case 'm':
+    case 'M': return 833;
+    case 'w':
+    case 'W': return 722;
     }
     return (c >= 'A' && c <= 'Z') ? 667 : 500;
 }
@@ -28,7 +44,8 @@ double helvetica_width(char c)
 double text_width(const std::string &t, double size)
 {
     double w = 0;
-    for (char c : t) w += helvetica_width(c);
+    for (char c : t)
+        w += helvetica_width(c);
     return w * size / 1000;
 }
 
@@ -36,13 +53,15 @@ std::string pdf_string(const std::string &t)
 {
     std::string out = "(";
     for (char c : t) {
-        if (c == '(' || c == ')' || c == '\\') out += '\\';
+        if (c == '(' || c == ')' || c == '\\')
+            out += '\\';
         out += (c >= 32 && c < 127) ? c : '?';
     }
     return out + ")";
 }
 
-void append(std::string &s, const char *format, double a = 0, double b = 0, double c = 0, double d = 0)
+void append(std::string &s, const char *format, double a = 0, double b = 0, double c = 0,
+            double d = 0)
 {
     char line[160];
     std::snprintf(line, sizeof line, format, a, b, c, d);
@@ -52,14 +71,16 @@ void append(std::string &s, const char *format, double a = 0, double b = 0, doub
 void colour(std::string &s, const FigureRgb &c, const char *op)
 {
     char line[64];
-    std::snprintf(line, sizeof line, "%.3f %.3f %.3f %s\n", c.r / 255.0, c.g / 255.0, c.b / 255.0, op);
+    std::snprintf(line, sizeof line, "%.3f %.3f %.3f %s\n", c.r / 255.0, c.g / 255.0, c.b / 255.0,
+                  op);
     s += line;
 }
 
 // The page's y runs up: every y is flipped against the height.
 void clip(std::string &s, const FigureScene &scene, int index)
 {
-    if (index < 0 || index >= int(scene.clips.size())) return;
+    if (index < 0 || index >= int(scene.clips.size()))
+        return;
     const FigureClip &c = scene.clips[size_t(index)];
     append(s, "%.3f %.3f %.3f %.3f re W n\n", c.x, scene.height - c.y - c.h, c.w, c.h);
 }
@@ -69,7 +90,8 @@ std::string content(const FigureScene &sc)
     std::string s = "1 1 1 rg 0 0 ";
     append(s, "%.3f %.3f re f\n1 J 1 j\n", sc.width, sc.height);
     for (const FigurePolyline &l : sc.lines) {
-        if (l.xy.size() < 4) continue;
+        if (l.xy.size() < 4)
+            continue;
         s += "q\n";
         clip(s, sc, l.clip);
         colour(s, l.colour, "RG");
@@ -103,7 +125,7 @@ std::string content(const FigureScene &sc)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 int write_plain_figure_pdf(const char *path, const FigureScene &scene)
 {
@@ -117,7 +139,8 @@ int write_plain_figure_pdf(const char *path, const FigureScene &scene)
     };
     char page[200];
     std::snprintf(page, sizeof page,
-                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %.3f %.3f] /Resources << /Font << /F1 4 0 R >> >> "
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %.3f %.3f] /Resources << /Font << "
+                  "/F1 4 0 R >> >> "
                   "/Contents 5 0 R >>",
                   scene.width, scene.height);
     objects[2] = page;
@@ -134,10 +157,11 @@ int write_plain_figure_pdf(const char *path, const FigureScene &scene)
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", o);
         file += entry;
     }
-    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-            std::to_string(xref) + "\n%%EOF\n";
+    file += "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+            " /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     std::FILE *f = std::fopen(path, "wb");
-    if (!f) return 0;
+    if (!f)
+        return 0;
     const bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
     return std::fclose(f) == 0 && ok;
 }

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/kernel/platform/deflate.h"
 #include "graphics/kernel/image_files.h"
+#include "graphics/kernel/platform/deflate.h"
 
 namespace {
 
@@ -69,8 +69,7 @@ int write_pdf_page(const char *path, const uint32_t *rgb, double page_w, double 
     object("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
            "endstream");
     object(std::string("<< /Type /XObject /Subtype /Image /Width 640 /Height 350 ") + colours +
-           " /Filter /FlateDecode /Length " +
-           std::to_string(image.size()) + " >>\nstream\n" +
+           " /Filter /FlateDecode /Length " + std::to_string(image.size()) + " >>\nstream\n" +
            std::string(image.begin(), image.end()) + "\nendstream");
     size_t xref = pdf.size();
     pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";

@@ -4,8 +4,8 @@
 // one of the two.
 #include <vector>
 
-#include "graphics/kernel/platform/deflate.h"
 #include "graphics/kernel/image_files.h"
+#include "graphics/kernel/platform/deflate.h"
 
 namespace {
 
@@ -39,13 +39,13 @@ int write_png_file(const char *path, const uint32_t *rgb)
     std::vector<uint8_t> header;
     put_u32(header, WIDTH);
     put_u32(header, HEIGHT);
-    header.insert(header.end(), {8, 2, 0, 0, 0});   // 8 bits, RGB, deflate, filters, no interlace
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, filters, no interlace
     put_chunk(png, "IHDR", header);
 
     std::vector<uint8_t> raw;
     raw.reserve(size_t(HEIGHT) * (1 + 3 * WIDTH));
     for (int y = 0; y < HEIGHT; ++y) {
-        raw.push_back(0);   // filter: none
+        raw.push_back(0);  // filter: none
         for (int x = 0; x < WIDTH; ++x) {
             uint32_t c = rgb[y * WIDTH + x];
             raw.insert(raw.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});

@@ -3,21 +3,23 @@
 #include <cstdio>
 #include <cstring>
 
+#include "graphics/kernel/image_files.h"
 #include "graphics/kernel/platform/cairo_image.h"
 #include "graphics/kernel/platform/cut_off_file.h"
-#include "graphics/kernel/image_files.h"
 
 namespace {
 constexpr int WIDTH = 640, HEIGHT = 350;
 }
 
-cairo_status_t cairo_write_to_file(void *file, const unsigned char *data, unsigned int length) {
+cairo_status_t cairo_write_to_file(void *file, const unsigned char *data, unsigned int length)
+{
     return std::fwrite(data, 1, length, static_cast<std::FILE *>(file)) == length
                ? CAIRO_STATUS_SUCCESS
                : CAIRO_STATUS_WRITE_ERROR;
 }
 
-cairo_surface_t *cairo_image_of(const uint32_t *rgb) {
+cairo_surface_t *cairo_image_of(const uint32_t *rgb)
+{
     cairo_surface_t *img = cairo_image_surface_create(CAIRO_FORMAT_RGB24, WIDTH, HEIGHT);
     if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(img);
@@ -34,9 +36,11 @@ cairo_surface_t *cairo_image_of(const uint32_t *rgb) {
 
 // The file is ours, so that its close is checked too, and a file that was
 // not written whole is removed rather than left cut off.
-int write_png_file(const char *path, const uint32_t *rgb) {
+int write_png_file(const char *path, const uint32_t *rgb)
+{
     cairo_surface_t *img = cairo_image_of(rgb);
-    if (!img) return 0;
+    if (!img)
+        return 0;
     std::FILE *file = std::fopen(path, "wb");
     if (!file) {
         cairo_surface_destroy(img);

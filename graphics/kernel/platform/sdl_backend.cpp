@@ -5,31 +5,31 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "graphics/kernel/platform/sdl_backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/key_codes.h"
+#include "graphics/kernel/platform/sdl_backend.h"
 
 namespace {
 
 // The original display showed its 350 rows on a 4:3 tube: 640 x 350 pixels
 // are stretched onto a logical 640 x 480 picture, letterboxed by SDL.
 constexpr int SHOWN_HEIGHT = 480;
-constexpr long POLL_MS = 4;    // at most one window-system poll this often
-constexpr long FRAME_MS = 16;  // about 60 frames a second
-constexpr long BUSY_SHARE = 10; // a computation spends at most 1/10 of its time on frames
+constexpr long POLL_MS = 4;      // at most one window-system poll this often
+constexpr long FRAME_MS = 16;    // about 60 frames a second
+constexpr long BUSY_SHARE = 10;  // a computation spends at most 1/10 of its time on frames
 constexpr long IDLE_WAIT_MS = 500;
 // A left press let go this many pixels or more away (either way) is a drag.
 constexpr int QUEUE_SIZE = 128;  // type-ahead; keys beyond it are dropped
 
 struct KeyMapping {
     SDL_Keycode sdl;
-    int code;       // the key, or its scan code when extended
-    int extended;   // 1: delivered as 0, then code
+    int code;      // the key, or its scan code when extended
+    int extended;  // 1: delivered as 0, then code
 };
 
 // Keys that do not arrive as text. Printable characters come from text
@@ -54,7 +54,8 @@ long now_ms()
 class SdlBackend : public Backend {
 public:
     SdlBackend(SDL_Window *window, SDL_Renderer *renderer, SDL_Texture *texture)
-        : window_(window), renderer_(renderer), texture_(texture), pixels_(new uint32_t[GK_WIDTH * GK_HEIGHT])
+        : window_(window), renderer_(renderer), texture_(texture),
+          pixels_(new uint32_t[GK_WIDTH * GK_HEIGHT])
     {
         last_poll_ = now_ms();
         last_present_ = last_poll_ - FRAME_MS;
@@ -170,36 +171,25 @@ private:
     void handle(const SDL_Event &e)
     {
         switch (e.type) {
-        case SDL_QUIT:
-            close_window();
-            break;
+        case SDL_QUIT: close_window(); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                 close_window();
             else
-                exposed_ = 1;   // resized, exposed, restored: show the frame again
+                exposed_ = 1;  // resized, exposed, restored: show the frame again
             break;
-        case SDL_KEYDOWN:
-            key_down(e.key.keysym.sym);
-            break;
-        case SDL_TEXTINPUT:
-            text_input(e.text.text);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            mouse_down(e.button);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            mouse_up(e.button);
-            break;
-        default:
-            break;
+        case SDL_KEYDOWN: key_down(e.key.keysym.sym); break;
+        case SDL_TEXTINPUT: text_input(e.text.text); break;
+        case SDL_MOUSEBUTTONDOWN: mouse_down(e.button); break;
+        case SDL_MOUSEBUTTONUP: mouse_up(e.button); break;
+        default: break;
         }
     }
 
     void key_down(SDL_Keycode sym)
     {
         for (const KeyMapping &m : KEY_TABLE) {
-            if (m.sdl != sym || m.sdl == SDLK_UNKNOWN)   // a row with no SDL key
+            if (m.sdl != sym || m.sdl == SDLK_UNKNOWN)  // a row with no SDL key
                 continue;
             if (m.extended) {
                 if (queued_ + 2 <= QUEUE_SIZE) {
@@ -255,7 +245,7 @@ private:
         while (*s) {
             long cp = *s++;
             if (cp >= 0x80 && cp < 0xC0)
-                continue;   // a stray continuation byte
+                continue;  // a stray continuation byte
             int more = cp >= 0xF0 ? 3 : cp >= 0xE0 ? 2 : cp >= 0xC0 ? 1 : 0;
             cp &= more ? 0x3F >> more : 0xFF;
             for (; more > 0 && (*s & 0xC0) == 0x80; more--)
@@ -317,22 +307,22 @@ private:
     SDL_Window *window_;
     SDL_Renderer *renderer_;
     SDL_Texture *texture_;
-    uint32_t *pixels_;          // 0xRRGGBB copy of the framebuffer for the texture
+    uint32_t *pixels_;  // 0xRRGGBB copy of the framebuffer for the texture
     uint32_t shown_serial_ = 0;
-    int exposed_ = 1;           // the window needs the frame again
+    int exposed_ = 1;  // the window needs the frame again
     int closed_ = 0;
-    long last_poll_ = 0;        // ms, steady clock
+    long last_poll_ = 0;  // ms, steady clock
     long last_present_ = 0;
-    long draw_cost_us_ = 0;     // running average of one frame's drawing time
-    long countdown_ = 1;        // calls until the next clock read
+    long draw_cost_us_ = 0;  // running average of one frame's drawing time
+    long countdown_ = 1;     // calls until the next clock read
     long stride_ = 1;
     long calls_since_poll_ = 0;
     struct QueuedKey {
         int code;
-        int x, y;   // a click's screen pixel, else -1
-        int end_x, end_y;   // a drag's end
+        int x, y;          // a click's screen pixel, else -1
+        int end_x, end_y;  // a drag's end
     };
-    int pressed_ = 0;   // the left button is down, pressed at:
+    int pressed_ = 0;  // the left button is down, pressed at:
     int press_x_ = 0, press_y_ = 0;
     QueuedKey queue_[QUEUE_SIZE] = {};
     int head_ = 0;
@@ -373,16 +363,16 @@ Backend *make_sdl_backend()
         return nullptr;
     }
     int scale = starting_scale();
-    SDL_Window *window = SDL_CreateWindow("KALIVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          GK_WIDTH * scale, SHOWN_HEIGHT * scale,
-                                          SDL_WINDOW_RESIZABLE);
+    SDL_Window *window =
+        SDL_CreateWindow("KALIVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, GK_WIDTH * scale,
+                         SHOWN_HEIGHT * scale, SDL_WINDOW_RESIZABLE);
     SDL_Renderer *renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
     if (window && !renderer)
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    SDL_Texture *texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
-                                                        SDL_TEXTUREACCESS_STREAMING,
-                                                        GK_WIDTH, GK_HEIGHT)
-                                    : nullptr;
+    SDL_Texture *texture = renderer
+                               ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888,
+                                                   SDL_TEXTUREACCESS_STREAMING, GK_WIDTH, GK_HEIGHT)
+                               : nullptr;
     if (!texture) {
         no_display(SDL_GetError());
         if (renderer)

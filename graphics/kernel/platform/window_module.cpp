@@ -27,7 +27,7 @@ std::string module_path()
     return path + MODULE_NAME;
 }
 
-} // namespace
+}  // namespace
 
 Backend *open_window_module()
 {

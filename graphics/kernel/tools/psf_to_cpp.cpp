@@ -9,27 +9,29 @@ namespace {
 
 constexpr unsigned char PSF1_MAGIC0 = 0x36;
 constexpr unsigned char PSF1_MAGIC1 = 0x04;
-constexpr unsigned PSF1_MODE512 = 0x01;    // 512 glyphs instead of 256
-constexpr unsigned PSF1_MODEHASTAB = 0x02; // Unicode table follows the glyphs
-constexpr unsigned PSF1_MODESEQ = 0x04;    // table may hold sequences
-constexpr uint16_t PSF1_SEPARATOR = 0xFFFF; // ends one glyph's entry
-constexpr uint16_t PSF1_STARTSEQ = 0xFFFE;  // starts a combining sequence
+constexpr unsigned PSF1_MODE512 = 0x01;      // 512 glyphs instead of 256
+constexpr unsigned PSF1_MODEHASTAB = 0x02;   // Unicode table follows the glyphs
+constexpr unsigned PSF1_MODESEQ = 0x04;      // table may hold sequences
+constexpr uint16_t PSF1_SEPARATOR = 0xFFFF;  // ends one glyph's entry
+constexpr uint16_t PSF1_STARTSEQ = 0xFFFE;   // starts a combining sequence
 constexpr uint16_t REPLACEMENT = 0xFFFD;
 
 struct Font {
     int glyph_count = 0;
-    int char_size = 0;                   // bytes per glyph = rows
-    std::vector<unsigned char> glyphs;   // glyph_count * char_size
-    int glyph_of[256];                   // Latin-1 code point -> glyph, -1 none
-    int replacement = -1;                // glyph of U+FFFD, -1 none
+    int char_size = 0;                  // bytes per glyph = rows
+    std::vector<unsigned char> glyphs;  // glyph_count * char_size
+    int glyph_of[256];                  // Latin-1 code point -> glyph, -1 none
+    int replacement = -1;               // glyph of U+FFFD, -1 none
 };
 
-int fail(const char *path, const char *why) {
+int fail(const char *path, const char *why)
+{
     std::fprintf(stderr, "psf_to_cpp: %s: %s\n", path, why);
     return 0;
 }
 
-std::vector<unsigned char> read_all(FILE *f) {
+std::vector<unsigned char> read_all(FILE *f)
+{
     std::vector<unsigned char> data;
     unsigned char buf[4096];
     size_t n;
@@ -40,7 +42,8 @@ std::vector<unsigned char> read_all(FILE *f) {
 
 // Single code points before any sequence map to the glyph; sequences are
 // skipped because a character code is one code point.
-void read_unicode_table(Font &font, const std::vector<unsigned char> &data, size_t pos) {
+void read_unicode_table(Font &font, const std::vector<unsigned char> &data, size_t pos)
+{
     int glyph = 0;
     bool in_sequence = false;
     while (pos + 1 < data.size() && glyph < font.glyph_count) {
@@ -52,15 +55,19 @@ void read_unicode_table(Font &font, const std::vector<unsigned char> &data, size
         } else if (u == PSF1_STARTSEQ) {
             in_sequence = true;
         } else if (!in_sequence) {
-            if (u < 256 && font.glyph_of[u] < 0) font.glyph_of[u] = glyph;
-            if (u == REPLACEMENT && font.replacement < 0) font.replacement = glyph;
+            if (u < 256 && font.glyph_of[u] < 0)
+                font.glyph_of[u] = glyph;
+            if (u == REPLACEMENT && font.replacement < 0)
+                font.replacement = glyph;
         }
     }
 }
 
-int read_font(const char *path, Font &font) {
+int read_font(const char *path, Font &font)
+{
     FILE *f = std::fopen(path, "rb");
-    if (!f) return fail(path, "cannot open");
+    if (!f)
+        return fail(path, "cannot open");
     std::vector<unsigned char> data = read_all(f);
     std::fclose(f);
     if (data.size() < 4 || data[0] != PSF1_MAGIC0 || data[1] != PSF1_MAGIC1)
@@ -68,31 +75,39 @@ int read_font(const char *path, Font &font) {
     unsigned mode = data[2];
     font.char_size = data[3];
     font.glyph_count = (mode & PSF1_MODE512) ? 512 : 256;
-    if (font.char_size != 8) return fail(path, "glyphs are not 8 x 8");
+    if (font.char_size != 8)
+        return fail(path, "glyphs are not 8 x 8");
     size_t glyph_bytes = size_t(font.glyph_count) * size_t(font.char_size);
-    if (data.size() < 4 + glyph_bytes) return fail(path, "truncated glyph data");
+    if (data.size() < 4 + glyph_bytes)
+        return fail(path, "truncated glyph data");
     font.glyphs.assign(data.begin() + 4, data.begin() + 4 + long(glyph_bytes));
-    for (int &g : font.glyph_of) g = -1;
+    for (int &g : font.glyph_of)
+        g = -1;
     if (mode & (PSF1_MODEHASTAB | PSF1_MODESEQ)) {
         read_unicode_table(font, data, 4 + glyph_bytes);
     } else {
         // Without a table the glyph index is the character code.
-        for (int c = 0; c < 256; ++c) font.glyph_of[c] = c;
+        for (int c = 0; c < 256; ++c)
+            font.glyph_of[c] = c;
     }
     return 1;
 }
 
 // Code points the font does not cover: control characters stay blank, any
 // other gets the replacement glyph when the font has one.
-int glyph_for(const Font &font, int code) {
-    if (font.glyph_of[code] >= 0) return font.glyph_of[code];
+int glyph_for(const Font &font, int code)
+{
+    if (font.glyph_of[code] >= 0)
+        return font.glyph_of[code];
     bool control = code < 32 || (code >= 127 && code < 160);
     return control ? -1 : font.replacement;
 }
 
-int write_source(const char *path, const Font &font, const char *font_path) {
+int write_source(const char *path, const Font &font, const char *font_path)
+{
     FILE *f = std::fopen(path, "w");
-    if (!f) return fail(path, "cannot write");
+    if (!f)
+        return fail(path, "cannot write");
     std::fprintf(f, "// Generated by psf_to_cpp from %s; do not edit.\n", font_path);
     std::fprintf(f, "#include \"graphics/kernel/font.h\"\n\n");
     std::fprintf(f, "const uint8_t gk_font[256][8] = {\n");
@@ -107,18 +122,21 @@ int write_source(const char *path, const Font &font, const char *font_path) {
     }
     std::fprintf(f, "};\n");
     int ok = std::ferror(f) == 0;
-    if (std::fclose(f) != 0) ok = 0;
+    if (std::fclose(f) != 0)
+        ok = 0;
     return ok ? 1 : fail(path, "write failed");
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     if (argc != 3) {
         std::fprintf(stderr, "usage: psf_to_cpp FONT.psf OUT.cpp\n");
         return 2;
     }
     static Font font;
-    if (!read_font(argv[1], font)) return 1;
+    if (!read_font(argv[1], font))
+        return 1;
     return write_source(argv[2], font, argv[1]) ? 0 : 1;
 }

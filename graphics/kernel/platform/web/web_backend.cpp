@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "graphics/kernel/platform/web/web_backend.h"
 #include "graphics/kernel/gk.h"
+#include "graphics/kernel/platform/web/web_backend.h"
 
 extern "C" {
 // 1 when a page shows the frames and sends the keys.
@@ -134,7 +134,8 @@ void show_last_frame()
 Backend *make_page_backend()
 {
     if (!kalivo_web_page()) {
-        std::fprintf(stderr, "kalivo: no display can be reached (no page: this is the node build)\n");
+        std::fprintf(stderr,
+                     "kalivo: no display can be reached (no page: this is the node build)\n");
         return nullptr;
     }
     page = new PageBackend;
