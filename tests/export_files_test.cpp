@@ -80,23 +80,9 @@ protected:
     {
         // Each notice waits for a key.
         ASSERT_TRUE(start_with_library("zzzz"));
-        int lorenz = -1;
-        for (int e = 0; e <= setup.last_equation; ++e)
-            if (std::string(equation_table[e].name) == "lorenz")
-                lorenz = e;
-        ASSERT_GE(lorenz, 0);
-        setup.current_equation = lorenz;
-        setup.dimension = 3;
-        setup.algorithm = 3;
-        setup.step_size = 0.01;
-        setup.t_start = setup.ic_time = 0;
+        ASSERT_TRUE(make_lorenz_two_sets());
         setup.t_end = 0.5;
         setup.jumps_per_plot = 3;
-        setup.ic_count = 2;
-        const double ics[2][3] = {{1, 2, 3}, {-4, 0.5, 20}};
-        for (int k = 0; k < 2; ++k)
-            for (int i = 0; i < 3; ++i)
-                setup.ic_table[k][i] = ics[k][i];
     }
 };
 

@@ -414,23 +414,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(start_with_library("zzzzzzzz"));
-        int lorenz = -1;
-        for (int e = 0; e <= setup.last_equation; ++e)
-            if (std::string(equation_table[e].name) == "lorenz")
-                lorenz = e;
-        ASSERT_GE(lorenz, 0);
-        setup.current_equation = lorenz;
-        setup.dimension = 3;
-        setup.algorithm = 3;
-        setup.step_size = 0.01;
-        setup.t_start = setup.ic_time = 0;
+        ASSERT_TRUE(make_lorenz_two_sets());
         setup.t_end = 4;
         setup.x_min = -25, setup.x_max = 25, setup.y_min = -30, setup.y_max = 30;
-        setup.ic_count = 2;
-        const double ics[2][3] = {{1, 2, 3}, {-4, 0.5, 20}};
-        for (int k = 0; k < 2; ++k)
-            for (int i = 0; i < 3; ++i)
-                setup.ic_table[k][i] = ics[k][i];
         init_screen();
         ASSERT_EQ(start_orbits(RUN_ORBIT), 1);
     }
@@ -646,10 +632,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(start_with_library(std::string(8, '\n') + "<F5>x"));
-        for (int e = 0; e <= setup.last_equation; ++e)
-            if (std::string(equation_table[e].name) == "logistic")
-                setup.current_equation = e;
-        ASSERT_EQ(std::string(equation_table[setup.current_equation].name), "logistic");
+        setup.current_equation = equation_named("logistic");
+        ASSERT_GE(setup.current_equation, 0);
         setup.dimension = 1;
         setup.algorithm = 0;
         init_screen();

@@ -51,6 +51,32 @@ int start_with_library(const std::string &keys)
     return loaded && setup.last_equation == FIXED_EQUATIONS - 1;
 }
 
+int equation_named(const std::string &name)
+{
+    for (int e = 0; e <= setup.last_equation; ++e)
+        if (name == equation_table[e].name)
+            return e;
+    return -1;
+}
+
+int make_lorenz_two_sets()
+{
+    const int lorenz = equation_named("lorenz");
+    if (lorenz < 0)
+        return 0;
+    setup.current_equation = lorenz;
+    setup.dimension = 3;
+    setup.algorithm = ALGORITHM_RUNGE_KUTTA;
+    setup.step_size = 0.01;
+    setup.t_start = setup.ic_time = 0;
+    setup.ic_count = 2;
+    const double ics[2][3] = {{1, 2, 3}, {-4, 0.5, 20}};
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 3; ++i)
+            setup.ic_table[k][i] = ics[k][i];
+    return 1;
+}
+
 std::vector<std::string> exchanges()
 {
     return read_lines(transcript_path());

@@ -18,6 +18,11 @@ void feed_more_keys(const std::string &keys);
 // defaults set, as start-up leaves them before the first screen. 1 when the
 // library loaded.
 int start_with_library(const std::string &keys);
+// The table index of the equation named `name`, -1 when none is.
+int equation_named(const std::string &name);
+// Lorenz current, Runge-Kutta at step 0.01 from time 0, with two sets of
+// initial conditions (1, 2, 3) and (-4, 0.5, 20); 1 when lorenz is loaded.
+int make_lorenz_two_sets();
 // Prompt-line exchanges since feed_keys, as transcript lines.
 std::vector<std::string> exchanges();
 // The texts of the "message: " exchanges since feed_keys, prefix removed.
