@@ -42,11 +42,6 @@ bool exists(const std::string &path)
     return stat(path.c_str(), &st) == 0;
 }
 
-void write_text(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // Keys of a whole add: name, kind, dimension, parameters (letter, value),
 // constants, formulas.
 std::string add_keys(const std::string &name, int kind, int dimension,
@@ -82,18 +77,8 @@ class Editor : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = test_fresh_path(std::string("editor.") + info->name());
-        mkdir(dir.c_str(), 0755);
-        mkdir((dir + "/files").c_str(), 0755);
-        ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
-        const std::string library =
-            read_text_file(std::string(KALIVO_SOURCE_DIR) + "/files/equation");
-        ASSERT_FALSE(library.empty());
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        write_text("files/equation", library);
-        write_text("files/userdef", "");
-        write_text("files/postfix", "");
+        dir = enter_fresh_library_folder("editor", old_cwd, sizeof old_cwd);
+        ASSERT_FALSE(dir.empty());
     }
 
     void TearDown() override { ASSERT_EQ(chdir(old_cwd), 0); }

@@ -34,11 +34,6 @@ constexpr int USER = FIXED_EQUATIONS;
 const char *const OSC_USERDEF = "osc\n1\n2\n1\na\n0.500000\nosc.e\n0\n";
 const char *const OSC_POSTFIX = "x2\na~x1*\n";
 
-void write_text(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 Tokens split(const std::string &text)
 {
     std::istringstream in(text);

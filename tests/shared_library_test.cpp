@@ -30,11 +30,6 @@ const std::string OSC_USERDEF = "osc\n1\n2\n1\na\n0.500000\nosc.e\n0\n";
 const std::string OSC_POSTFIX = "x2\na~x1*\n";
 const std::string OSC_TEXT = "                osc\n\nx1' = x2\nx2' = -a*x1\n";
 
-void write_text(const std::string &path, const std::string &text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // What the seam answers and what it was asked, process-wide as the seam is.
 struct Seam {
     ShareAnswer take = SHARE_DONE, refresh = SHARE_DONE;
@@ -55,18 +50,8 @@ class SharedLibrary : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = test_fresh_path(std::string("shared_library.") + info->name());
-        mkdir(dir.c_str(), 0755);
-        mkdir((dir + "/files").c_str(), 0755);
-        ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
-        const std::string library =
-            read_text_file(std::string(KALIVO_SOURCE_DIR) + "/files/equation");
-        ASSERT_FALSE(library.empty());
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        write_text("files/equation", library);
-        write_text("files/userdef", "");
-        write_text("files/postfix", "");
+        dir = enter_fresh_library_folder("shared_library", old_cwd, sizeof old_cwd);
+        ASSERT_FALSE(dir.empty());
         seam = Seam();
         library_share.take = [] {
             seam.asked += "take ";

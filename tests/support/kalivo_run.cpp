@@ -2,6 +2,7 @@
 #include "tests/support/kalivo_run.h"
 
 #include <cairo.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -145,6 +146,26 @@ std::string read_text_file(const std::string &path)
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+void write_text(const std::string &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string enter_fresh_library_folder(const std::string &tag, char *old_cwd, size_t size)
+{
+    const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string dir = test_fresh_path(tag + "." + info->name());
+    const std::string library = read_text_file(std::string(KALIVO_SOURCE_DIR) + "/files/equation");
+    if (library.empty() || mkdir(dir.c_str(), 0755) != 0 ||
+        mkdir((dir + "/files").c_str(), 0755) != 0 || !getcwd(old_cwd, size) ||
+        chdir(dir.c_str()) != 0)
+        return "";
+    write_text("files/equation", library);
+    write_text("files/userdef", "");
+    write_text("files/postfix", "");
+    return dir;
 }
 
 std::vector<std::string> read_lines(const std::string &path)

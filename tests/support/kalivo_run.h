@@ -56,6 +56,13 @@ KalivoResult run_kalivo_on_full_disk(const std::string &keys, const std::vector<
                                      const std::string &prepare, std::string *left);
 
 std::string read_text_file(const std::string &path);
+// Writes text to path as it is, bytes unchanged.
+void write_text(const std::string &path, const std::string &text);
+// A fresh folder for the running test (test_fresh_path of tag and the
+// test's name) holding files/ with the shipped fixed library and empty user
+// files, entered; the folder it was entered from in old_cwd. The folder's
+// path, or "" when it could not be made or entered.
+std::string enter_fresh_library_folder(const std::string &tag, char *old_cwd, size_t size);
 std::vector<std::string> read_lines(const std::string &path);
 
 // 0xRRGGBB of pixel (x, y) of a PNG file, or -1 when it cannot be read.
