@@ -626,6 +626,27 @@ TEST_F(Crosshair, CrossingTheCursorRestoresBoth)
     EXPECT_EQ(count_in({0, 0, 639, 349}, 1), GK_WIDTH * GK_HEIGHT);
 }
 
+TEST_F(Crosshair, InitialisingForgetsBothOverlaysWherever)
+{
+    // Cross-hair and cursor overlap at (100, 100); a new screen forgets
+    // both, and every pixel they covered takes what is drawn next.
+    gk_text_move_to(98, 101);
+    gk_set_text_cursor(2, 8, 4);
+    gk_crosshair_at(100, 100);
+    gk_init_graphics(GK_EGA_640X350);
+    gk_set_viewport(0, 0, 1, 1, -1, 2);
+    EXPECT_EQ(count_in({0, 0, 639, 349}, 2), GK_WIDTH * GK_HEIGHT);
+    gk_set_colour(10);
+    gk_move_to(90, 100);
+    gk_line_to(110, 100);
+    EXPECT_EQ(count_in({90, 100, 110, 100}, 10), 21);
+    gk_set_crosshair(5, 5, 14);
+    gk_crosshair_at(300, 200);
+    gk_crosshair_off();
+    EXPECT_EQ(count_in({90, 100, 110, 100}, 10), 21);
+    EXPECT_EQ(count_in({0, 0, 639, 349}, 14), 0);
+}
+
 // --- display driver file ---------------------------------------------------
 
 TEST_F(Kernel, ShippedDriverFileGivesTheEgaPalette)

@@ -2,7 +2,6 @@
 // pixels they hide. Depends only on the framebuffer.
 #include "graphics/kernel/overlay.h"
 
-#include <cstring>
 
 OverlayPixels gk_overlays;
 
@@ -63,9 +62,19 @@ void overlay_hide(Overlay &o)
     ++gk_frame_serial;
 }
 
+// Mask bits lie only under the pixels of the two overlays, so clearing
+// those is clearing the mask, without touching (and at start-up faulting
+// in) the whole 224 KB of it.
+static void clear_mask_of(const Overlay &o)
+{
+    for (int i = 0; i < o.count; ++i)
+        gk_overlays.mask[o.y[i]][o.x[i]] = 0;
+}
+
 void overlay_reset_all()
 {
-    std::memset(gk_overlays.mask, 0, sizeof gk_overlays.mask);
+    clear_mask_of(gk_crosshair_overlay);
+    clear_mask_of(gk_cursor_overlay);
     gk_crosshair_overlay.count = 0;
     gk_cursor_overlay.count = 0;
     gk_overlays.shown = 0;
