@@ -197,6 +197,25 @@ void mark_phase_point(int kind, double x, double y, int colour)
     gk_line_to(float(px), float(py + MARK_HALF));
 }
 
+void plot_phase_line_point(int k, double x, double y)
+{
+    const PointSelection &s = point_selection;
+    Pen &pen = plot_pens.phase[k];
+    // Anything but the next point of a line begun in the selection the
+    // previous point left takes the whole road.
+    if (!(s.valid && s.kind == VIEW_PHASE_PORT && s.serial == gk_selection_serial && s.open) ||
+        pen.first == 1) {
+        plot_phase_point(k, x, y);
+        return;
+    }
+    gk_set_colour(orbit_colour_dim[k]);
+    const float px = float(x), py = float(y);
+    figure_line_to(VIEW_PHASE_PORT, FIGURE_ORBIT, k, px, py, false);
+    gk_line_from(pen.x, pen.y, px, py);
+    pen.x = px;
+    pen.y = py;
+}
+
 void plot_cut_point(int k, double x, double y)
 {
     if (!valid_orbit(k) || !begin_phase_plot(VIEW_CUT_PLANE))

@@ -79,6 +79,10 @@ void draw_rotation_axes(int kind, const ViewPoint &ex, const ViewPoint &ey, cons
 // drawn without selecting them again.
 void keep_point_selection(bool keep);
 void plot_phase_point(int k, double x, double y);
+// plot_phase_point for a run that draws one flow of two or more dimensions
+// in the PhasePort alone, Flash off: the next point of the line, with the
+// plot area and window the previous point selected, is drawn straight.
+void plot_phase_line_point(int k, double x, double y);
 void plot_cut_point(int k, double x, double y);
 void plot_map_point(int k, double x, double y);
 // The coordinate value first, then the time.

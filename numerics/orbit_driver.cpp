@@ -200,6 +200,7 @@ struct RunLoop {
     bool last_xi_open;  // only the Last Xi rows need the remaining count
     bool cut;           // the run feeds the Poincare cut
     bool stopped;       // a set left the bounds: the bar is left as it stands
+    bool every_step;    // the run may take the every-step road (run_every_step)
 };
 
 // The new state of each set. Entries beyond dimension stay 0, so axis 3 of
@@ -223,8 +224,12 @@ static RunLoop start_time_loop(double t, RunMode mode)
     const bool last_xi_open = view_is_open(VIEW_LAST_XI);
     const bool cut = (mode == RUN_POINCARE || mode == RUN_LIST_POINCARE);
     orbit_run.xi_view_open = view_is_open(VIEW_XI_VS_T);
-    return RunLoop{mode,         block, sets_block, setup.step_size, time_rule_for_run(t),
-                   last_xi_open, cut,   false};
+    RunLoop run{mode, block, sets_block, setup.step_size, time_rule_for_run(t), last_xi_open,
+                cut,  false, false};
+    run.every_step = !every_step_road_off && mode == RUN_ORBIT && run.rule.jumps == 1 &&
+                     setup.ic_count == 1 && !orbit_run.xi_view_open && !setup.flash_on &&
+                     !setup.perspective_on && setup.dimension >= 2 && !is_map();
+    return run;
 }
 
 // One block of all the sets: what the sets are handed and what they leave.
@@ -320,6 +325,60 @@ static void to_next_block(const RunLoop &run, BlockWalk &walk, ProgressPacer &ba
     }
 }
 
+bool every_step_road_off = false;
+int64_t every_step_road_steps = 0;
+
+// run_every_step takes over from walk: one live set, each step shown.
+static bool every_step_from(const RunLoop &run, const BlockWalk &walk)
+{
+    return run.every_step && !run.stopped && !orbit_run.ic_out_of_bounds[0] && walk.phase == 0 &&
+           walk.t * run.rule.increment >= 0 && run.rule.past_start(walk.t);
+}
+
+// The blocks of one step each of a run on the every-step road, from
+// walk.t on: what the general blocks do for them, drawn through the
+// PhasePort line and without their walk, lockstep and bounds bookkeeping.
+// Stops at the end of the run, at a step that leaves the bounds (the
+// general blocks take it again from the same state) or at an abort: false
+// then.
+static bool run_every_step(const RunLoop &run, BlockWalk &walk, ProgressPacer &bar)
+{
+    double *const x = orbit_run.orbit_state[0];
+    double *const next = next_states[0];
+    const TimeRule rule = run.rule;
+    const StepBlock block = run.block;
+    const double h = run.h;
+    ProgressPacer pacer = bar;
+    double t = walk.t;
+    const double t_first = t;
+    bool completed = true;
+    orbit_run.current_ic = 0;
+    while (rule.within_end(t) && block(x, next, 1, h) == 1) {
+        const ViewPoint p = axes_point(next);
+        plot_phase_line_point(0, p.x, p.y);
+        if (run.last_xi_open) {
+            const int32_t remaining = remaining_points(t);
+            if (remaining < LAST_XI_ROWS)
+                add_last_xi_row(0, t, next, remaining);
+        }
+        record_run_step(0, t, next);
+        orbit_run.last_step_time = t;
+        if (aborted_at_message() || (kb_key_waiting() && ask_abort(ABORT_COMPUTING))) {
+            completed = false;
+            break;
+        }
+        orbit_run.progress_colour = BAR_FROM_START;
+        t = next_time(t);
+        orbit_run.step_count = next_step_count(orbit_run.step_count);
+        pace_progress(pacer, 0, t, BAR_FROM_START);
+        paint_bar(1);
+    }
+    bar = pacer;
+    walk.t = t;
+    every_step_road_steps += int64_t(std::llround((t - t_first) / h));
+    return completed;
+}
+
 // The lockstep loop advances all sets by a block of steps at a time: the
 // steps up to and including the next shown one (at most MAX_BLOCK), each
 // set with the compiled block of its equation and method, then the shown
@@ -334,6 +393,12 @@ static int run_time_loop(double t, RunMode mode)
     BlockWalk walk{t, orbit_run.step_count % run.rule.jumps};
     watch_run_messages(ABORT_COMPUTING);
     while (run.rule.within_end(walk.t)) {
+        if (every_step_from(run, walk)) {
+            if (!run_every_step(run, walk, bar))
+                return end_run(0, mode);
+            if (!run.rule.within_end(walk.t))
+                break;
+        }
         const double t_first = walk.t;
         const int steps = walk_block(walk, bar, !run.stopped, run.rule);
         // The counters of all but the block's last step advance here.

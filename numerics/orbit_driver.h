@@ -29,6 +29,11 @@ int start_orbits(RunMode mode);
 // The time loop from t_first (the time of the first step to compute) to
 // t_end, continuing from OrbitRun as left by the previous run. Same result.
 int continue_orbits(double t_first, RunMode mode);
+// Tests: every run takes the general blocks, none the every-step road of
+// a Go that shows each step of one set in the PhasePort.
+extern bool every_step_road_off;
+// Steps taken on the every-step road since program start.
+extern int64_t every_step_road_steps;
 // Where plot_orbit_point draws: the PhasePort, or the Cut Plane and the PhasePort.
 enum PlotTarget { PLOT_PHASE = 1, PLOT_CUT_AND_PHASE = 3 };
 

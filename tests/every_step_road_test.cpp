@@ -1,0 +1,168 @@
+// The every-step road of a Go (one set, every step shown in the PhasePort)
+// against the general blocks: for a table of views, jumps, Flash, sets,
+// directions of time, a set leaving the bounds, an abort and an extension,
+// both give the same screen, figure record, run data, messages and state,
+// and the road is taken exactly where it applies.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "equations/records/equation_table.h"
+#include "graphics/figure_record.h"
+#include "graphics/layout.h"
+#include "numerics/orbit_driver.h"
+#include "numerics/run_data.h"
+#include "shell/records/setup_state.h"
+#include "shell/run_control.h"
+#include "tests/support/framebuffer_checks.h"
+#include "tests/support/key_feed.h"
+
+namespace {
+
+// What a run leaves behind.
+struct RunTrace {
+    int result = -1;  // of the extension
+    std::vector<std::string> messages;
+    std::vector<uint8_t> screen;
+    std::vector<float> figure;  // per kind and strand: role, set, dots, then its points
+    std::vector<double> rows;   // the run data's shown steps, then its crossings
+    std::vector<double> state;  // step count, last step time, the sets' states
+};
+
+struct RoadCase {
+    const char *name;
+    const char *equation;
+    int jumps = 1;
+    int top = VIEW_PHASE_PORT, bottom = VIEW_SETUP, big = VIEW_NONE;
+    int sets = 1;
+    bool flash = false;
+    double scale = 1;    // of the initial conditions: 10 takes umbilic out of the bounds
+    double step = 0.01;  // negative: backward in time
+    double t_start = 0;
+    double extend_to = 0;   // then an extension to this end
+    const char *keys = "";  // for the run's polls
+    bool road = true;       // the every-step road takes part of the run
+};
+
+std::vector<float> figure_of_views()
+{
+    std::vector<float> out;
+    for (int kind = 1; kind <= VIEW_KIND_COUNT; kind++)
+        for (const FigureStrand &s : figure_strands(kind)) {
+            out.insert(out.end(),
+                       {float(kind), float(s.info.role), float(s.info.set), float(s.info.dots)});
+            out.insert(out.end(), s.xy.begin(), s.xy.end());
+        }
+    return out;
+}
+
+void set_up(const RoadCase &c)
+{
+    const int e = equation_named(c.equation);
+    ASSERT_GE(e, 0) << c.equation;
+    setup.current_equation = e;
+    setup.dimension = equation_table[e].dimension;
+    setup.algorithm = ALGORITHM_RUNGE_KUTTA;
+    setup.step_size = c.step;
+    setup.t_start = c.step < 0 ? -c.t_start : c.t_start;
+    setup.t_end = c.step < 0 ? -4 : 4;
+    setup.jumps_per_plot = c.jumps;
+    setup.ic_count = c.sets;
+    setup.flash_on = c.flash;
+    for (int k = 0; k < c.sets; k++)
+        for (int i = 0; i < MAX_DIMENSION; i++)
+            setup.ic_table[k][i] = c.scale * (0.3 + 0.2 * i + 0.1 * k);
+    init_screen();
+    setup.top_view = c.big ? VIEW_NONE : c.top;
+    setup.bottom_view = c.big ? VIEW_NONE : c.bottom;
+    setup.big_view = c.big;
+    for (int kind : {setup.top_view, setup.bottom_view, setup.big_view})
+        draw_view(kind);
+}
+
+RunTrace run(const RoadCase &c, bool road_off, int64_t *road_steps)
+{
+    RunTrace trace;
+    if (!start_with_library(c.keys))
+        return trace;
+    every_step_road_off = road_off;
+    set_up(c);
+    const int64_t steps_before = every_step_road_steps;
+    run_go();
+    if (c.extend_to != 0) {
+        setup.t_end = c.step < 0 ? -c.extend_to : c.extend_to;
+        trace.result = continue_orbits(extension_first_time(), RUN_ORBIT);
+    }
+    *road_steps = every_step_road_steps - steps_before;
+    every_step_road_off = false;
+    trace.messages = messages();
+    trace.screen = screen_pixels();
+    trace.figure = figure_of_views();
+    trace.rows.assign(run_data.orbit.data(), run_data.orbit.data() + run_data.orbit.size());
+    trace.rows.insert(trace.rows.end(), run_data.crossings.data(),
+                      run_data.crossings.data() + run_data.crossings.size());
+    trace.state = {double(orbit_run.step_count), orbit_run.last_step_time};
+    for (int k = 0; k < c.sets; k++)
+        trace.state.insert(trace.state.end(), orbit_run.orbit_state[k],
+                           orbit_run.orbit_state[k] + setup.dimension);
+    return trace;
+}
+
+class EveryStepRoad : public ::testing::Test {
+protected:
+    void TearDown() override { every_step_road_off = false; }
+};
+
+TEST_F(EveryStepRoad, GivesWhatTheGeneralBlocksGive)
+{
+    const RoadCase cases[] = {
+        {"phase port", "lorenz"},
+        {"planar", "pendulum"},
+        {"big phase port", "lorenz", 1, VIEW_NONE, VIEW_NONE, VIEW_PHASE_PORT},
+        {"last xi rows", "lorenz", 1, VIEW_PHASE_PORT, VIEW_LAST_XI},
+        {"xi vs t", "lorenz", 1, VIEW_PHASE_PORT, VIEW_XI_VS_T, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
+         "", false},
+        {"cut plane", "lorenz", 1, VIEW_CUT_PLANE, VIEW_PHASE_PORT, VIEW_NONE, 1, false, 1, 0.01, 0,
+         0, "", false},
+        {"jumps 3", "lorenz", 3, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
+         "", false},
+        {"flash", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, true, 1, 0.01, 0, 0, "",
+         false},
+        {"six sets", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 6, false, 1, 0.01, 0, 0,
+         "", false},
+        {"leaves the bounds", "umbilic", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 10},
+        {"after t_start", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01,
+         1.5},
+        {"backward", "pendulum", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 1, -0.01,
+         0.5},
+        {"extension", "lorenz", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 1, 0.01, 0,
+         7},
+        {"escape then enter", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1,
+         0.01, 0, 0, "<Busy 50><Esc>\n"},
+        {"aborted", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
+         "<Busy 120><Esc><Esc>"},
+    };
+    for (const RoadCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t road_steps = 0, general_steps = 0;
+        const RunTrace road = run(c, false, &road_steps);
+        const RunTrace general = run(c, true, &general_steps);
+        ASSERT_FALSE(road.screen.empty());
+        EXPECT_EQ(general_steps, 0);
+        EXPECT_EQ(road_steps > 0, c.road);
+        EXPECT_EQ(road.result, general.result);
+        EXPECT_EQ(road.messages, general.messages);
+        EXPECT_TRUE(road.screen == general.screen);
+        EXPECT_EQ(road.figure, general.figure);
+        EXPECT_EQ(road.rows, general.rows);
+        EXPECT_EQ(road.state, general.state);
+        EXPECT_GT(road.rows.size(), 10u) << "the run shows steps";
+        const bool left =
+            !road.messages.empty() && road.messages[0].find("out of bounds") != std::string::npos;
+        EXPECT_EQ(left, c.scale > 1) << "only the large set leaves the bounds";
+    }
+}
+
+}  // namespace
