@@ -4,10 +4,12 @@
 // Allocates nothing; reads keys only through the prompt line's abort check.
 #include "numerics/orbit_driver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "dialogue/console/prompt_line.h"
+#include "equations/builtins.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/key_codes.h"
 #include "graphics/kernel/keyboard.h"
@@ -335,47 +337,83 @@ static bool every_step_from(const RunLoop &run, const BlockWalk &walk)
            walk.t * run.rule.increment >= 0 && run.rule.past_start(walk.t);
 }
 
+// Step at t of the every-step road, its new state `next`: shown and recorded.
+[[gnu::always_inline]] static inline void show_every_step(const RunLoop &run, const double *next,
+                                                          double t)
+{
+    const ViewPoint p = axes_point(next);
+    plot_phase_line_point(0, p.x, p.y);
+    if (run.last_xi_open) {
+        const int32_t remaining = remaining_points(t);
+        if (remaining < LAST_XI_ROWS)
+            add_last_xi_row(0, t, next, remaining);
+    }
+    record_run_step(0, t, next);
+}
+
+// A compiled block of a built-in at its own dimension shows no message and
+// keeps nothing past the dimension between steps: its next step may be
+// computed ahead, from a copy of the state.
+static bool steps_ahead()
+{
+    const int k = setup.current_equation;
+    return !step_blocks_generic_only && k >= 0 && k < FIXED_EQUATIONS &&
+           BUILTINS[k].dimension == setup.dimension;
+}
+
 // The blocks of one step each of a run on the every-step road, from
 // walk.t on: what the general blocks do for them, drawn through the
 // PhasePort line and without their walk, lockstep and bounds bookkeeping.
-// Stops at the end of the run, at a step that leaves the bounds (the
-// general blocks take it again from the same state) or at an abort: false
-// then.
+// Where steps_ahead, each step is computed before the previous one is
+// shown, so that the drawing overlaps it; the set's state moves on only
+// where the general blocks move it. Stops at the end of the run, at a step
+// that leaves the bounds (the general blocks take it again from the same
+// state) or at an abort: false then.
+template <bool ahead>
 static bool run_every_step(const RunLoop &run, BlockWalk &walk, ProgressPacer &bar)
 {
     double *const x = orbit_run.orbit_state[0];
-    double *const next = next_states[0];
+    // The state ahead and the new states of two steps (their entries past
+    // the dimension stay 0, as a block's scratch vector must).
+    double copy[MAX_DIMENSION], scratch[2][MAX_DIMENSION] = {};
+    double *const state = ahead ? copy : x;
+    double *const next[2] = {ahead ? scratch[0] : next_states[0],
+                             ahead ? scratch[1] : next_states[0]};
     const TimeRule rule = run.rule;
     const StepBlock block = run.block;
     const double h = run.h;
     ProgressPacer pacer = bar;
     double t = walk.t;
-    const double t_first = t;
+    int64_t steps = 0;
     bool completed = true;
     orbit_run.current_ic = 0;
-    while (rule.within_end(t) && block(x, next, 1, h) == 1) {
-        const ViewPoint p = axes_point(next);
-        plot_phase_line_point(0, p.x, p.y);
-        if (run.last_xi_open) {
-            const int32_t remaining = remaining_points(t);
-            if (remaining < LAST_XI_ROWS)
-                add_last_xi_row(0, t, next, remaining);
+    std::copy(x, x + MAX_DIMENSION, copy);
+    bool stepped = rule.within_end(t) && block(state, next[0], 1, h) == 1;
+    while (stepped) {
+        const double *const shown = next[steps & 1];
+        const double t_next = next_time(t);
+        steps++;
+        if constexpr (ahead) {
+            std::copy(shown, shown + setup.dimension, x);
+            stepped = rule.within_end(t_next) && block(state, next[steps & 1], 1, h) == 1;
         }
-        record_run_step(0, t, next);
+        show_every_step(run, shown, t);
         orbit_run.last_step_time = t;
         if (aborted_at_message() || (kb_key_waiting() && ask_abort(ABORT_COMPUTING))) {
             completed = false;
             break;
         }
         orbit_run.progress_colour = BAR_FROM_START;
-        t = next_time(t);
+        t = t_next;
         orbit_run.step_count = next_step_count(orbit_run.step_count);
         pace_progress(pacer, 0, t, BAR_FROM_START);
         paint_bar(1);
+        if constexpr (!ahead)
+            stepped = rule.within_end(t) && block(state, next[steps & 1], 1, h) == 1;
     }
     bar = pacer;
     walk.t = t;
-    every_step_road_steps += int64_t(std::llround((t - t_first) / h));
+    every_step_road_steps += steps;
     return completed;
 }
 
@@ -394,7 +432,8 @@ static int run_time_loop(double t, RunMode mode)
     watch_run_messages(ABORT_COMPUTING);
     while (run.rule.within_end(walk.t)) {
         if (every_step_from(run, walk)) {
-            if (!run_every_step(run, walk, bar))
+            if (!(steps_ahead() ? run_every_step<true>(run, walk, bar)
+                                : run_every_step<false>(run, walk, bar)))
                 return end_run(0, mode);
             if (!run.rule.within_end(walk.t))
                 break;

@@ -14,8 +14,10 @@
 #include "graphics/layout.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/run_data.h"
+#include "numerics/steppers.h"
 #include "shell/records/setup_state.h"
 #include "shell/run_control.h"
+#include "tests/support/builtin_records.h"
 #include "tests/support/framebuffer_checks.h"
 #include "tests/support/key_feed.h"
 
@@ -25,6 +27,7 @@ namespace {
 struct RunTrace {
     int result = -1;  // of the extension
     std::vector<std::string> messages;
+    std::vector<std::string> exchanges;  // messages, questions and answers in order
     std::vector<uint8_t> screen;
     std::vector<float> figure;  // per kind and strand: role, set, dots, then its points
     std::vector<double> rows;   // the run data's shown steps, then its crossings
@@ -44,6 +47,8 @@ struct RoadCase {
     double extend_to = 0;   // then an extension to this end
     const char *keys = "";  // for the run's polls
     bool road = true;       // the every-step road takes part of the run
+    bool generic = false;   // single steps through the run-time right-hand side
+    bool typed = false;     // a typed x' = x / (y - y), y' = x: a message per evaluation
 };
 
 std::vector<float> figure_of_views()
@@ -60,10 +65,14 @@ std::vector<float> figure_of_views()
 
 void set_up(const RoadCase &c)
 {
-    const int e = equation_named(c.equation);
-    ASSERT_GE(e, 0) << c.equation;
-    setup.current_equation = e;
-    setup.dimension = equation_table[e].dimension;
+    if (c.typed) {
+        make_user_rows_current(0, "divzero", {"x1x2x2-/", "x1"});
+    } else {
+        const int e = equation_named(c.equation);
+        ASSERT_GE(e, 0) << c.equation;
+        setup.current_equation = e;
+        setup.dimension = equation_table[e].dimension;
+    }
     setup.algorithm = ALGORITHM_RUNGE_KUTTA;
     setup.step_size = c.step;
     setup.t_start = c.step < 0 ? -c.t_start : c.t_start;
@@ -88,6 +97,7 @@ RunTrace run(const RoadCase &c, bool road_off, int64_t *road_steps)
     if (!start_with_library(c.keys))
         return trace;
     every_step_road_off = road_off;
+    step_blocks_generic_only = c.generic;
     set_up(c);
     const int64_t steps_before = every_step_road_steps;
     run_go();
@@ -97,7 +107,9 @@ RunTrace run(const RoadCase &c, bool road_off, int64_t *road_steps)
     }
     *road_steps = every_step_road_steps - steps_before;
     every_step_road_off = false;
+    step_blocks_generic_only = false;
     trace.messages = messages();
+    trace.exchanges = exchanges();
     trace.screen = screen_pixels();
     trace.figure = figure_of_views();
     trace.rows.assign(run_data.orbit.data(), run_data.orbit.data() + run_data.orbit.size());
@@ -112,7 +124,11 @@ RunTrace run(const RoadCase &c, bool road_off, int64_t *road_steps)
 
 class EveryStepRoad : public ::testing::Test {
 protected:
-    void TearDown() override { every_step_road_off = false; }
+    void TearDown() override
+    {
+        every_step_road_off = false;
+        step_blocks_generic_only = false;
+    }
 };
 
 TEST_F(EveryStepRoad, GivesWhatTheGeneralBlocksGive)
@@ -143,6 +159,12 @@ TEST_F(EveryStepRoad, GivesWhatTheGeneralBlocksGive)
          0.01, 0, 0, "<Busy 50><Esc>\n"},
         {"aborted", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
          "<Busy 120><Esc><Esc>"},
+        {"single steps", "lorenz", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 1, 0.01,
+         0, 0, "<Busy 50><Esc>\n", true, true},
+        {"messages", "", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
+         "<Busy 7><Esc>\n", true, false, true},
+        {"escape at a message", "", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01, 0,
+         0, "<Busy 30><Esc><Esc>", true, false, true},
     };
     for (const RoadCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,6 +176,7 @@ TEST_F(EveryStepRoad, GivesWhatTheGeneralBlocksGive)
         EXPECT_EQ(road_steps > 0, c.road);
         EXPECT_EQ(road.result, general.result);
         EXPECT_EQ(road.messages, general.messages);
+        EXPECT_EQ(road.exchanges, general.exchanges);
         EXPECT_TRUE(road.screen == general.screen);
         EXPECT_EQ(road.figure, general.figure);
         EXPECT_EQ(road.rows, general.rows);
@@ -162,6 +185,9 @@ TEST_F(EveryStepRoad, GivesWhatTheGeneralBlocksGive)
         const bool left =
             !road.messages.empty() && road.messages[0].find("out of bounds") != std::string::npos;
         EXPECT_EQ(left, c.scale > 1) << "only the large set leaves the bounds";
+        if (c.typed) {
+            EXPECT_GT(road.messages.size(), 20u) << "the formula's messages are shown";
+        }
     }
 }
 
