@@ -8,13 +8,23 @@
 
 #include "equations/records/equation_table.h"
 
+// Where emitted rows read the state and what they do at a fault.
+struct NativeRowsFrame {
+    asmjit::x86::Gp record_base;   // holds &record
+    const asmjit::Operand *state;  // coordinate i: an Xmm or a memory operand, left as it is
+    // nullptr: a division by 0 or the logarithm of a number <= 0 is said
+    // (or counted) as the compiled rows do it. Otherwise nothing is said and
+    // 1 is stored in this dword; the value of the row is then meaningless.
+    const asmjit::x86::Mem *fault;
+};
+
 // Emits rows 0..count-1 (count 0..9) as compile_native_rows translates them:
-// state coordinate i is read from state[i] (left as it is), the record's
-// values through record_base, which holds &record; the value of row i ends
-// in results[i], a fresh register. 0 when a row is damaged.
+// state coordinate i is read from frame.state[i], the record's values
+// through frame.record_base; the value of row i ends in results[i], a fresh
+// register. 0 when a row is damaged.
 int emit_native_rows(asmjit::x86::Compiler &cc, const char (*rows)[POSTFIX_LENGTH + 1], int count,
-                     const EquationRecord &record, int dimension, asmjit::x86::Gp record_base,
-                     const asmjit::x86::Xmm *state, asmjit::x86::Xmm *results);
+                     const EquationRecord &record, int dimension, const NativeRowsFrame &frame,
+                     asmjit::x86::Xmm *results);
 
 // The runtime that owns all native code, rows and blocks alike.
 asmjit::JitRuntime &native_runtime();

@@ -52,6 +52,11 @@ double call_floor(double a)
 {
     return std::floor(a);
 }
+// The logarithm where it is no fault: a > 0, or NaN.
+double call_log_unsaid(double a)
+{
+    return std::log(a);
+}
 
 using UnaryCall = double (*)(double);
 using BinaryCall = double (*)(double, double);
@@ -68,7 +73,8 @@ struct Value {
 struct RowEmitter {
     x86::Compiler &cc;
     x86::Gp record;         // the record's address
-    const x86::Xmm *state;  // the state coordinates
+    const Operand *state;   // the state coordinates, in registers or memory
+    const x86::Mem *fault;  // nullptr, or where a fault is noted unsaid
     const EquationRecord &rec;
     int dimension;
     Value stack[POSTFIX_LENGTH + 1];
@@ -109,9 +115,11 @@ struct RowEmitter {
             value = &rec.constants[index];
         Value &v = stack[top++];
         v.owned = false;
-        v.in_register = kind == OPERAND_STATE;
-        if (kind == OPERAND_STATE)
-            v.reg = state[index];
+        v.in_register = kind == OPERAND_STATE && state[index].isReg();
+        if (v.in_register)
+            v.reg = state[index].as<x86::Xmm>();
+        else if (kind == OPERAND_STATE)
+            v.memory = state[index].as<x86::Mem>();
         else
             v.memory = x86::qword_ptr(record, int32_t((const char *)value - (const char *)&rec));
         return 1;
@@ -161,6 +169,32 @@ struct RowEmitter {
         cc.xorpd(a, flip);
     }
 
+    void note_fault()
+    {
+        x86::Mem flag = *fault;
+        flag.setSize(4);
+        cc.mov(flag, 1);
+    }
+
+    // log(a), where a <= 0 is noted as a fault, unsaid.
+    x86::Xmm log_noting_fault(x86::Xmm a)
+    {
+        x86::Xmm zero = cc.newXmmSd();
+        x86::Xmm result = cc.newXmmSd();
+        Label take = cc.newLabel(), done = cc.newLabel();
+        cc.xorpd(zero, zero);
+        cc.ucomisd(a, zero);
+        cc.jp(take);
+        cc.ja(take);
+        note_fault();
+        cc.xorpd(result, result);
+        cc.jmp(done);
+        cc.bind(take);
+        cc.movapd(result, call(call_log_unsaid, a));
+        cc.bind(done);
+        return result;
+    }
+
     int unary(char code)
     {
         if (top < 1)
@@ -172,7 +206,7 @@ struct RowEmitter {
         case CODE_SIN: return push_register(call(call_sin, a));
         case CODE_COS: return push_register(call(call_cos, a));
         case CODE_EXP: return push_register(call(call_exp, a));
-        case CODE_LOG: return push_register(call(call_log, a));
+        case CODE_LOG: return push_register(fault ? log_noting_fault(a) : call(call_log, a));
         case CODE_FLOOR: return push_register(call(call_floor, a));
         default: return 0;
         }
@@ -188,8 +222,13 @@ struct RowEmitter {
         cc.ucomisd(b, zero);
         cc.jp(divide);
         cc.jne(divide);
-        x86::Xmm fault = call(call_divide_by_zero, a, b);
-        cc.movapd(a, fault);
+        if (fault) {
+            note_fault();
+            cc.xorpd(a, a);
+        } else {
+            x86::Xmm said = call(call_divide_by_zero, a, b);
+            cc.movapd(a, said);
+        }
         cc.jmp(done);
         cc.bind(divide);
         cc.divsd(a, b);
@@ -258,12 +297,14 @@ int emit_rows_function(x86::Compiler &cc, const char (*rows)[POSTFIX_LENGTH + 1]
     function->setArg(1, r);
     cc.mov(base, imm((const void *)&record));
     const int n = dimension < 0 ? 0 : dimension > MAX_DIMENSION ? MAX_DIMENSION : dimension;
-    x86::Xmm state[MAX_DIMENSION], results[MAX_DIMENSION];
+    x86::Xmm results[MAX_DIMENSION];
+    Operand state[MAX_DIMENSION];
     for (int i = 0; i < n; i++) {
-        state[i] = cc.newXmmSd();
-        cc.movsd(state[i], x86::qword_ptr(x, i * 8));
+        x86::Xmm v = cc.newXmmSd();
+        cc.movsd(v, x86::qword_ptr(x, i * 8));
+        state[i] = v;
     }
-    if (!emit_native_rows(cc, rows, count, record, dimension, base, state, results))
+    if (!emit_native_rows(cc, rows, count, record, dimension, {base, state, nullptr}, results))
         return 0;
     for (int i = 0; i < count; i++)
         cc.movsd(x86::qword_ptr(r, i * 8), results[i]);
@@ -280,12 +321,12 @@ JitRuntime &native_runtime()
 }
 
 int emit_native_rows(x86::Compiler &cc, const char (*rows)[POSTFIX_LENGTH + 1], int count,
-                     const EquationRecord &record, int dimension, x86::Gp record_base,
-                     const x86::Xmm *state, x86::Xmm *results)
+                     const EquationRecord &record, int dimension, const NativeRowsFrame &frame,
+                     x86::Xmm *results)
 {
     if (count < 0 || count > MAX_DIMENSION)
         return 0;
-    RowEmitter e{cc, record_base, state, record, dimension, {}, 0};
+    RowEmitter e{cc, frame.record_base, frame.state, frame.fault, record, dimension, {}, 0};
     for (int i = 0; i < count; i++) {
         // A row is read only up to its last byte, ended or not.
         char text[POSTFIX_LENGTH + 1];

@@ -1,10 +1,11 @@
 // Native step blocks on x86-64 through the asmjit compiler. Each method is
-// written out as the stepper templates write it, operation for operation
-// (SSE2 multiplies and adds, never fused), with the rows emitted inline by
-// expr/'s emitter, so a block gives the bits of the single steps through the
-// compiled rows. The blow-up test is the steppers' too: a stage component
-// beyond the limit (NaN beyond) ends the block after the step, tested once
-// per step. Keeps one block per method for the rows it was made from.
+// written out as the stepper templates write it, the same operations on the
+// same values (SSE2 multiplies and adds, never fused), with the rows emitted
+// inline by expr/'s emitter, so a block gives the bits of the single steps
+// through the compiled rows. The blow-up test means what the steppers' does
+// (a stage component beyond the limit, NaN beyond, ends the block after the
+// step) but is looked at once per block, the block taken again step by step
+// only when it may have failed. Keeps one block per method for its rows.
 #include "numerics/native_blocks.h"
 
 #include <asmjit/x86.h>
@@ -21,12 +22,85 @@ using namespace asmjit;
 
 namespace {
 
+// How a step's stage values are tested against the bounds.
+enum class Test {
+    EXACT,    // each value as the steppers test it, the block ending after the step
+    RUNNING,  // their greatest and least over the whole block, looked at once at its end
+};
+
+// What a step keeps across its stages: the state and the values that wait
+// for a later stage, MAX_DIMENSION each, then the constants h, 0.5 h, h / 6.
+enum StepArray { STATE, NEXT, K1, K2, TOTAL, ARRAYS };
+enum StepConstant { H, HALF_H, SIXTH_H, CONSTANTS };
+
+// Up to this dimension all of it stays in registers; above, it is kept in
+// memory on the block's stack, and only the stage points compete for the
+// registers.
+constexpr int MOST_IN_REGISTERS = 4;
+
 struct BlockEmitter {
     x86::Compiler &cc;
     const NativeRowsSource &source;
-    x86::Gp base;     // the record's address
-    x86::Xmm beyond;  // all ones in the low lane once a stage left the bounds
-    int n;            // coordinates
+    x86::Gp base;                           // the record's address
+    int n;                                  // coordinates
+    bool map;                               // the Difference method
+    x86::Mem fault;                         // 1 once a row of a running block faulted, unsaid
+    Operand arrays[ARRAYS][MAX_DIMENSION];  // each an Xmm or a memory operand
+    Operand constants[CONSTANTS];
+    Test test = Test::EXACT;
+    x86::Xmm beyond;     // EXACT: all ones in the low lane once a value left the bounds
+    x86::Xmm high, low;  // RUNNING: the greatest and least value
+    x86::Xmm sum;        // RUNNING, maps: the sum of the values, not finite once one was not
+
+    BlockEmitter(x86::Compiler &compiler, const NativeRowsSource &rows, int algorithm)
+        : cc(compiler), source(rows), base(cc.newIntPtr()), n(rows.count),
+          map(algorithm == ALGORITHM_DIFFERENCE), fault(cc.newStack(4, 4))
+    {
+        place_values();
+    }
+
+    // The step's values in registers up to MOST_IN_REGISTERS coordinates,
+    // else in memory.
+    void place_values()
+    {
+        const bool registers = n <= MOST_IN_REGISTERS;
+        x86::Mem stack = registers ? x86::Mem() : cc.newStack((ARRAYS * n + CONSTANTS) * 8, 16);
+        const auto place = [&](int slot) -> Operand {
+            if (registers)
+                return cc.newXmmSd();
+            x86::Mem m = stack;
+            m.addOffset(slot * 8);
+            m.setSize(8);
+            return m;
+        };
+        for (int a = 0; a < ARRAYS; a++)
+            for (int i = 0; i < n; i++)
+                arrays[a][i] = place(a * n + i);
+        for (int c = 0; c < CONSTANTS; c++)
+            constants[c] = place(ARRAYS * n + c);
+    }
+
+    const Operand &at(int array, int i) const { return arrays[array][i]; }
+    const Operand &h() const { return constants[H]; }
+    const Operand &half_h() const { return constants[HALF_H]; }
+    const Operand &sixth_h() const { return constants[SIXTH_H]; }
+
+    // dst = dst op v, v a register or memory.
+    void add(x86::Xmm dst, const Operand &v) { cc.emit(x86::Inst::kIdAddsd, dst, v); }
+    void mul(x86::Xmm dst, const Operand &v) { cc.emit(x86::Inst::kIdMulsd, dst, v); }
+    void sub(x86::Xmm dst, const Operand &v) { cc.emit(x86::Inst::kIdSubsd, dst, v); }
+    // place = v, place a register or memory.
+    void put(const Operand &place, x86::Xmm v)
+    {
+        cc.emit(place.isReg() ? x86::Inst::kIdMovapd : x86::Inst::kIdMovsd, place, v);
+    }
+    // A fresh register holding v.
+    x86::Xmm get(const Operand &v)
+    {
+        x86::Xmm r = cc.newXmmSd();
+        cc.emit(v.isReg() ? x86::Inst::kIdMovapd : x86::Inst::kIdMovsd, r, v);
+        return r;
+    }
 
     x86::Xmm copy(x86::Xmm v)
     {
@@ -35,17 +109,21 @@ struct BlockEmitter {
         return r;
     }
 
-    x86::Xmm constant(double value)
-    {
-        x86::Xmm r = cc.newXmmSd();
-        cc.movsd(r, cc.newDoubleConst(ConstPoolScope::kLocal, value));
-        return r;
-    }
-
-    // The blow-up test of one component: the sign cleared, then "not <=
-    // BLOWUP_LIMIT", which NaN also passes.
+    // The blow-up test of one value. EXACT: the sign cleared, then "not <=
+    // BLOWUP_LIMIT", which NaN also passes. RUNNING: the greatest and least
+    // value, which a NaN may hide; a NaN stage value makes its component of
+    // the next state NaN for good (it is added into it), so the state at the
+    // block's end shows it, and for maps, whose next state is the value
+    // itself, the sum does.
     void test_bound(x86::Xmm k)
     {
+        if (test == Test::RUNNING) {
+            cc.maxsd(high, k);
+            cc.minsd(low, k);
+            if (map)
+                cc.addsd(sum, k);
+            return;
+        }
         static const uint64_t magnitude[2] = {0x7fffffffffffffffu, 0};
         x86::Xmm t = copy(k);
         cc.andpd(t, cc.newConst(ConstPoolScope::kLocal, magnitude, 16));
@@ -53,175 +131,282 @@ struct BlockEmitter {
         cc.orpd(beyond, t);
     }
 
-    // k = f(v), and the blow-up test of every component of k.
-    int stage(const x86::Xmm *v, x86::Xmm *k)
+    // k = component i of f at the point v, tested.
+    int stage_row(int i, const Operand *v, x86::Xmm &k)
     {
-        if (!emit_native_rows(cc, source.rows, n, *source.record, n, base, v, k))
-            return 0;
-        for (int i = 0; i < n; i++)
-            test_bound(k[i]);
-        return 1;
-    }
-
-    // k = component i of f(v), tested: a row at a time, so that what is made
-    // of k can follow at once and k need not stay live.
-    int stage_row(int i, const x86::Xmm *v, x86::Xmm &k)
-    {
-        if (!emit_native_rows(cc, source.rows + i, 1, *source.record, n, base, v, &k))
+        const NativeRowsFrame frame{base, v, test == Test::RUNNING ? &fault : nullptr};
+        if (!emit_native_rows(cc, source.rows + i, 1, *source.record, n, frame, &k))
             return 0;
         test_bound(k);
         return 1;
     }
 
-    // x + c * k
-    x86::Xmm along_one(x86::Xmm x, x86::Xmm c, x86::Xmm k)
+    void state_points(Operand *v) const
     {
-        x86::Xmm t = copy(c);
-        cc.mulsd(t, k);
-        x86::Xmm out = copy(x);
-        cc.addsd(out, t);
-        return out;
+        for (int i = 0; i < n; i++)
+            v[i] = at(STATE, i);
     }
 
-    // out[i] = x[i] + c * k[i]
-    void along(x86::Xmm *out, const x86::Xmm *x, x86::Xmm c, const x86::Xmm *k)
-    {
-        for (int i = 0; i < n; i++) {
-            x86::Xmm t = copy(c);
-            cc.mulsd(t, k[i]);
-            out[i] = copy(x[i]);
-            cc.addsd(out[i], t);
-        }
-    }
+    // The sums and products below take their operands in the other order
+    // than the steppers where that saves a copy: in a step whose stage values
+    // are all within the bounds none of the operands is NaN, and then both
+    // orders give the same bits.
 
-    int difference(const x86::Xmm *a, x86::Xmm *b) { return stage(a, b); }
-
-    int euler(const x86::Xmm *a, x86::Xmm *b, x86::Xmm h)
+    // The next state f(x), written to `out` once every row has read x.
+    int difference(int out)
     {
-        x86::Xmm k1[MAX_DIMENSION];
-        if (!stage(a, k1))
-            return 0;
-        along(b, a, h, k1);
+        Operand v[MAX_DIMENSION];
+        x86::Xmm k[MAX_DIMENSION];
+        state_points(v);
+        for (int i = 0; i < n; i++)
+            if (!stage_row(i, v, k[i]))
+                return 0;
+        for (int i = 0; i < n; i++)
+            put(at(out, i), k[i]);
         return 1;
     }
 
-    // out[i] = x[i] + (0.5 * h) * (k1[i] + k2[i])
-    int improved_euler(const x86::Xmm *a, x86::Xmm *b, x86::Xmm h, x86::Xmm half_h)
+    // x + h * k1
+    int euler(int out)
     {
-        x86::Xmm k1[MAX_DIMENSION], k2[MAX_DIMENSION], y[MAX_DIMENSION];
-        if (!stage(a, k1))
-            return 0;
-        along(y, a, h, k1);
-        if (!stage(y, k2))
-            return 0;
+        Operand v[MAX_DIMENSION];
+        x86::Xmm k[MAX_DIMENSION];
+        state_points(v);
         for (int i = 0; i < n; i++) {
-            x86::Xmm sum = copy(k1[i]);
-            cc.addsd(sum, k2[i]);
-            x86::Xmm t = copy(half_h);
-            cc.mulsd(t, sum);
-            b[i] = copy(a[i]);
-            cc.addsd(b[i], t);
+            if (!stage_row(i, v, k[i]))
+                return 0;
+            mul(k[i], h());
+            add(k[i], at(STATE, i));
+        }
+        for (int i = 0; i < n; i++)
+            put(at(out, i), k[i]);
+        return 1;
+    }
+
+    // x + (0.5 * h) * (k1 + k2), k2 at y = x + h * k1.
+    int improved_euler(int out)
+    {
+        Operand v[MAX_DIMENSION], y[MAX_DIMENSION];
+        state_points(v);
+        for (int i = 0; i < n; i++) {
+            x86::Xmm k;
+            if (!stage_row(i, v, k))
+                return 0;
+            put(at(K1, i), k);
+            mul(k, h());
+            add(k, at(STATE, i));
+            y[i] = k;
+        }
+        for (int i = 0; i < n; i++) {
+            x86::Xmm k;
+            if (!stage_row(i, y, k))
+                return 0;
+            add(k, at(K1, i));
+            mul(k, half_h());
+            add(k, at(STATE, i));
+            put(at(out, i), k);
         }
         return 1;
     }
 
-    // out[i] = x[i] + (h / 6) * (k1[i] + 2 * (k2[i] + k3[i]) + k4[i]), a
-    // component at a time: each stage's next point as soon as its component
-    // exists, and k1 + 2 (k2 + k3) as soon as k3 does, so that of the stages
-    // only k1 and k2 stay live across a stage.
-    int runge_kutta(const x86::Xmm *a, x86::Xmm *b, x86::Xmm h, x86::Xmm half_h, x86::Xmm sixth_h)
+    // x + (h / 6) * (k1 + 2 * (k2 + k3) + k4), a component at a time: the
+    // stage points in registers, each as soon as its component exists; the
+    // state and what waits for a later stage (k1, k2, then the total) in
+    // memory, so that only the stage points compete for registers.
+    int runge_kutta(int out)
     {
-        x86::Xmm k1[MAX_DIMENSION], k2[MAX_DIMENSION], y1[MAX_DIMENSION], y2[MAX_DIMENSION];
-        x86::Xmm y3[MAX_DIMENSION], total[MAX_DIMENSION];
+        Operand x[MAX_DIMENSION], y1[MAX_DIMENSION], y2[MAX_DIMENSION], y3[MAX_DIMENSION];
+        state_points(x);
         for (int i = 0; i < n; i++) {
-            if (!stage_row(i, a, k1[i]))
+            x86::Xmm k;
+            if (!stage_row(i, x, k))
                 return 0;
-            y1[i] = along_one(a[i], half_h, k1[i]);
+            put(at(K1, i), k);
+            mul(k, half_h());
+            add(k, at(STATE, i));
+            y1[i] = k;
         }
         for (int i = 0; i < n; i++) {
-            if (!stage_row(i, y1, k2[i]))
+            x86::Xmm k;
+            if (!stage_row(i, y1, k))
                 return 0;
-            y2[i] = along_one(a[i], half_h, k2[i]);
+            put(at(K2, i), k);
+            mul(k, half_h());
+            add(k, at(STATE, i));
+            y2[i] = k;
         }
         for (int i = 0; i < n; i++) {
-            x86::Xmm k3;
-            if (!stage_row(i, y2, k3))
+            x86::Xmm k;
+            if (!stage_row(i, y2, k))
                 return 0;
-            y3[i] = along_one(a[i], h, k3);
-            // 2 * s as s + s: the same bits, NaN included.
-            x86::Xmm inner = copy(k2[i]);
-            cc.addsd(inner, k3);
-            cc.addsd(inner, inner);
-            total[i] = copy(k1[i]);
-            cc.addsd(total[i], inner);
+            x86::Xmm y = copy(k);
+            mul(y, h());
+            add(y, at(STATE, i));
+            y3[i] = y;
+            // 2 * s as s + s: the same bits.
+            add(k, at(K2, i));
+            cc.addsd(k, k);
+            add(k, at(K1, i));
+            put(at(TOTAL, i), k);
         }
         for (int i = 0; i < n; i++) {
-            x86::Xmm k4;
-            if (!stage_row(i, y3, k4))
+            x86::Xmm k;
+            if (!stage_row(i, y3, k))
                 return 0;
-            cc.addsd(total[i], k4);
-            x86::Xmm t = copy(sixth_h);
-            cc.mulsd(t, total[i]);
-            b[i] = copy(a[i]);
-            cc.addsd(b[i], t);
+            add(k, at(TOTAL, i));
+            mul(k, sixth_h());
+            add(k, at(STATE, i));
+            put(at(out, i), k);
         }
+        return 1;
+    }
+
+    // ORDER ALGORITHM: algorithm is the value of setup.algorithm.
+    int step(int algorithm, int out)
+    {
+        switch (algorithm) {
+        case ALGORITHM_DIFFERENCE: return difference(out);
+        case ALGORITHM_EULER: return euler(out);
+        case ALGORITHM_IMPROVED_EULER: return improved_euler(out);
+        case ALGORITHM_RUNGE_KUTTA: return runge_kutta(out);
+        default: return 0;
+        }
+    }
+
+    void copy_state(x86::Gp from, int to)
+    {
+        for (int i = 0; i < n; i++) {
+            x86::Xmm v = cc.newXmmSd();
+            cc.movsd(v, x86::qword_ptr(from, i * 8));
+            put(at(to, i), v);
+        }
+    }
+
+    void store_state(x86::Gp to)
+    {
+        for (int i = 0; i < n; i++) {
+            const Operand &v = at(STATE, i);
+            cc.movsd(x86::qword_ptr(to, i * 8), v.isReg() ? v.as<x86::Xmm>() : get(v));
+        }
+    }
+
+    // count steps in place with the running test, then to `redo` unless
+    // the block surely stayed within the bounds.
+    int running_steps(int algorithm, x86::Gp count, Label redo)
+    {
+        test = Test::RUNNING;
+        high = cc.newXmmSd();
+        low = cc.newXmmSd();
+        sum = cc.newXmmSd();
+        cc.xorpd(high, high);
+        cc.xorpd(low, low);
+        cc.xorpd(sum, sum);
+        x86::Mem flag = fault;
+        flag.setSize(4);
+        cc.mov(flag, 0);
+        x86::Gp done = cc.newInt32();
+        Label loop = cc.newLabel(), end = cc.newLabel();
+        cc.xor_(done, done);
+        cc.bind(loop);
+        cc.cmp(done, count);
+        cc.jge(end);
+        if (!step(algorithm, STATE))
+            return 0;
+        cc.inc(done);
+        cc.jmp(loop);
+        cc.bind(end);
+        cc.cmp(flag, 0);
+        cc.jne(redo);
+        x86::Xmm limit = cc.newXmmSd();
+        cc.movsd(limit, cc.newDoubleConst(ConstPoolScope::kLocal, BLOWUP_LIMIT));
+        cc.ucomisd(limit, high);  // below: high > limit, or NaN
+        cc.jb(redo);
+        cc.ucomisd(low, cc.newDoubleConst(ConstPoolScope::kLocal, -BLOWUP_LIMIT));
+        cc.jb(redo);
+        // v - v is NaN just where v is not finite.
+        x86::Xmm finite = map ? copy(sum) : cc.newXmmSd();
+        if (map)
+            cc.subsd(finite, sum);
+        for (int i = 0; !map && i < n; i++) {
+            x86::Xmm v = get(at(STATE, i));
+            sub(v, at(STATE, i));
+            if (i == 0)
+                cc.movapd(finite, v);
+            else
+                cc.addsd(finite, v);
+        }
+        cc.ucomisd(finite, finite);
+        cc.jp(redo);
+        return 1;
+    }
+
+    // Up to count steps from the state, each tested exactly; done counts
+    // those taken.
+    int exact_steps(int algorithm, x86::Gp count, x86::Gp done)
+    {
+        test = Test::EXACT;
+        beyond = cc.newXmmSd();
+        x86::Gp flags = cc.newInt64();
+        Label loop = cc.newLabel(), end = cc.newLabel();
+        cc.xor_(done, done);
+        cc.bind(loop);
+        cc.cmp(done, count);
+        cc.jge(end);
+        cc.xorpd(beyond, beyond);
+        if (!step(algorithm, NEXT))
+            return 0;
+        cc.movq(flags, beyond);
+        cc.test(flags, flags);
+        cc.jnz(end);
+        for (int i = 0; i < n; i++)
+            put(at(STATE, i), get(at(NEXT, i)));
+        cc.inc(done);
+        cc.jmp(loop);
+        cc.bind(end);
         return 1;
     }
 };
 
-// ORDER ALGORITHM: algorithm is the value of setup.algorithm.
+// The block first takes all its steps with the running test, which costs
+// least; only when that finds a value that may have left the bounds, or a
+// fault, does it take them again from the start with the exact test, which
+// finds the step that did and says the faults where the compiled rows do.
 int emit_block(x86::Compiler &cc, const NativeRowsSource &source, int algorithm)
 {
     FuncNode *function =
         cc.addFunc(FuncSignatureT<int, double *, double *, int, double>(CallConvId::kHost));
     x86::Gp x = cc.newIntPtr(), next = cc.newIntPtr(), count = cc.newInt32();
-    x86::Gp done = cc.newInt32(), flags = cc.newInt64();
+    x86::Gp done = cc.newInt32();
     x86::Xmm h = cc.newXmmSd();
     function->setArg(0, x);
     function->setArg(1, next);
     function->setArg(2, count);
     function->setArg(3, h);
-    BlockEmitter e{cc, source, cc.newIntPtr(), cc.newXmmSd(), source.count};
+    BlockEmitter e(cc, source, algorithm);
     cc.mov(e.base, imm((const void *)source.record));
     // 0.5 * h and h / 6, as the steps compute them.
-    x86::Xmm half_h = e.constant(0.5);
-    cc.mulsd(half_h, h);
-    x86::Xmm sixth_h = e.copy(h);
-    cc.divsd(sixth_h, cc.newDoubleConst(ConstPoolScope::kLocal, 6.0));
+    x86::Xmm c = cc.newXmmSd();
+    e.put(e.h(), h);
+    cc.movsd(c, cc.newDoubleConst(ConstPoolScope::kLocal, 0.5));
+    cc.mulsd(c, h);
+    e.put(e.half_h(), c);
+    x86::Xmm d = e.copy(h);
+    cc.divsd(d, cc.newDoubleConst(ConstPoolScope::kLocal, 6.0));
+    e.put(e.sixth_h(), d);
 
-    x86::Xmm a[MAX_DIMENSION], b[MAX_DIMENSION];
-    for (int i = 0; i < e.n; i++) {
-        a[i] = cc.newXmmSd();
-        cc.movsd(a[i], x86::qword_ptr(x, i * 8));
-    }
-    Label loop = cc.newLabel(), end = cc.newLabel();
-    cc.xor_(done, done);
-    cc.bind(loop);
-    cc.cmp(done, count);
-    cc.jge(end);
-    cc.xorpd(e.beyond, e.beyond);
-    int fine = 0;
-    switch (algorithm) {
-    case ALGORITHM_DIFFERENCE: fine = e.difference(a, b); break;
-    case ALGORITHM_EULER: fine = e.euler(a, b, h); break;
-    case ALGORITHM_IMPROVED_EULER: fine = e.improved_euler(a, b, h, half_h); break;
-    case ALGORITHM_RUNGE_KUTTA: fine = e.runge_kutta(a, b, h, half_h, sixth_h); break;
-    default: break;
-    }
-    if (!fine)
+    Label redo = cc.newLabel(), end = cc.newLabel();
+    e.copy_state(x, STATE);
+    if (!e.running_steps(algorithm, count, redo))
         return 0;
-    cc.movq(flags, e.beyond);
-    cc.test(flags, flags);
-    cc.jnz(end);
-    for (int i = 0; i < e.n; i++)
-        cc.movapd(a[i], b[i]);
-    cc.inc(done);
-    cc.jmp(loop);
+    cc.mov(done, count);
+    cc.jmp(end);
+    cc.bind(redo);
+    e.copy_state(x, STATE);
+    if (!e.exact_steps(algorithm, count, done))
+        return 0;
     cc.bind(end);
-    for (int i = 0; i < e.n; i++) {
-        cc.movsd(x86::qword_ptr(x, i * 8), a[i]);
-        cc.movsd(x86::qword_ptr(next, i * 8), a[i]);
-    }
+    e.store_state(x);
+    e.store_state(next);
     cc.ret(done);
     return cc.endFunc() == kErrorOk;
 }

@@ -1,7 +1,7 @@
 // Step blocks of a typed equation as machine code: the method's stages and
 // the rows of the current user equation in one loop, with the state in
-// registers, computing exactly what the single steps through the compiled
-// rows compute. Where the build has no JIT none are made.
+// registers where they hold it, computing exactly what the single steps
+// through the compiled rows compute. Where the build has no JIT none are made.
 #pragma once
 
 #include "numerics/steppers.h"
