@@ -228,9 +228,9 @@ static RunLoop start_time_loop(double t, RunMode mode)
     orbit_run.xi_view_open = view_is_open(VIEW_XI_VS_T);
     RunLoop run{mode, block, sets_block, setup.step_size, time_rule_for_run(t), last_xi_open,
                 cut,  false, false};
-    run.every_step = !every_step_road_off && mode == RUN_ORBIT && run.rule.jumps == 1 &&
-                     setup.ic_count == 1 && !orbit_run.xi_view_open && !setup.flash_on &&
-                     !setup.perspective_on && setup.dimension >= 2 && !is_map();
+    run.every_step = !every_step_road_off && (mode == RUN_ORBIT || mode == RUN_FLOW) &&
+                     run.rule.jumps == 1 && setup.ic_count == 1 && !orbit_run.xi_view_open &&
+                     !setup.flash_on && !setup.perspective_on && setup.dimension >= 2 && !is_map();
     return run;
 }
 

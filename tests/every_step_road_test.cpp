@@ -12,6 +12,7 @@
 #include "equations/records/equation_table.h"
 #include "graphics/figure_record.h"
 #include "graphics/layout.h"
+#include "numerics/flow.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/run_data.h"
 #include "numerics/steppers.h"
@@ -188,6 +189,68 @@ TEST_F(EveryStepRoad, GivesWhatTheGeneralBlocksGive)
         if (c.typed) {
             EXPECT_GT(road.messages.size(), 20u) << "the formula's messages are shown";
         }
+    }
+}
+
+struct FlowCase {
+    const char *name;
+    const char *equation;
+    int bottom = VIEW_SETUP;
+    double window = 3;      // the window is -window..window both ways
+    const char *keys = "";  // for the orbits' polls
+    bool road = true;
+};
+
+// A Flow of a 4 x 4 grid by one road: what it leaves behind.
+RunTrace flow_run(const FlowCase &c, bool road_off, int64_t *road_steps)
+{
+    RunTrace trace;
+    if (!start_with_library(c.keys))
+        return trace;
+    every_step_road_off = road_off;
+    set_up({c.name, c.equation, 1, VIEW_PHASE_PORT, c.bottom});
+    setup.x_min = setup.y_min = -c.window;
+    setup.x_max = setup.y_max = c.window;
+    draw_view(VIEW_PHASE_PORT);
+    const int64_t steps_before = every_step_road_steps;
+    run_flow(4);
+    *road_steps = every_step_road_steps - steps_before;
+    every_step_road_off = false;
+    trace.messages = messages();
+    trace.exchanges = exchanges();
+    trace.screen = screen_pixels();
+    trace.figure = figure_of_views();
+    trace.rows.assign(run_data.orbit.data(), run_data.orbit.data() + run_data.orbit.size());
+    return trace;
+}
+
+// The orbits of a Flow take the road one by one: the same grid, bar,
+// messages and export as the general blocks, also when orbits leave the
+// bounds or the Flow is stopped.
+TEST_F(EveryStepRoad, FlowsGiveWhatTheGeneralBlocksGive)
+{
+    const FlowCase cases[] = {
+        {"pendulum", "pendulum"},
+        {"last xi rows", "pendulum", VIEW_LAST_XI},
+        {"xi vs t", "pendulum", VIEW_XI_VS_T, 3, "", false},
+        {"leaving the bounds", "umbilic", VIEW_LAST_XI, 12},
+        {"stopped", "pendulum", VIEW_SETUP, 3, "<Busy 700><Esc><Esc>"},
+    };
+    for (const FlowCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        int64_t road_steps = 0, general_steps = 0;
+        const RunTrace road = flow_run(c, false, &road_steps);
+        const RunTrace general = flow_run(c, true, &general_steps);
+        ASSERT_FALSE(road.screen.empty());
+        EXPECT_EQ(general_steps, 0);
+        EXPECT_EQ(road_steps > 0, c.road);
+        EXPECT_EQ(road.exchanges, general.exchanges);
+        EXPECT_TRUE(road.screen == general.screen);
+        EXPECT_EQ(road.figure, general.figure);
+        EXPECT_EQ(road.rows, general.rows);
+        const bool left =
+            !road.messages.empty() && road.messages[0].find("out of bounds") != std::string::npos;
+        EXPECT_EQ(left, c.window > 10) << "only the wide window has orbits leaving the bounds";
     }
 }
 
