@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "graphics/kernel/gk.h"
 #include "graphics/title_screen.h"
 #include "shell/records/setup_state.h"
+#include "tests/support/framebuffer_checks.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 
@@ -117,6 +121,69 @@ TEST_F(PromptLineTest, ComputingNoticeAndBarThenABlankLine)
     EXPECT_EQ(gk_framebuffer[340][400], 0);
     show_computing(COMPUTING_OFF);
     EXPECT_TRUE(line_is_blank());
+}
+
+// One segment: advance_progress(t, unit, colour) with step_size step.
+struct SegmentCall {
+    double t, unit, step;
+    int colour;
+};
+
+// The segment of step t / step of a bar of 1000 units, as the bar has
+// always been painted: a bar aside in the bar's viewport and window.
+void paint_segment_directly(const SegmentCall &c)
+{
+    static const float viewport[4] = {0.2f, 0.969f, 0.982f, 0.985f};
+    static const float world[4] = {0, 0, 1000, 500};
+    double steps = c.t / c.step + 0.005;
+    steps = !(steps < 2e9) ? 2e9 : !(steps > -2e9) ? -2e9 : steps;
+    const float right = float(c.unit * int32_t(steps));
+    gk_bar_aside(viewport, world, c.colour, float(right - c.unit), 0, right, 500);
+}
+
+// The screen after each call.
+template <class Paint>
+std::vector<std::vector<uint8_t>> screens_of(const std::vector<SegmentCall> &calls, Paint paint)
+{
+    std::vector<std::vector<uint8_t>> screens;
+    for (const SegmentCall &c : calls) {
+        setup.step_size = c.step;
+        paint(c);
+        screens.push_back(screen_pixels());
+    }
+    return screens;
+}
+
+// The segments' pixels are kept from run to run: a run of the same times
+// paints the same pixels as finding them anew, whatever the colours, also
+// for times off the bar, a NaN, zero of either sign and a step size or a
+// unit that changes between two calls of the same time.
+TEST_F(PromptLineTest, RepeatedRunsPaintTheBarAsFindingItsSegmentsAnew)
+{
+    std::vector<SegmentCall> calls;
+    for (int k = 1; k <= 150; k++)
+        calls.push_back({0.1 * k, 1000.0 / 150, 0.1, k % 7 == 0 ? 1 : 3});
+    const double steps[] = {0.1, -0.1, 0.05};
+    const double times[] = {0.0, -0.0, NAN, 1e30, -1e30, 7.5, -7.5, 0.3};
+    for (double step : steps)
+        for (double t : times)
+            for (double unit : {0.5, 3.0})
+                calls.push_back({t, unit, step, t < 0 ? 1 : 3});
+    calls.push_back({0.1, 1000.0 / 150, 0.1, 3});
+    calls.push_back({0.1, 1000.0 / 150, 0.2, 1});
+    calls.push_back({0.1, 200.0, 0.2, 3});
+    feed_keys("");
+    show_computing(COMPUTING_ON);
+    const auto expected = screens_of(calls, paint_segment_directly);
+    for (int pass = 0; pass < 2; pass++) {
+        SCOPED_TRACE(pass);
+        show_computing(COMPUTING_OFF);
+        show_computing(COMPUTING_ON);
+        const auto screens = screens_of(
+            calls, [](const SegmentCall &c) { advance_progress(c.t, c.unit, c.colour); });
+        for (size_t i = 0; i < calls.size(); i++)
+            ASSERT_TRUE(screens[i] == expected[i]) << "call " << i << " t " << calls[i].t;
+    }
 }
 
 TEST(TitleScreen, ShadowedNameInsideACyanFrameAndTheVersionMark)

@@ -201,10 +201,35 @@ void show_computing(ComputingLine line)
     gk_bar(0, 0, 100, 100);
 }
 
-void advance_progress(double t, double unit, int colour)
+namespace {
+
+// The segments of the progress bar lately painted, by time, for one step
+// size and bar unit: a run of the same times as an earlier one (each orbit
+// of a Flow) finds its segments' pixels here.
+struct ProgressSegment {
+    double t = 0;
+    bool known = false;    // t's segment is found
+    bool painted = false;  // it fills some pixels: box
+    GkPixelBox box{};
+};
+constexpr int PROGRESS_SEGMENTS = 1024;  // a power of two
+struct ProgressSegments {
+    double unit = NAN, step = NAN;  // of every entry
+    ProgressSegment entry[PROGRESS_SEGMENTS];
+};
+ProgressSegments progress_segments;
+
+const float BAR_VIEWPORT[4] = {0.2f, 0.969f, 0.982f, 0.985f};
+const float BAR_WORLD[4] = {0, 0, 1000, 500};
+
+bool same_bits(double a, double b)
 {
-    static const float BAR_VIEWPORT[4] = {0.2f, 0.969f, 0.982f, 0.985f};
-    static const float BAR_WORLD[4] = {0, 0, 1000, 500};
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The segment of the step at t, its pixels found as gk_bar_aside finds them.
+void find_segment(ProgressSegment &s, double t, double unit)
+{
     // Steps past the bar's end only repaint its last segment; the clamp
     // keeps the step number inside 32 bits for any time and step.
     double steps = t / setup.step_size + 0.005;
@@ -215,8 +240,37 @@ void advance_progress(double t, double unit, int colour)
     int32_t n = (int32_t)steps;
     float right = (float)(unit * n);
     float left = (float)(right - unit);
+    s.painted = gk_bar_aside_box(BAR_VIEWPORT, BAR_WORLD, left, 0, right, 500, &s.box);
+    s.t = t;
+    s.known = true;
+}
+
+// The entry of the step at t: the entries are forgotten when the step size
+// or the unit changes.
+ProgressSegment &segment_entry(double t, double unit)
+{
+    ProgressSegments &p = progress_segments;
+    if (!same_bits(p.unit, unit) || !same_bits(p.step, setup.step_size)) {
+        for (ProgressSegment &s : p.entry)
+            s.known = false;
+        p.unit = unit;
+        p.step = setup.step_size;
+    }
+    uint64_t bits;
+    std::memcpy(&bits, &t, sizeof bits);
+    return p.entry[(bits * 0x9E3779B97F4A7C15ull) >> 54 & (PROGRESS_SEGMENTS - 1)];
+}
+
+}  // namespace
+
+void advance_progress(double t, double unit, int colour)
+{
+    ProgressSegment &s = segment_entry(t, unit);
+    if (!s.known || !same_bits(s.t, t))
+        find_segment(s, t, unit);
     // Aside: the run's plot area stays selected between its points.
-    gk_bar_aside(BAR_VIEWPORT, BAR_WORLD, colour, left, 0, right, 500);
+    if (s.painted)
+        gk_fill_box_aside(s.box, colour);
 }
 
 int ask_abort(AbortKind kind)

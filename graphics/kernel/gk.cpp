@@ -272,13 +272,12 @@ void gk_set_colour(int colour)
     gk_state.colour = gk_clamp_colour(colour);
 }
 
-void gk_bar_aside(const float viewport[4], const float world[4], int colour, float x1, float y1,
-                  float x2, float y2)
+// The mapping of viewport and world, a function of the two alone: a bar's
+// is kept for the next bar of the same two, and taken so that the
+// selection, its serial and whatever was cached under the serial stay as
+// they were.
+static const KernelState &aside_mapping(const float viewport[4], const float world[4])
 {
-    // The mapping is a function of the viewport and the window alone: a
-    // bar's is kept for the next bar of the same two, and the bar painted
-    // with it, so that the selection, its serial and whatever was cached
-    // under the serial stay as they were.
     static float last[8] = {NAN};
     static KernelState mapped;
     if (std::memcmp(last, viewport, sizeof(float) * 4) != 0 ||
@@ -294,5 +293,30 @@ void gk_bar_aside(const float viewport[4], const float world[4], int colour, flo
         std::memcpy(last, viewport, sizeof(float) * 4);
         std::memcpy(last + 4, world, sizeof(float) * 4);
     }
-    gk_bar_in(mapped, gk_clamp_colour(colour), x1, y1, x2, y2);
+    return mapped;
+}
+
+void gk_bar_aside(const float viewport[4], const float world[4], int colour, float x1, float y1,
+                  float x2, float y2)
+{
+    gk_bar_in(aside_mapping(viewport, world), gk_clamp_colour(colour), x1, y1, x2, y2);
+}
+
+int gk_bar_aside_box(const float viewport[4], const float world[4], float x1, float y1, float x2,
+                     float y2, GkPixelBox *box)
+{
+    PixelRect r;
+    if (!gk_bar_rect(aside_mapping(viewport, world), x1, y1, x2, y2, r))
+        return 0;
+    *box = GkPixelBox{r.left, r.top, r.right, r.bottom};
+    return 1;
+}
+
+void gk_fill_box_aside(const GkPixelBox &box, int colour)
+{
+    if (box.left < 0 || box.top < 0 || box.right >= GK_WIDTH || box.bottom >= GK_HEIGHT)
+        return;
+    const PixelRect r{box.left, box.top, box.right, box.bottom};
+    gk_fill_rect(r, gk_clamp_colour(colour));
+    ++gk_frame_serial;
 }

@@ -83,6 +83,17 @@ void gk_bar(float x1, float y1, float x2, float y2);
 // of a run without costing the run its plot area.
 void gk_bar_aside(const float viewport[4], const float world[4], int colour, float x1, float y1,
                   float x2, float y2);
+// Screen pixels: columns left..right, rows top..bottom.
+struct GkPixelBox {
+    int left, top, right, bottom;
+};
+// The pixels gk_bar_aside fills for these arguments, into box; 0 when it
+// fills none. With gk_fill_box_aside, a bar painted many times (a progress
+// bar's segments, run after run) is mapped once.
+int gk_bar_aside_box(const float viewport[4], const float world[4], float x1, float y1, float x2,
+                     float y2, GkPixelBox *box);
+// Fills box, as gk_bar_aside_box gave it, in colour: what gk_bar_aside paints.
+void gk_fill_box_aside(const GkPixelBox &box, int colour);
 
 // The cross-hair and the text cursor are overlays: drawing under them updates
 // the hidden picture, which comes back when they move or go off.

@@ -95,6 +95,9 @@ inline int gk_round(double v)
 // Re-derives the pixel scale of the world window for the current viewport.
 void gk_update_world_mapping();
 
+// The pixels gk_bar fills with the viewport and window of state s; false
+// when it fills none.
+bool gk_bar_rect(const KernelState &s, float x1, float y1, float x2, float y2, PixelRect &r);
 // gk_bar in colour c with the viewport and window of state s.
 void gk_bar_in(const KernelState &s, uint8_t c, float x1, float y1, float x2, float y2);
 

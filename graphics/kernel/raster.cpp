@@ -193,21 +193,26 @@ void gk_bar(float x1, float y1, float x2, float y2)
     gk_bar_in(gk_state, gk_state.colour, x1, y1, x2, y2);
 }
 
-void gk_bar_in(const KernelState &s, uint8_t c, float x1, float y1, float x2, float y2)
+bool gk_bar_rect(const KernelState &s, float x1, float y1, float x2, float y2, PixelRect &r)
 {
     double ax, ay, bx, by;
     if (!gk_to_pixel(x1, y1, ax, ay, s) || !gk_to_pixel(x2, y2, bx, by, s))
-        return;
+        return false;
     const PixelRect &v = s.view;
     // Clamp in floating point first: the corners may lie far off the screen.
     auto clamp_x = [&](double p) { return gk_round(std::clamp(p, v.left - 1.0, v.right + 1.0)); };
     auto clamp_y = [&](double p) { return gk_round(std::clamp(p, v.top - 1.0, v.bottom + 1.0)); };
-    PixelRect r;
     r.left = std::max(clamp_x(std::min(ax, bx)), v.left);
     r.right = std::min(clamp_x(std::max(ax, bx)), v.right);
     r.top = std::max(clamp_y(std::min(ay, by)), v.top);
     r.bottom = std::min(clamp_y(std::max(ay, by)), v.bottom);
-    if (r.left > r.right || r.top > r.bottom)
+    return r.left <= r.right && r.top <= r.bottom;
+}
+
+void gk_bar_in(const KernelState &s, uint8_t c, float x1, float y1, float x2, float y2)
+{
+    PixelRect r;
+    if (!gk_bar_rect(s, x1, y1, x2, y2, r))
         return;
     gk_fill_rect(r, c);
     ++gk_frame_serial;
