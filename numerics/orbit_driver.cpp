@@ -406,8 +406,7 @@ static bool run_every_step(const RunLoop &run, BlockWalk &walk, ProgressPacer &b
         orbit_run.progress_colour = BAR_FROM_START;
         t = t_next;
         orbit_run.step_count = next_step_count(orbit_run.step_count);
-        pace_progress(pacer, 0, t, BAR_FROM_START);
-        paint_bar(1);
+        pace_and_paint(pacer, t, BAR_FROM_START);
         if constexpr (!ahead)
             stepped = rule.within_end(t) && block(state, next[steps & 1], 1, h) == 1;
     }

@@ -4,6 +4,7 @@
 // the pacer stays in registers through the steps of a block.
 #pragma once
 
+#include "dialogue/console/prompt_line.h"  // advance_progress
 #include "shell/records/setup_state.h"
 
 // Most segments queued in one block: two per step at most (a change of
@@ -131,4 +132,20 @@ inline void paint_bar(int before)
 {
     if (bar_queue.count != 0)
         paint_queued(before);
+}
+
+// pace_progress of the segment after a block's last step, at time t, then
+// paint_bar(1). Where every segment is painted (a unit of 1 or more) and
+// nothing is queued, the segment goes to the bar at once.
+inline void pace_and_paint(ProgressPacer &bar, double t, int colour)
+{
+    if (bar.unit_below_one || bar_queue.count != 0) {
+        pace_progress(bar, 0, t, colour);
+        paint_bar(1);
+        return;
+    }
+    advance_progress(t, orbit_run.progress_unit, colour);
+    bar.colour = colour;
+    bar.since_paint = 0;
+    bar.pending = false;
 }

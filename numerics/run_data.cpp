@@ -61,7 +61,7 @@ void append_row(RunRows &list, int64_t &dropped, int k, double t, const double *
 
 }  // namespace
 
-void record_run_step(int k, double t, const double *x)
+void record_run_step_checked(int k, double t, const double *x)
 {
     if (!valid(k))
         return;

@@ -150,6 +150,8 @@ TEST_F(EveryStepRoad, GivesWhatTheGeneralBlocksGive)
         {"six sets", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 6, false, 1, 0.01, 0, 0,
          "", false},
         {"leaves the bounds", "umbilic", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 10},
+        {"bar unit below one", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1,
+         0.001, 0.5},
         {"after t_start", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01,
          1.5},
         {"backward", "pendulum", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 1, -0.01,
