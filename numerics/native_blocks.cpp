@@ -5,12 +5,13 @@
 // through the compiled rows. The blow-up test means what the steppers' does
 // (a stage component beyond the limit, NaN beyond, ends the block after the
 // step) but is looked at once per block, the block taken again step by step
-// only when it may have failed. Keeps one block per method for its rows.
+// only when it failed. Keeps one block per method for its rows.
 #include "numerics/native_blocks.h"
 
 #include <asmjit/x86.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "equations/records/equation_table.h"
 #include "equations/rhs.h"
@@ -22,10 +23,10 @@ using namespace asmjit;
 
 namespace {
 
-// How a step's stage values are tested against the bounds.
-enum class Test {
-    EXACT,    // each value as the steppers test it, the block ending after the step
-    RUNNING,  // their greatest and least over the whole block, looked at once at its end
+// How a block takes its steps.
+enum class Pass {
+    STEPWISE,  // into NEXT, the bound test after each step, faults said
+    RUNNING,   // in place; the bound test and the faults looked at once, at the end
 };
 
 // What a step keeps across its stages: the state and the values that wait
@@ -43,20 +44,21 @@ struct BlockEmitter {
     const NativeRowsSource &source;
     x86::Gp base;                           // the record's address
     int n;                                  // coordinates
-    bool map;                               // the Difference method
-    x86::Mem fault;                         // 1 once a row of a running block faulted, unsaid
+    x86::Mem fault;                         // 1 once a row of a running pass faulted, unsaid
     Operand arrays[ARRAYS][MAX_DIMENSION];  // each an Xmm or a memory operand
     Operand constants[CONSTANTS];
-    Test test = Test::EXACT;
-    x86::Xmm beyond;     // EXACT: all ones in the low lane once a value left the bounds
-    x86::Xmm high, low;  // RUNNING: the greatest and least value
-    x86::Xmm sum;        // RUNNING, maps: the sum of the values, not finite once one was not
+    Pass pass = Pass::STEPWISE;
+    x86::Gp beyond;  // how many values were found beyond the bounds
+    x86::Gp past;    // 2^64 - 1 - 2 bits(BLOWUP_LIMIT)
 
-    BlockEmitter(x86::Compiler &compiler, const NativeRowsSource &rows, int algorithm)
-        : cc(compiler), source(rows), base(cc.newIntPtr()), n(rows.count),
-          map(algorithm == ALGORITHM_DIFFERENCE), fault(cc.newStack(4, 4))
+    BlockEmitter(x86::Compiler &compiler, const NativeRowsSource &rows)
+        : cc(compiler), source(rows), base(cc.newIntPtr()), n(rows.count), fault(cc.newStack(4, 4)),
+          beyond(cc.newInt64()), past(cc.newInt64())
     {
         place_values();
+        uint64_t limit;
+        std::memcpy(&limit, &BLOWUP_LIMIT, sizeof limit);
+        cc.mov(past, imm(~(limit << 1)));
     }
 
     // The step's values in registers up to MOST_IN_REGISTERS coordinates,
@@ -109,32 +111,28 @@ struct BlockEmitter {
         return r;
     }
 
-    // The blow-up test of one value. EXACT: the sign cleared, then "not <=
-    // BLOWUP_LIMIT", which NaN also passes. RUNNING: the greatest and least
-    // value, which a NaN may hide; a NaN stage value makes its component of
-    // the next state NaN for good (it is added into it), so the state at the
-    // block's end shows it, and for maps, whose next state is the value
-    // itself, the sum does.
+    // The blow-up test of one value, "not |k| <= BLOWUP_LIMIT", which NaN
+    // also passes, on k's bits in the integer units, which the step leaves
+    // idle (its adds fill the floating-point ones): the bits of a magnitude
+    // order as the magnitudes do, NaN above infinity, so with the sign
+    // shifted out, 2 bits(|k|) + past carries just when |k| is beyond.
+    //
+    // k goes to the integer register through a fresh copy: a spilled k
+    // would be read from its stack slot by a form of movq that writes an
+    // MMX register instead.
     void test_bound(x86::Xmm k)
     {
-        if (test == Test::RUNNING) {
-            cc.maxsd(high, k);
-            cc.minsd(low, k);
-            if (map)
-                cc.addsd(sum, k);
-            return;
-        }
-        static const uint64_t magnitude[2] = {0x7fffffffffffffffu, 0};
-        x86::Xmm t = copy(k);
-        cc.andpd(t, cc.newConst(ConstPoolScope::kLocal, magnitude, 16));
-        cc.cmpsd(t, cc.newDoubleConst(ConstPoolScope::kLocal, BLOWUP_LIMIT), imm(6));
-        cc.orpd(beyond, t);
+        x86::Gp bits = cc.newInt64();
+        cc.movq(bits, copy(k));
+        cc.shl(bits, 1);
+        cc.add(bits, past);
+        cc.adc(beyond, 0);
     }
 
     // k = component i of f at the point v, tested.
     int stage_row(int i, const Operand *v, x86::Xmm &k)
     {
-        const NativeRowsFrame frame{base, v, test == Test::RUNNING ? &fault : nullptr};
+        const NativeRowsFrame frame{base, v, pass == Pass::RUNNING ? &fault : nullptr};
         if (!emit_native_rows(cc, source.rows + i, 1, *source.record, n, frame, &k))
             return 0;
         test_bound(k);
@@ -290,20 +288,15 @@ struct BlockEmitter {
         }
     }
 
-    // count steps in place with the running test, then to `redo` unless
-    // the block surely stayed within the bounds.
+    // count steps in place, then to `redo` if a value was beyond the
+    // bounds or a row faulted.
     int running_steps(int algorithm, x86::Gp count, Label redo)
     {
-        test = Test::RUNNING;
-        high = cc.newXmmSd();
-        low = cc.newXmmSd();
-        sum = cc.newXmmSd();
-        cc.xorpd(high, high);
-        cc.xorpd(low, low);
-        cc.xorpd(sum, sum);
+        pass = Pass::RUNNING;
         x86::Mem flag = fault;
         flag.setSize(4);
         cc.mov(flag, 0);
+        cc.xor_(beyond, beyond);
         x86::Gp done = cc.newInt32();
         Label loop = cc.newLabel(), end = cc.newLabel();
         cc.xor_(done, done);
@@ -317,46 +310,25 @@ struct BlockEmitter {
         cc.bind(end);
         cc.cmp(flag, 0);
         cc.jne(redo);
-        x86::Xmm limit = cc.newXmmSd();
-        cc.movsd(limit, cc.newDoubleConst(ConstPoolScope::kLocal, BLOWUP_LIMIT));
-        cc.ucomisd(limit, high);  // below: high > limit, or NaN
-        cc.jb(redo);
-        cc.ucomisd(low, cc.newDoubleConst(ConstPoolScope::kLocal, -BLOWUP_LIMIT));
-        cc.jb(redo);
-        // v - v is NaN just where v is not finite.
-        x86::Xmm finite = map ? copy(sum) : cc.newXmmSd();
-        if (map)
-            cc.subsd(finite, sum);
-        for (int i = 0; !map && i < n; i++) {
-            x86::Xmm v = get(at(STATE, i));
-            sub(v, at(STATE, i));
-            if (i == 0)
-                cc.movapd(finite, v);
-            else
-                cc.addsd(finite, v);
-        }
-        cc.ucomisd(finite, finite);
-        cc.jp(redo);
+        cc.test(beyond, beyond);
+        cc.jnz(redo);
         return 1;
     }
 
-    // Up to count steps from the state, each tested exactly; done counts
-    // those taken.
-    int exact_steps(int algorithm, x86::Gp count, x86::Gp done)
+    // Up to count steps from the state, a step at a time; done counts those
+    // taken before the one that left the bounds.
+    int stepwise(int algorithm, x86::Gp count, x86::Gp done)
     {
-        test = Test::EXACT;
-        beyond = cc.newXmmSd();
-        x86::Gp flags = cc.newInt64();
+        pass = Pass::STEPWISE;
         Label loop = cc.newLabel(), end = cc.newLabel();
         cc.xor_(done, done);
         cc.bind(loop);
         cc.cmp(done, count);
         cc.jge(end);
-        cc.xorpd(beyond, beyond);
+        cc.xor_(beyond, beyond);
         if (!step(algorithm, NEXT))
             return 0;
-        cc.movq(flags, beyond);
-        cc.test(flags, flags);
+        cc.test(beyond, beyond);
         cc.jnz(end);
         for (int i = 0; i < n; i++)
             put(at(STATE, i), get(at(NEXT, i)));
@@ -367,10 +339,10 @@ struct BlockEmitter {
     }
 };
 
-// The block first takes all its steps with the running test, which costs
-// least; only when that finds a value that may have left the bounds, or a
-// fault, does it take them again from the start with the exact test, which
-// finds the step that did and says the faults where the compiled rows do.
+// The block first takes all its steps in the running pass, which costs
+// least; only when a value left the bounds or a row faulted does it take
+// them again from the start step by step, which finds the step that left
+// them and says the faults as the compiled rows say them.
 int emit_block(x86::Compiler &cc, const NativeRowsSource &source, int algorithm)
 {
     FuncNode *function =
@@ -382,7 +354,7 @@ int emit_block(x86::Compiler &cc, const NativeRowsSource &source, int algorithm)
     function->setArg(1, next);
     function->setArg(2, count);
     function->setArg(3, h);
-    BlockEmitter e(cc, source, algorithm);
+    BlockEmitter e(cc, source);
     cc.mov(e.base, imm((const void *)source.record));
     // 0.5 * h and h / 6, as the steps compute them.
     x86::Xmm c = cc.newXmmSd();
@@ -402,7 +374,7 @@ int emit_block(x86::Compiler &cc, const NativeRowsSource &source, int algorithm)
     cc.jmp(end);
     cc.bind(redo);
     e.copy_state(x, STATE);
-    if (!e.exact_steps(algorithm, count, done))
+    if (!e.stepwise(algorithm, count, done))
         return 0;
     cc.bind(end);
     e.store_state(x);

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,28 @@ TEST(NativeBlocks, SystemsOfEveryDimensionMatchTheEvaluator)
         expect_blocks_match(s, 600, "dimension " + std::to_string(s.equation.dimension));
 }
 
+// Random systems of dimension 5..9 whose rows call the maths library, so
+// that many values wait in registers or on the stack across the calls.
+TEST(NativeBlocks, RandomSystemsOfHighDimensionMatchTheEvaluator)
+{
+    if (!native_rows_available())
+        GTEST_SKIP() << "this build makes no machine code";
+    const char *const shapes[] = {"sin(#)*#-k", "exp(-#*#)+c1/(c2+#*#)", "log(abs(#)+c2)-#^k",
+                                  "(#-#)*#+a",  "flr(#)-abs(#)*b",       "cos(#+#)/c2-#*a"};
+    std::mt19937 rng(28);
+    for (int round = 0; round < 20; round++) {
+        const int n = 5 + round % 5;
+        System s{with_parameters(n), {}, {0.3, -0.2}};
+        for (int i = 0; i < n; i++) {
+            std::string f = shapes[rng() % 6];
+            for (size_t at; (at = f.find('#')) != std::string::npos;)
+                f.replace(at, 1, "x" + std::to_string(1 + rng() % n));
+            s.formulas.push_back(f);
+        }
+        expect_blocks_match(s, 300, "round " + std::to_string(round));
+    }
+}
+
 // x1 grows (x1' = x1 + d, and x1 + d for maps), and the last coordinate's
 // stage value, exp(e (x1 - c1)), passes the bound once a stage point of x1
 // passes c1 by 0.016: over a sweep of c1 the block ends at every stage of a step, at many
@@ -279,6 +302,7 @@ TEST(NativeBlocks, NaNTheBoundItselfAndFaultsMatchTheEvaluator)
         {{2, "a", {1.0}, {above}}, {"x2", "c1"}, {0.0}},
         {{2, "a", {1.0}, {-above}}, {"x2", "c1*a"}, {0.0}},
         {{2, "a", {1.0}, values}, {"a", "a/flr(x1-c5+a)+log(x1-c4-a)"}, {4.5, 0.0}},
+        {{2, "a", {0.5}, {}}, {"x2/x1", "log(x1)-a"}, {0.3, 0.5}},
         // Faults until the bounds are left, a flow at x1 = 7.016, a map at 7.
         {{3, "a", {1.0}, values},
          {"x1+c1", "x2/flr(x1-c5+a)-log(c5-x1)", "exp(c3*(x1-c5-a))+x3"},
