@@ -252,7 +252,10 @@ void plot_xi_point(int k, double xi, double t)
 
 void plot_stairs_point(double x, double y, int curve)
 {
-    if (!begin_phase_plot(VIEW_STAIRS))
+    // The cobweb's every point: the selection the previous one left.
+    const PointSelection &s = point_selection;
+    const bool selected = s.valid && s.kind == VIEW_STAIRS && s.serial == gk_selection_serial;
+    if (!(selected ? s.open : begin_phase_plot(VIEW_STAIRS)))
         return;
     gk_set_colour(curve == 2 ? 4 : 3);
     draw_with_pen(plot_pens.stairs, float(x), float(y),

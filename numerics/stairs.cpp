@@ -26,10 +26,12 @@ void reset_stairs()
     stairs_x = 0.0;
 }
 
-static double f(double x)
+// The map at x: the current equation's formula, looked up once per run (as
+// evaluate_rhs unchecked would call it).
+static double f(RhsFunction formula, double x)
 {
     double in[MAX_DIMENSION] = {x}, out[MAX_DIMENSION] = {};
-    evaluate_rhs(in, out, RHS_UNCHECKED);
+    formula(in, out);
     return out[0];
 }
 
@@ -38,12 +40,12 @@ enum Iterated { ITERATED, ABORTED, OUT_OF_BOUNDS };
 
 // y = f^n(y). polled: the keyboard is checked before each evaluation;
 // bounded: each value is tested against the bounds.
-static Iterated iterate(double &y, bool polled, bool bounded)
+static Iterated iterate(RhsFunction formula, double &y, bool polled, bool bounded)
 {
     for (int i = 0; i < setup.stairs_power; i++) {
         if (polled && (aborted_at_message() || (kb_key_waiting() && ask_abort(ABORT_STAIRS))))
             return ABORTED;
-        y = f(y);
+        y = f(formula, y);
         // Beyond -1e7..1e7, infinities and NaN included: the cobweb stops.
         if (bounded && beyond_blowup_limit(y)) {
             show_message("Gone out of bounds.");
@@ -57,6 +59,7 @@ static Iterated iterate(double &y, bool polled, bool bounded)
 static int draw_graph()
 {
     const double dx = (setup.x_max - setup.x_min) / GRAPH_POINTS;
+    const RhsFunction formula = rhs_function(setup.current_equation);
     restart_stairs_line();
     // A window of no width (only a damaged saved screen has one) would
     // never let x pass x_max.
@@ -64,7 +67,7 @@ static int draw_graph()
         watch_run_messages(ABORT_STAIRS);
         for (double x = setup.x_min; x <= setup.x_max; x += dx) {
             double y = x;
-            if (iterate(y, true, false) != ITERATED) {
+            if (iterate(formula, y, true, false) != ITERATED) {
                 watch_run_messages(ABORT_NONE);
                 return 0;
             }
@@ -107,12 +110,13 @@ static int run_transient()
 {
     stairs_x = setup.ic_table[0][0];
     const long last = iterations_to(setup.t_start);
+    const RhsFunction formula = rhs_function(setup.current_equation);
     long since_poll = 0;
     int result = 1;
     watch_run_messages(ABORT_STAIRS);
     for (long k = whole_iterations(setup.ic_time); k < last && result; k++) {
         double y = stairs_x;
-        if (iterate(y, false, true) != ITERATED) {
+        if (iterate(formula, y, false, true) != ITERATED) {
             result = 0;
             break;
         }
@@ -153,12 +157,13 @@ void draw_stairs()
 void extend_stairs(double from_time)
 {
     const long last = iterations_to(setup.t_end);
+    const RhsFunction formula = rhs_function(setup.current_equation);
     watch_run_messages(ABORT_STAIRS);
     keep_point_selection(true);
     long since_poll = 0;
     for (long k = iterations_to(from_time); k < last; k++) {
         double y = stairs_x;
-        if (iterate(y, true, true) != ITERATED)
+        if (iterate(formula, y, true, true) != ITERATED)
             break;
         // Up (or down) to the graph, then across to the diagonal.
         plot_stairs_point(stairs_x, y, 1);
