@@ -351,6 +351,14 @@ static bool every_step_from(const RunLoop &run, const BlockWalk &walk)
     record_run_step(0, t, next);
 }
 
+// The states the every-step road steps ahead in: in one place for every
+// run, so that a step's loads and stores keep their addresses.
+struct EveryStepStates {
+    double ahead[MAX_DIMENSION];
+    double next[2][MAX_DIMENSION];
+};
+static EveryStepStates every_step_states;
+
 // A compiled block of a built-in at its own dimension shows no message and
 // keeps nothing past the dimension between steps: its next step may be
 // computed ahead, from a copy of the state.
@@ -375,13 +383,17 @@ static bool run_every_step(const RunLoop &run, BlockWalk &walk, ProgressPacer &b
     double *const x = orbit_run.orbit_state[0];
     // The state ahead and the new states of two steps (their entries past
     // the dimension stay 0, as a block's scratch vector must).
-    double copy[MAX_DIMENSION], scratch[2][MAX_DIMENSION] = {};
+    double *const copy = every_step_states.ahead;
+    double(*const scratch)[MAX_DIMENSION] = every_step_states.next;
+    for (double *v : {scratch[0], scratch[1]})
+        std::fill(v, v + MAX_DIMENSION, 0.0);
     double *const state = ahead ? copy : x;
     double *const next[2] = {ahead ? scratch[0] : next_states[0],
                              ahead ? scratch[1] : next_states[0]};
     const TimeRule rule = run.rule;
     const StepBlock block = run.block;
     const double h = run.h;
+    const int dimension = setup.dimension;
     ProgressPacer pacer = bar;
     double t = walk.t;
     int64_t steps = 0;
@@ -394,7 +406,11 @@ static bool run_every_step(const RunLoop &run, BlockWalk &walk, ProgressPacer &b
         const double t_next = next_time(t);
         steps++;
         if constexpr (ahead) {
-            std::copy(shown, shown + setup.dimension, x);
+            // Only the dimension's entries, as a block moves them on; a
+            // loop of fixed length, not a call.
+            for (int i = 0; i < MAX_DIMENSION; i++)
+                if (i < dimension)
+                    x[i] = shown[i];
             stepped = rule.within_end(t_next) && block(state, next[steps & 1], 1, h) == 1;
         }
         show_every_step(run, shown, t);
