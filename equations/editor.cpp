@@ -55,16 +55,8 @@ int ask_parameter_letter(int i, const EquationRecord &record)
         read_prompt(prompt, answer, 2);
         if (prompt_escaped())
             return 0;
-        if (!is_letter(answer[0]) || answer[1] != '\0') {
-            show_message("Parameter name should be a single letter!");
-            continue;
-        }
-        int taken = 0;
-        for (int k = 0; k < i - 1; k++)
-            taken |= record.parameters[k].letter == answer[0];
-        if (!taken)
-            return answer[0];
-        show_message("Two parameters cannot have same name!");
+        if (const int letter = accept_parameter_letter(answer, record, i))
+            return letter;
     }
 }
 
@@ -111,9 +103,23 @@ int ask_record_items(EquationRecord &record)
     return 1;
 }
 
-// 1 when the user library was loaded whole and in step with files/postfix:
-// an edit of anything less would write back only what was read, and the
-// rows of the records after a gap would become another equation's.
+// 1 when files/NAME.e is there already: an add would write over it.
+int description_taken(const char *name)
+{
+    char path[DESCRIPTION_PATH_SIZE];
+    description_path(name, path);
+    if (std::FILE *f = std::fopen(path, "r")) {
+        std::fclose(f);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+// An edit of anything less than the whole user library, in step with
+// files/postfix, would write back only what was read, and the rows of the
+// records after a gap would become another equation's.
 int library_editable()
 {
     if (library_edit_refusal(0)[0]) {
@@ -129,20 +135,6 @@ int library_editable()
     show_message("Mend it before adding or deleting equations.");
     return 0;
 }
-
-// 1 when files/NAME.e is there already: an add would write over it.
-int description_taken(const char *name)
-{
-    char path[DESCRIPTION_PATH_SIZE];
-    description_path(name, path);
-    if (std::FILE *f = std::fopen(path, "r")) {
-        std::fclose(f);
-        return 1;
-    }
-    return 0;
-}
-
-}  // namespace
 
 // ---- the dialogue ------------------------------------------------------------
 
@@ -167,34 +159,57 @@ int add_or_delete_equation()
     return deleted_current;
 }
 
+int accept_parameter_letter(const char *answer, const EquationRecord &record, int i)
+{
+    if (!is_letter(answer[0]) || answer[1] != '\0') {
+        show_message("Parameter name should be a single letter!");
+        return 0;
+    }
+    for (int k = 0; k < i - 1; k++) {
+        if (record.parameters[k].letter == answer[0]) {
+            show_message("Two parameters cannot have same name!");
+            return 0;
+        }
+    }
+    return answer[0];
+}
+
+int accept_new_equation_name(const char *answer)
+{
+    if (is_fixed_equation(answer)) {
+        show_message_f("%s is in the fixed library!", answer);
+    } else if (is_user_equation(answer)) {
+        show_message_f("%s has already been defined!", answer);
+        show_message("Delete old one before adding new eqn.");
+    } else if (std::strcmp(answer, "more") == 0 || std::strcmp(answer, "MORE") == 0) {
+        show_message("MORE is a keyword, choose another!");
+    } else if (std::strlen(answer) > NAME_ALLOWED) {
+        show_message("Too many characters in equation name!");
+    } else {
+        int fine = answer[0] != '\0';
+        for (const char *c = answer; *c; c++)
+            fine &= is_letter_or_digit(*c);
+        if (!fine) {
+            show_message("Use letters and digits only!");
+        } else if (description_taken(answer)) {
+            show_message_f("files/%s.e is there already!", answer);
+            show_message("Choose another name.");
+        } else {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int ask_new_equation_name(char *name)
 {
     for (;;) {
         char answer[NAME_TYPED + 1] = {};
         if (!read_prompt("Enter equation name(MAX 8): ", answer, NAME_TYPED))
             return 0;
-        if (is_fixed_equation(answer)) {
-            show_message_f("%s is in the fixed library!", answer);
-        } else if (is_user_equation(answer)) {
-            show_message_f("%s has already been defined!", answer);
-            show_message("Delete old one before adding new eqn.");
-        } else if (std::strcmp(answer, "more") == 0 || std::strcmp(answer, "MORE") == 0) {
-            show_message("MORE is a keyword, choose another!");
-        } else if (answer[NAME_ALLOWED] != '\0') {
-            show_message("Too many characters in equation name!");
-        } else {
-            int fine = 1;
-            for (const char *c = answer; *c; c++)
-                fine &= is_letter_or_digit(*c);
-            if (fine && description_taken(answer)) {
-                show_message_f("files/%s.e is there already!", answer);
-                show_message("Choose another name.");
-            } else if (fine) {
-                std::strcpy(name, answer);
-                return 1;
-            } else {
-                show_message("Use letters and digits only!");
-            }
+        if (accept_new_equation_name(answer)) {
+            std::strcpy(name, answer);
+            return 1;
         }
     }
 }

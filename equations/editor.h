@@ -3,6 +3,8 @@
 // Dialogue through the prompt line; no drawing of its own.
 #pragma once
 
+struct EquationRecord;
+
 // The command's question: "Want to add or delete eqn? (a/d): ". Returns 1
 // when the current equation was deleted: its record is gone and
 // current_equation names no record until the caller makes the default
@@ -20,6 +22,17 @@ int delete_equation();  // returns as add_or_delete_equation
 // name holds at least 10 bytes. 1 with a new name of 1..8 letters and
 // digits, 0 when the user gave no input (or left with Escape).
 int ask_new_equation_name(char *name);
+// The checks of the dialogue's answers, with its messages, for every road
+// that adds an equation. A name a new equation may take: 1, else 0 after
+// the messages. The letter of parameter i (1..) of record, whose earlier
+// parameters are set: the letter, else 0 after the message.
+int accept_new_equation_name(const char *answer);
+int accept_parameter_letter(const char *answer, const EquationRecord &record, int i);
+// 1 when the user library may be edited (loaded whole, files/postfix in
+// step with it, files/ as the table was loaded from), else 0 after the
+// messages.
+int library_editable();
+
 // name holds at least 10 bytes. 1 with the name of a user-defined
 // equation, 0 when the user gave no input.
 int ask_equation_to_delete(char *name);

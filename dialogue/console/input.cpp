@@ -19,23 +19,33 @@ static int taken(NumberParse result, const char *range_message)
     return 0;
 }
 
-int ask_int(const char *prompt, int *value, int lo, int hi)
+int take_int_answer(const char *answer, int *value, int lo, int hi)
 {
     char range[64];
     std::snprintf(range, sizeof range, "Out of range (%d, %d)!", lo, hi);
+    return taken(parse_typed_int(answer, lo, hi, value), range);
+}
+
+int take_double_answer(const char *answer, double *value, double lo, double hi)
+{
+    char range[160];
+    std::snprintf(range, sizeof range, "Out of range (%.0lf, %.0lf)!", lo, hi);
+    return taken(parse_typed_double(answer, lo, hi, value), range);
+}
+
+int ask_int(const char *prompt, int *value, int lo, int hi)
+{
     char answer[MAX_ANSWER + 1];
     for (;;) {
         if (!read_prompt(prompt, answer, 80))
             return 0;
-        if (taken(parse_typed_int(answer, lo, hi, value), range))
+        if (take_int_answer(answer, value, lo, hi))
             return 1;
     }
 }
 
 int ask_double(const char *prompt, double *value, double lo, double hi)
 {
-    char range[160];
-    std::snprintf(range, sizeof range, "Out of range (%.0lf, %.0lf)!", lo, hi);
     char answer[MAX_ANSWER + 1];
     for (;;) {
         if (!read_prompt(prompt, answer, 80))
@@ -44,7 +54,7 @@ int ask_double(const char *prompt, double *value, double lo, double hi)
             setup.allow_none_answer = 0;
             return 1;
         }
-        if (taken(parse_typed_double(answer, lo, hi, value), range))
+        if (take_double_answer(answer, value, lo, hi))
             return 1;
     }
 }

@@ -28,6 +28,7 @@ struct PromptLineState {
     int escape_ends = 0;                 // Escape ends a prompt
     int last_escaped = 0;                // the last prompt ended so
     int held_key = -1;  // a key read ahead by show_notice_until_key, owed to the next prompt
+    void (*diverted)(const char *text) = nullptr;  // takes the messages instead of the line
 };
 static PromptLineState prompt_state;
 
@@ -137,10 +138,17 @@ void message_pause()
         current_backend->pause(MESSAGE_PAUSE_MS);
 }
 
+void divert_messages(void (*collect)(const char *text))
+{
+    prompt_state.diverted = collect;
+}
+
 void show_message(const char *text)
 {
     if (prompt_state.run_aborted)
         return;
+    if (prompt_state.diverted)
+        return prompt_state.diverted(text);
     transcript_line("message", text);
     select_prompt_line(GK_NO_COLOUR, 0);
     gk_set_text_cursor(1, 1, 0);

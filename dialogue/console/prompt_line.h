@@ -16,6 +16,10 @@ void escape_ends_prompts(int on);
 int prompt_escaped();
 // Yellow text for two pauses, then erased.
 void show_message(const char *text);
+// While set (not null), show_message hands its text to collect instead:
+// nothing is drawn, no pause, no transcript line. For a check of many
+// answers whose messages are shown afterwards, or not at all.
+void divert_messages(void (*collect)(const char *text));
 // printf-style convenience around show_message.
 void show_message_f(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // Red text that stays until the line is next cleared.
