@@ -25,6 +25,7 @@
 #include "shell/restore_command.h"
 #include "shell/run_control.h"
 #include "shell/shared_library.h"
+#include "shell/transfer_commands.h"
 
 enum RowFlags {
     MARK = 1,           // red frame on the button while the command runs
@@ -276,7 +277,7 @@ int menu_commands(int menu, HelpCommand *commands, int max)
 }
 
 // The function keys and the mouse at "Make a choice: ": a key of the
-// function-key table, or a click or drag on a view.
+// function-key table, a click or drag on a view, or a request of the page.
 static void extended_key(int menu, int code)
 {
     int x, y;
@@ -289,6 +290,10 @@ static void extended_key(int menu, int code)
         int x2, y2;
         kb_drag_end(&x2, &y2);
         drag_window(x, y, x2, y2);
+    } else if (code == SCAN_EXPORT_EQUATIONS) {
+        export_equations_command();
+    } else if (code == SCAN_IMPORT_EQUATIONS) {
+        import_equations_command();
     } else if (const FunctionKey *key = find_function_key(code))
         key->run(menu);
 }

@@ -20,6 +20,7 @@
 #include "equations/rhs.h"
 #include "expr/current_rows.h"
 #include "shell/records/setup_state.h"
+#include "shell/transfer_commands.h"
 #include "tests/support/kalivo_run.h"
 #include "tests/support/key_feed.h"
 
@@ -482,6 +483,58 @@ TEST_F(Transfer, FilesRefusedWholeAddNothing)
     int read = 0;
     EXPECT_EQ(import(mib, &read).done(), 1);
     EXPECT_EQ(read, 1);
+}
+
+// What the page is told of its requests, and the prompt line's messages.
+std::string told_text, told_file;
+void tell(const char *text, const char *file)
+{
+    told_text = text;
+    told_file = file;
+}
+
+TEST_F(Transfer, ThePagesRequestsSayWhatCameOfThem)
+{
+    add({"osc", 1, 2, {{"a", "0.5"}}, {}, {"x2", "-a*x1"}});
+    tell_transfer = tell;
+    feed_more_keys("x");  // the key that ends the closing notice
+    export_equations_command();
+    EXPECT_EQ(told_file, "kalivo-equations-1.txt");
+    EXPECT_EQ(told_text, "1 equation exported to kalivo-equations-1.txt.");
+    EXPECT_EQ(read_text_file("kalivo-equations-1.txt"), HEADER + OSC_BLOCK);
+    EXPECT_EQ(count_exchange("notice: 1 equation exported to kalivo-equations-1.txt."), 1);
+
+    write_text(IMPORT_FILE, HEADER + OSC_BLOCK +
+                                "begin equation\nsq\n0\n1\n0\nsq.e\n0\nx1'=x1*x1\nend equation\n" +
+                                "begin equation\nbad\n0\n1\n0\nbad.e\n0\nx1'=x2\nend equation\n");
+    feed_more_keys("x");
+    import_equations_command();
+    tell_transfer = nullptr;
+    EXPECT_FALSE(exists(IMPORT_FILE));
+    EXPECT_EQ(told_file, "");
+    EXPECT_EQ(told_text, "Import: 1 equation added, 2 refused.\nAdded: sq.\n"
+                         "osc was refused: osc has already been defined! Delete old one before "
+                         "adding new eqn. osc was not added (line 3: the name).\n"
+                         "bad was refused: ILLEGAL VARIABLE x2 bad was not added (line 30: the "
+                         "formula x1'=).");
+    // The prompt line shows each refusal's messages, then the outcome.
+    EXPECT_EQ(messages(),
+              (Lines{"osc has already been defined!", "Delete old one before adding new eqn.",
+                     "osc was not added (line 3: the name).", "ILLEGAL VARIABLE x2",
+                     "bad was not added (line 30: the formula x1'=)."}));
+    EXPECT_EQ(count_exchange("notice: Import: 1 equation added, 2 refused."), 1);
+    EXPECT_GE(equation_named("sq"), FIXED_EQUATIONS);
+
+    // A file refused whole is removed as well, and nothing is added.
+    write_text(IMPORT_FILE, "not equations\n");
+    tell_transfer = tell;
+    feed_more_keys("x");
+    import_equations_command();
+    tell_transfer = nullptr;
+    EXPECT_FALSE(exists(IMPORT_FILE));
+    EXPECT_EQ(told_text, "Import: the file was refused, nothing added.\n"
+                         "kalivo-import.txt is not a file of exported equations: its first line "
+                         "is not \"KALIVO equations 1\".");
 }
 
 }  // namespace

@@ -32,6 +32,10 @@ constexpr int SCAN_RIGHT_CLICK = 241;
 // A drag with the left button: pressed at the click position, let go at the
 // drag end (kb_drag_end). A press let go where it started is a click.
 constexpr int SCAN_DRAG = 242;
+// Requests of the browser page at "Make a choice: " (ORDER PAGE REQUEST,
+// page.js), delivered like extended keys; no key of a keyboard makes them.
+constexpr int SCAN_EXPORT_EQUATIONS = 243;
+constexpr int SCAN_IMPORT_EQUATIONS = 244;
 // A press let go fewer pixels than this away in both directions is a click.
 constexpr int DRAG_PIXELS = 3;
 // 1 when a left press at (x1, y1) let go at (x2, y2) is a drag, not a click.

@@ -13,11 +13,14 @@
 #include "graphics/kernel/platform/web/web_backend.h"
 #include "shell/program.h"
 #include "shell/shared_library.h"
+#include "shell/transfer_commands.h"
 
 extern "C" {
 // The page's side of sharing files/ (library.js): what is one of the
 // SHARE_CALL values; answers a ShareAnswer.
 int kalivo_web_share(int what);
+// Tells the page what came of its request to export or import equations.
+void kalivo_web_transfer(const char *text, const char *file);
 }
 
 namespace {
@@ -49,6 +52,7 @@ Backend *make_page()
     library_share.give_back = [] { kalivo_web_share(SHARE_GIVE_BACK); };
     library_share.refresh = [] { return ShareAnswer(kalivo_web_share(SHARE_REFRESH)); };
     keep_library_edit = [] { return int(kalivo_web_share(SHARE_KEEP) == SHARE_DONE); };
+    tell_transfer = kalivo_web_transfer;
     return page;
 }
 

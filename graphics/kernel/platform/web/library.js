@@ -23,4 +23,7 @@ mergeInto(LibraryManager.library, {
   kalivo_web_share: function (what) {
     return Module.kalivoHost.share(what);
   },
+  kalivo_web_transfer: function (text, file) {
+    Module.kalivoHost.post({ kind: 'transfer', text: UTF8ToString(text), file: UTF8ToString(file) });
+  },
 });

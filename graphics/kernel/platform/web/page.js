@@ -71,7 +71,8 @@
     const ratio = window.devicePixelRatio || 1;
     // The buttons and the status line stay in view under it (gaps and padding included).
     const below = document.getElementById('tools').offsetHeight + document.getElementById('soft-keys').offsetHeight +
-                  status.offsetHeight + 46;
+                  document.getElementById('equation-tools').offsetHeight +
+                  status.offsetHeight + 52;
     const room = Math.min(window.innerWidth - 16, (window.innerHeight - below) * 4 / 3) * ratio / WIDTH;
     const scale = room >= 2 ? Math.floor(room) : Math.max(room, 1);
     // Both sides on whole device pixels.
@@ -432,7 +433,7 @@
   });
 
   function fileEvent(message) {
-    const kept = message.path.startsWith('/files/');
+    const kept = Boolean(message.path) && message.path.startsWith('/files/');
     const keep = (bytes) => {
       if (share.batch) share.batch.set(message.path, bytes);
       else store.put(message.path, bytes);
@@ -443,6 +444,8 @@
     } else if (message.kind === 'delete') {
       if (kept) keep(null);
       else withdrawDownload(message.path);
+    } else if (message.kind === 'transfer') {
+      transferDone(message);
     } else if (message.kind === 'unreadable') {
       say(`${message.path} was written but cannot be read back (${message.message}).`);
     }
@@ -645,9 +648,70 @@
     upload.value = '';
   });
   window.addEventListener('dragover', (event) => event.preventDefault());
+  // A dropped file of exported equations is imported; other files go in the folder.
   window.addEventListener('drop', (event) => {
     event.preventDefault();
-    kalivo.placed = putInFolder([...event.dataTransfer.files]);
+    const dropped = [...event.dataTransfer.files];
+    kalivo.placed = (async () => {
+      const others = [];
+      for (const file of dropped) {
+        if ((await file.slice(0, TRANSFER_HEADER.length).text()) === TRANSFER_HEADER) kalivo.transferred = importEquations(file);
+        else others.push(file);
+      }
+      if (others.length) await putInFolder(others);
+    })();
+  });
+
+  // ---- the user's equations out and in as one file. The program does both
+  // at "Make a choice: ", asked as it is sent keys (ORDER PAGE REQUEST: the
+  // scan codes in graphics/kernel/key_codes.h); the file to import is put
+  // in its folder first (ORDER IMPORT FILE, shell/transfer_commands.cpp).
+  const SCAN_EXPORT_EQUATIONS = 243, SCAN_IMPORT_EQUATIONS = 244;
+  const IMPORT_FILE = '/kalivo-import.txt';
+  const TRANSFER_HEADER = 'KALIVO equations 1', TRANSFER_LIMIT = 1 << 20;
+  const WHEN_ASKED = 'The program does it at \u201cMake a choice:\u201d; if it is asking something, ' +
+                     'answer or press Esc first.';
+  const transfer = { settle: null };   // resolves the request under way with what the program said
+  const asked = () => new Promise((resolve) => { transfer.settle = resolve; });
+  // What the program said of a request: each line on the page; an exported
+  // file is downloaded.
+  function transferDone(message) {
+    for (const line of message.text.split('\n')) say(line);
+    if (message.file) {
+      const link = [...links.entries()].find(([path]) => path.endsWith(`/${message.file}`));
+      if (link) link[1].click();
+    }
+    if (transfer.settle) transfer.settle(message);
+    transfer.settle = null;
+  }
+  function exportEquations() {
+    if (!pushKeys) return Promise.resolve(say('The program is not running: nothing can be exported.'));
+    say(`Exporting your equations\u2026 ${WHEN_ASKED}`);
+    const done = asked();
+    pushKeys([0, SCAN_EXPORT_EQUATIONS]);
+    return done;
+  }
+  async function importEquations(file) {
+    if (!placeFiles || !pushKeys) return say('The program is not running: nothing can be imported.');
+    if (file.size > TRANSFER_LIMIT)
+      return say(`${file.name} (${sizeText(file.size)}) is larger than 1 MiB: it is no file of exported equations, and nothing was imported.`);
+    try {
+      await placeFiles([[IMPORT_FILE, new Uint8Array(await file.arrayBuffer())]]);
+    } catch (error) {
+      return say(`${file.name} could not be handed to the program: ${describe(error)}.`);
+    }
+    say(`Importing the equations of ${file.name}\u2026 ${WHEN_ASKED}`);
+    const done = asked();
+    pushKeys([0, SCAN_IMPORT_EQUATIONS]);
+    return done;
+  }
+  document.getElementById('export-equations').addEventListener('click', () => {
+    kalivo.transferred = exportEquations();
+  });
+  const importInput = document.getElementById('import-equations');
+  importInput.addEventListener('change', () => {
+    if (importInput.files.length) kalivo.transferred = importEquations(importInput.files[0]);
+    importInput.value = '';
   });
 
   // Keys handed over directly, for tests and measurements that need no key events.
