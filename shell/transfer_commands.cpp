@@ -90,8 +90,9 @@ void export_equations_command()
             ? equations(report.done()) + " exported to " + path[0] +
                   (report.refused() ? ", " + std::to_string(report.refused()) + " left out." : ".")
             : std::string("No equations were exported.");
-    show_report(report, summary);
+    // The page first: the prompt line waits for a key at the end.
     tell(page_text(summary, report, " was left out: "), written ? path[0] : "");
+    show_report(report, summary);
 }
 
 void import_equations_command()
@@ -107,7 +108,6 @@ void import_equations_command()
     const std::string summary = read ? "Import: " + equations(report.done()) + " added, " +
                                            std::to_string(report.refused()) + " refused."
                                      : std::string("Import: the file was refused, nothing added.");
-    show_report(report, summary);
     std::string text = page_text(summary, report, " was refused: ");
     std::string added;
     for (const TransferEntry &entry : report.entries)
@@ -117,4 +117,5 @@ void import_equations_command()
         text.insert(text.find('\n') == std::string::npos ? text.size() : text.find('\n'),
                     "\nAdded: " + added + ".");
     tell(text, "");
+    show_report(report, summary);
 }

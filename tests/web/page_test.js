@@ -668,6 +668,74 @@ for (const mode of ['worker', 'main']) {
          }
        }));
 
+    it('exports the equations as one file and imports them again; a damaged file is refused and adds nothing', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         await freshStart(page);
+         const adds = addEquation('osc') + 'UAa\nduo\n0\n1\n0\n1\n2.5\nx1*c1\n';
+         await typeScript(page, adds);
+         // The export's file is downloaded: the click on its link is caught.
+         await page.evaluate(`window.downloaded = new Promise((resolve) => {
+           HTMLAnchorElement.prototype.click = function () { resolve([this.download, this.href]); }; }); 1`);
+         const button = await page.evaluate(`(() => { const b = document.getElementById('export-equations');
+           b.scrollIntoView(); const r = b.getBoundingClientRect(); return { x: r.left + r.width / 2, y: r.top + r.height / 2 }; })()`);
+         for (const type of ['mousePressed', 'mouseReleased'])
+           await page.send('Input.dispatchMouseEvent', { type, button: 'left', clickCount: 1, ...button });
+         const told = await page.evaluate('kalivo.transferred');
+         assert.equal(told.text, '2 equations exported to kalivo-equations-1.txt.');
+         const [name, href] = await page.evaluate('window.downloaded');
+         assert.equal(name, 'kalivo-equations-1.txt');
+         const exported = await page.evaluate(`fetch(${JSON.stringify(href)}).then((r) => r.text())`);
+         assert.equal(exported, 'KALIVO equations 1\n' +
+                      'begin equation\nosc\n1\n2\n1\na\n0.500000\nosc.e\n0\nx1\'=x2\nx2\'=-a*x1\nend equation\n' +
+                      'begin equation\nduo\n0\n1\n0\nduo.e\n1\n2.500000\nx1\'=x1*c1\nend equation\n');
+         // The notice stays until the next key, which goes on to Make a choice.
+         await typeScript(page, deleteEquation('osc') + deleteEquation('duo'));
+         const file = path.join(TMP, name);
+         fs.writeFileSync(file, exported);
+         const importFile = async (chosen) => {
+           const { root } = await page.send('DOM.getDocument', {});
+           const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#import-equations' });
+           await page.send('DOM.setFileInputFiles', { nodeId, files: [chosen] });
+           return page.evaluate('kalivo.transferred');
+         };
+         const imported = await importFile(file);
+         assert.equal(imported.text, 'Import: 2 equations added, 0 refused.\nAdded: osc, duo.');
+         const report = () => page.evaluate(`Array.from(document.querySelectorAll('#transfer-report p'))
+           .map((p) => p.textContent).join('|')`);
+         assert.equal(await report(), 'Import: 2 equations added, 0 refused.|Added: osc, duo.');
+         // The Equation list shows them and they compute as the added ones do.
+         // From UTILITIES back to NUMERICS, where the native run starts.
+         const use = 'Eosc\nG';
+         await typeScript(page, `N${use}`);
+         const dir = nativeFiles([adds]);
+         expectLibrary(await page.evaluate(KEPT_FILES), dir, ['osc', 'duo']);
+         await expectScreen(page, [adds, use], filesCopy());
+         // A damaged file: the clash and the formula are refused with the
+         // program's messages, on the prompt line and on the page; nothing is kept of them.
+         // Dropped on the page, it is imported, not put in the folder.
+         const damaged = exported.replace("duo\n0\n1\n0\nduo.e\n1\n2.500000\nx1'=x1*c1",
+                                          "eqd\n0\n1\n0\neqd.e\n1\n2.500000\nx1'=x1*c2");
+         const before = await page.evaluate(KEPT_FILES);
+         await page.evaluate(`(() => { const data = new DataTransfer();
+           data.items.add(new File([${JSON.stringify(damaged)}], 'damaged.txt'));
+           window.dispatchEvent(new DragEvent('drop', { dataTransfer: data, cancelable: true })); return 1; })()`);
+         await page.evaluate('kalivo.placed');
+         const refused = await page.evaluate('kalivo.transferred');
+         assert.equal(refused.text, 'Import: 0 equations added, 2 refused.\n' +
+                      'osc was refused: osc has already been defined! Delete old one before adding new eqn. ' +
+                      'osc was not added (line 3: the name).\n' +
+                      'eqd was refused: ILLEGAL VARIABLE c2 eqd was not added (line 22: the formula x1\'=).');
+         assert.deepEqual(await page.evaluate(KEPT_FILES), before);
+         assert.ok(!(await notices(page)).includes('damaged.txt'), 'the dropped file was put in the folder');
+         // A file larger than 1 MiB is not handed to the program.
+         const large = path.join(TMP, 'large.txt');
+         fs.writeFileSync(large, exported + '\n'.repeat((1 << 20) + 1 - exported.length));
+         await importFile(large);
+         assert.match(await report(), /^large\.txt \(1024\.0 KB\) is larger than 1 MiB: .*nothing was imported\.$/);
+         assert.deepEqual(await page.evaluate(KEPT_FILES), before);
+         assert.deepEqual(page.errors, [], 'errors in the page');
+       }));
+
     it('an edit the browser cannot keep is said, on the page and by the program', options,
        () => withPage(fixture.browser, url(), async (page) => {
          await freshStart(page);

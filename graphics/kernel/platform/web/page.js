@@ -673,10 +673,20 @@
                      'answer or press Esc first.';
   const transfer = { settle: null };   // resolves the request under way with what the program said
   const asked = () => new Promise((resolve) => { transfer.settle = resolve; });
+  // The latest request's lines under the buttons, the first one in bold.
+  const transferReport = document.getElementById('transfer-report');
+  function showTransfer(lines) {
+    transferReport.replaceChildren(...lines.map((line) => {
+      const p = document.createElement('p');
+      p.textContent = line;
+      return p;
+    }));
+    transferReport.hidden = false;
+  }
   // What the program said of a request: each line on the page; an exported
   // file is downloaded.
   function transferDone(message) {
-    for (const line of message.text.split('\n')) say(line);
+    showTransfer(message.text.split('\n'));
     if (message.file) {
       const link = [...links.entries()].find(([path]) => path.endsWith(`/${message.file}`));
       if (link) link[1].click();
@@ -685,22 +695,23 @@
     transfer.settle = null;
   }
   function exportEquations() {
-    if (!pushKeys) return Promise.resolve(say('The program is not running: nothing can be exported.'));
-    say(`Exporting your equations\u2026 ${WHEN_ASKED}`);
+    if (!pushKeys) return Promise.resolve(showTransfer(['The program is not running: nothing can be exported.']));
+    showTransfer([`Exporting your equations\u2026 ${WHEN_ASKED}`]);
     const done = asked();
     pushKeys([0, SCAN_EXPORT_EQUATIONS]);
     return done;
   }
   async function importEquations(file) {
-    if (!placeFiles || !pushKeys) return say('The program is not running: nothing can be imported.');
+    if (!placeFiles || !pushKeys) return showTransfer(['The program is not running: nothing can be imported.']);
     if (file.size > TRANSFER_LIMIT)
-      return say(`${file.name} (${sizeText(file.size)}) is larger than 1 MiB: it is no file of exported equations, and nothing was imported.`);
+      return showTransfer([`${file.name} (${sizeText(file.size)}) is larger than 1 MiB: it is no file of ` +
+                           'exported equations, and nothing was imported.']);
     try {
       await placeFiles([[IMPORT_FILE, new Uint8Array(await file.arrayBuffer())]]);
     } catch (error) {
-      return say(`${file.name} could not be handed to the program: ${describe(error)}.`);
+      return showTransfer([`${file.name} could not be handed to the program: ${describe(error)}.`]);
     }
-    say(`Importing the equations of ${file.name}\u2026 ${WHEN_ASKED}`);
+    showTransfer([`Importing the equations of ${file.name}\u2026 ${WHEN_ASKED}`]);
     const done = asked();
     pushKeys([0, SCAN_IMPORT_EQUATIONS]);
     return done;
