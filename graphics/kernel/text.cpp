@@ -6,6 +6,8 @@
 // its bottom-left pixel at the text position too.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "graphics/kernel/font.h"
 #include "graphics/kernel/gk.h"
@@ -38,6 +40,24 @@ void place_cursor()
     overlay_show(gk_cursor_overlay);
 }
 
+// Per glyph row (bit 0x80 the leftmost pixel), the eight bytes of its cell
+// row that the glyph sets, 0xFF each, in memory order: a row is blended in
+// one load and one store instead of a test per pixel.
+struct GlyphRowMasks {
+    uint64_t mask[256];
+};
+constexpr GlyphRowMasks make_glyph_row_masks()
+{
+    GlyphRowMasks m{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int col = 0; col < 8; ++col)
+            if (bits & (0x80 >> col))
+                m.mask[bits] |= uint64_t(0xFF) << (8 * col);
+    return m;
+}
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the masks are in memory order");
+constexpr GlyphRowMasks GLYPH_ROW_MASKS = make_glyph_row_masks();
+
 // Draws one character with its bottom-left pixel at (x, y) if the whole cell
 // lies inside the viewport; 1 when drawn.
 int draw_char(unsigned char code, double x, double y)
@@ -54,11 +74,14 @@ int draw_char(unsigned char code, double x, double y)
     // The common cell, unscaled and under no overlay: straight into the
     // framebuffer, the same pixels.
     if (s.text_width == 1 && s.text_height == 1 && !gk_overlays.shown) {
+        const uint64_t fg = 0x0101010101010101ull * s.text_fg;
         for (int row = 0; row < 8; ++row) {
             uint8_t *line = &gk_framebuffer[top + row][left];
-            for (int col = 0; col < 8; ++col)
-                if (glyph[row] & (0x80 >> col))
-                    line[col] = s.text_fg;
+            const uint64_t mask = GLYPH_ROW_MASKS.mask[glyph[row]];
+            uint64_t pixels;
+            std::memcpy(&pixels, line, 8);
+            pixels = (pixels & ~mask) | (fg & mask);
+            std::memcpy(line, &pixels, 8);
         }
         return 1;
     }
