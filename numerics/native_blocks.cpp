@@ -288,16 +288,15 @@ struct BlockEmitter {
         }
     }
 
-    // count steps in place, then to `redo` if a value was beyond the
-    // bounds or a row faulted.
-    int running_steps(int algorithm, x86::Gp count, Label redo)
+    // count steps in place (done counts them), then to `redo` if a value
+    // was beyond the bounds or a row faulted.
+    int running_steps(int algorithm, x86::Gp count, x86::Gp done, Label redo)
     {
         pass = Pass::RUNNING;
         x86::Mem flag = fault;
         flag.setSize(4);
         cc.mov(flag, 0);
         cc.xor_(beyond, beyond);
-        x86::Gp done = cc.newInt32();
         Label loop = cc.newLabel(), end = cc.newLabel();
         cc.xor_(done, done);
         cc.bind(loop);
@@ -368,9 +367,8 @@ int emit_block(x86::Compiler &cc, const NativeRowsSource &source, int algorithm)
 
     Label redo = cc.newLabel(), end = cc.newLabel();
     e.copy_state(x, STATE);
-    if (!e.running_steps(algorithm, count, redo))
+    if (!e.running_steps(algorithm, count, done, redo))
         return 0;
-    cc.mov(done, count);
     cc.jmp(end);
     cc.bind(redo);
     e.copy_state(x, STATE);

@@ -186,6 +186,10 @@ void expect_blocks_match(const System &s, int steps, const std::string &what)
     for (int algorithm = 0; algorithm < ALGORITHM_COUNT; algorithm++) {
         const double h = is_map_algorithm(algorithm) ? 1.0 : 0.01;
         const Outcome reference = reference_run(algorithm, start, h, steps);
+        double x[MAX_DIMENSION], next[MAX_DIMENSION] = {};
+        std::memcpy(x, start, sizeof x);
+        EXPECT_EQ(native_step_block(algorithm)(x, next, 0, h), 0) << what;
+        EXPECT_EQ(std::memcmp(x, start, sizeof x), 0) << what << " a block of no steps";
         for (int block : {1, 7, 250}) {
             const Outcome native = block_run(algorithm, start, h, steps, block);
             EXPECT_EQ(native, reference)
