@@ -186,6 +186,48 @@ TEST_F(PromptLineTest, RepeatedRunsPaintTheBarAsFindingItsSegmentsAnew)
     }
 }
 
+// Segments narrower than a pixel: one within the pixels the last one
+// painted, in its colour and with nothing drawn since, paints nothing (the
+// frame serial stands); after a change of colour or a bar drawn over it,
+// it is painted. The screen after each call is the one painting every
+// segment gives.
+TEST_F(PromptLineTest, ASegmentWithinThePixelsJustPaintedIsNotPaintedAgain)
+{
+    static const float viewport[4] = {0.2f, 0.969f, 0.982f, 0.985f};
+    static const float world[4] = {0, 0, 1000, 500};
+    std::vector<SegmentCall> calls;
+    for (int k = 1; k <= 400; k++)
+        calls.push_back({0.01 * k, 0.5, 0.01, k < 200 ? 1 : 3});
+    // Every 50th call a bar over the last segments first.
+    const auto with_overwrites = [](void (*paint)(const SegmentCall &)) {
+        return [paint](const SegmentCall &c) {
+            if (int(c.t / c.step + 0.5) % 50 == 0)
+                gk_bar_aside(viewport, world, 12, float(c.unit * (c.t / c.step - 3)), 0,
+                             float(c.unit * (c.t / c.step)), 500);
+            paint(c);
+        };
+    };
+    feed_keys("");
+    show_computing(COMPUTING_ON);
+    const auto expected = screens_of(calls, with_overwrites(paint_segment_directly));
+    show_computing(COMPUTING_OFF);
+    show_computing(COMPUTING_ON);
+    int painted = 0;
+    const auto screens = screens_of(calls, with_overwrites([](const SegmentCall &c) {
+                                        advance_progress(c.t, c.unit, c.colour);
+                                    }));
+    uint32_t serial = gk_frame_serial;
+    for (const SegmentCall &c : calls) {
+        advance_progress(c.t, c.unit, c.colour);
+        painted += gk_frame_serial != serial;
+        serial = gk_frame_serial;
+    }
+    for (size_t i = 0; i < calls.size(); i++)
+        ASSERT_TRUE(screens[i] == expected[i]) << "call " << i;
+    EXPECT_GT(painted, 0);
+    EXPECT_LT(painted, 250) << "four segments share a pixel";
+}
+
 TEST(TitleScreen, ShadowedNameInsideACyanFrameAndTheVersionMark)
 {
     gk_reset();

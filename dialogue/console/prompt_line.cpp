@@ -224,6 +224,11 @@ constexpr int PROGRESS_SEGMENTS = 1024;  // a power of two
 struct ProgressSegments {
     double unit = NAN, step = NAN;  // of every entry
     ProgressSegment entry[PROGRESS_SEGMENTS];
+    // The last segment painted, and the frame serial it left: while the
+    // serial stands nothing else is drawn, so the pixels are as it left them.
+    GkPixelBox last_box{0, 0, -1, -1};  // none
+    int last_colour = -1;
+    uint32_t last_serial = 0;
 };
 ProgressSegments progress_segments;
 
@@ -276,9 +281,20 @@ void advance_progress(double t, double unit, int colour)
     ProgressSegment &s = segment_entry(t, unit);
     if (!s.known || !same_bits(s.t, t))
         find_segment(s, t, unit);
+    if (!s.painted)
+        return;
+    // A segment within the pixels of the last one, in its colour, with
+    // nothing drawn since: they hold it already.
+    ProgressSegments &p = progress_segments;
+    const GkPixelBox &b = s.box, &last = p.last_box;
+    if (gk_frame_serial == p.last_serial && colour == p.last_colour && b.left >= last.left &&
+        b.right <= last.right && b.top >= last.top && b.bottom <= last.bottom)
+        return;
     // Aside: the run's plot area stays selected between its points.
-    if (s.painted)
-        gk_fill_box_aside(s.box, colour);
+    gk_fill_box_aside(b, colour);
+    p.last_box = b;
+    p.last_colour = colour;
+    p.last_serial = gk_frame_serial;
 }
 
 int ask_abort(AbortKind kind)
