@@ -90,14 +90,18 @@ inline void fill_row(uint8_t *p, uint8_t c, size_t n)
 
 }  // namespace
 
-void gk_fill_rect(const PixelRect &r, uint8_t c)
+void gk_fill_rect(const PixelRect &rect, uint8_t c)
 {
+    // A copy: the byte stores below could alias the caller's rectangle, and
+    // its edges would be loaded again for every row.
+    const PixelRect r = rect;
     if (r.left > r.right)
         return;
     // With no overlay shown every pixel goes to the framebuffer: whole rows.
     if (!gk_overlays.shown) {
+        const size_t width = size_t(r.right - r.left + 1);
         for (int y = r.top; y <= r.bottom; ++y)
-            fill_row(&gk_framebuffer[y][r.left], c, size_t(r.right - r.left + 1));
+            fill_row(&gk_framebuffer[y][r.left], c, width);
         return;
     }
     for (int y = r.top; y <= r.bottom; ++y)
