@@ -258,8 +258,10 @@ void find_segment(ProgressSegment &s, double t, double unit)
     s.known = true;
 }
 
-// The entry of the step at t: the entries are forgotten when the step size
-// or the unit changes.
+// The entry of the step at t, found or made: of the two entries its time
+// may take, the one that holds it, else the first, whose segment moves to
+// the second. The entries are forgotten when the step size or the unit
+// changes.
 ProgressSegment &segment_entry(double t, double unit)
 {
     ProgressSegments &p = progress_segments;
@@ -271,16 +273,22 @@ ProgressSegment &segment_entry(double t, double unit)
     }
     uint64_t bits;
     std::memcpy(&bits, &t, sizeof bits);
-    return p.entry[(bits * 0x9E3779B97F4A7C15ull) >> 54 & (PROGRESS_SEGMENTS - 1)];
+    const size_t i = (bits * 0x9E3779B97F4A7C15ull) >> 54 & (PROGRESS_SEGMENTS - 1);
+    ProgressSegment &first = p.entry[i], &second = p.entry[i ^ 1];
+    if (first.known && same_bits(first.t, t))
+        return first;
+    if (second.known && same_bits(second.t, t))
+        return second;
+    second = first;
+    find_segment(first, t, unit);
+    return first;
 }
 
 }  // namespace
 
 void advance_progress(double t, double unit, int colour)
 {
-    ProgressSegment &s = segment_entry(t, unit);
-    if (!s.known || !same_bits(s.t, t))
-        find_segment(s, t, unit);
+    const ProgressSegment &s = segment_entry(t, unit);
     if (!s.painted)
         return;
     // A segment within the pixels of the last one, in its colour, with

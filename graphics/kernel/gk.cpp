@@ -90,23 +90,28 @@ inline void fill_row(uint8_t *p, uint8_t c, size_t n)
 
 }  // namespace
 
-void gk_fill_rect(const PixelRect &rect, uint8_t c)
+// gk_fill_rect on its edges as values: the byte stores could alias a
+// rectangle in memory, whose edges would then be loaded again for every row.
+static inline void fill_pixels(const int left, const int top, const int right, const int bottom,
+                               uint8_t c)
 {
-    // A copy: the byte stores below could alias the caller's rectangle, and
-    // its edges would be loaded again for every row.
-    const PixelRect r = rect;
-    if (r.left > r.right)
+    if (left > right)
         return;
     // With no overlay shown every pixel goes to the framebuffer: whole rows.
     if (!gk_overlays.shown) {
-        const size_t width = size_t(r.right - r.left + 1);
-        for (int y = r.top; y <= r.bottom; ++y)
-            fill_row(&gk_framebuffer[y][r.left], c, width);
+        const size_t width = size_t(right - left + 1);
+        for (int y = top; y <= bottom; ++y)
+            fill_row(&gk_framebuffer[y][left], c, width);
         return;
     }
-    for (int y = r.top; y <= r.bottom; ++y)
-        for (int x = r.left; x <= r.right; ++x)
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x)
             gk_put_pixel(x, y, c);
+}
+
+void gk_fill_rect(const PixelRect &r, uint8_t c)
+{
+    fill_pixels(r.left, r.top, r.right, r.bottom, c);
 }
 
 void gk_init_graphics(GraphicsMode mode)
@@ -320,7 +325,6 @@ void gk_fill_box_aside(const GkPixelBox &box, int colour)
 {
     if (box.left < 0 || box.top < 0 || box.right >= GK_WIDTH || box.bottom >= GK_HEIGHT)
         return;
-    const PixelRect r{box.left, box.top, box.right, box.bottom};
-    gk_fill_rect(r, gk_clamp_colour(colour));
+    fill_pixels(box.left, box.top, box.right, box.bottom, gk_clamp_colour(colour));
     ++gk_frame_serial;
 }
