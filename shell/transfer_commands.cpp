@@ -20,6 +20,8 @@ namespace {
 // Refused equations whose messages the prompt line shows one by one; the
 // rest are counted in the closing notice (the page lists them all).
 constexpr int SHOWN_REFUSALS = 3;
+// Refusals the page lists; a file can hold thousands.
+constexpr int LISTED_REFUSALS = 100;
 
 std::string joined(const std::vector<std::string> &messages)
 {
@@ -37,10 +39,13 @@ std::string page_text(const std::string &summary, const TransferReport &report, 
     std::string text = summary;
     if (!report.failure.empty())
         text += "\n" + joined(report.failure);
+    int listed = 0;
     for (const TransferEntry &entry : report.entries)
-        if (!entry.done)
+        if (!entry.done && listed++ < LISTED_REFUSALS)
             text += "\n" + (entry.name.empty() ? std::string("A part of the file") : entry.name) +
                     refused + joined(entry.messages);
+    if (listed > LISTED_REFUSALS)
+        text += "\n... and " + std::to_string(listed - LISTED_REFUSALS) + " more.";
     return text;
 }
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -524,6 +525,19 @@ TEST_F(Transfer, ThePagesRequestsSayWhatCameOfThem)
                      "bad was not added (line 30: the formula x1'=)."}));
     EXPECT_EQ(count_exchange("notice: Import: 1 equation added, 2 refused."), 1);
     EXPECT_GE(equation_named("sq"), FIXED_EQUATIONS);
+
+    // The page is told of the first hundred refusals, and how many more.
+    std::string many = HEADER;
+    for (int i = 0; i < 105; i++)
+        many += "begin equation\nlorenz\nend equation\n";
+    write_text(IMPORT_FILE, many);
+    tell_transfer = tell;
+    feed_more_keys("x");
+    import_equations_command();
+    EXPECT_EQ(told_text.rfind("Import: 0 equations added, 105 refused.\nlorenz was refused: ", 0),
+              0u);
+    EXPECT_EQ(std::count(told_text.begin(), told_text.end(), '\n'), 101);
+    EXPECT_EQ(told_text.substr(told_text.rfind('\n')), "\n... and 5 more.");
 
     // A file refused whole is removed as well, and nothing is added.
     write_text(IMPORT_FILE, "not equations\n");
