@@ -185,7 +185,7 @@ struct Block {
     const Lines &lines;
     size_t at, end;
     bool closed;
-    const char *item = "the name";  // what is being read, for the refusal
+    std::string item = "the name";  // what is being read, for the refusal
     size_t line = at + 1;           // its line number
 
     // The next line, for item; nullptr after a message when there is none.
@@ -344,7 +344,8 @@ void import_block(Block &b, TransferEntry &entry)
             return 0;
         }
         show_message_f("%s was not added (line %zu: %s).",
-                       entry.name.empty() ? "The equation" : entry.name.c_str(), b.line, b.item);
+                       entry.name.empty() ? "The equation" : entry.name.c_str(), b.line,
+                       b.item.c_str());
         return 0;
     });
 }
