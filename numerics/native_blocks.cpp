@@ -36,8 +36,9 @@ enum StepConstant { H, HALF_H, SIXTH_H, CONSTANTS };
 
 // Up to this dimension all of it stays in registers; above, it is kept in
 // memory on the block's stack, and only the stage points compete for the
-// registers.
-constexpr int MOST_IN_REGISTERS = 4;
+// registers (measured: five coordinates step faster in registers, seven
+// and more in memory, six alike).
+constexpr int MOST_IN_REGISTERS = 5;
 
 struct BlockEmitter {
     x86::Compiler &cc;
