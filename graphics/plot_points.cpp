@@ -262,6 +262,19 @@ void plot_stairs_point(double x, double y, int curve)
                   {VIEW_STAIRS, curve == 2 ? FIGURE_STAIRS_GRAPH : FIGURE_COBWEB, 0});
 }
 
+void plot_cobweb_step(double x, double y)
+{
+    const PointSelection &s = point_selection;
+    const bool selected = s.valid && s.kind == VIEW_STAIRS && s.serial == gk_selection_serial;
+    if (!(selected ? s.open : begin_phase_plot(VIEW_STAIRS)))
+        return;
+    // Drawing leaves the selection and the colour: both points are drawn in them.
+    gk_set_colour(3);
+    const FigureTarget cobweb{VIEW_STAIRS, FIGURE_COBWEB, 0};
+    draw_with_pen(plot_pens.stairs, float(x), float(y), cobweb);
+    draw_with_pen(plot_pens.stairs, float(y), float(y), cobweb);
+}
+
 void plot_grid_dots(int n, double dx, double dy)
 {
     if (!begin_phase_plot(VIEW_PHASE_PORT))

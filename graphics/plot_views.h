@@ -89,6 +89,10 @@ void plot_map_point(int k, double x, double y);
 void plot_xi_point(int k, double xi, double t);
 // curve 2 in red (4), anything else in cyan (3).
 void plot_stairs_point(double x, double y, int curve);
+// One step of the cobweb from the pen's point, as plot_stairs_point(x, y, 1)
+// then plot_stairs_point(y, y, 1): up (or down) to the graph at (x, y), then
+// across to the diagonal at (y, y).
+void plot_cobweb_step(double x, double y);
 // A point of an analysis curve in colour, in window units of the PhasePort
 // or the Cut Plane: a dot when pen.first is 1 (which it clears), else a line from the pen's
 // last point. The figure record keeps it as role (FIGURE_SEPARATRIX, or

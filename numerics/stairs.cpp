@@ -166,8 +166,7 @@ void extend_stairs(double from_time)
         if (iterate(formula, y, true, true) != ITERATED)
             break;
         // Up (or down) to the graph, then across to the diagonal.
-        plot_stairs_point(stairs_x, y, 1);
-        plot_stairs_point(y, y, 1);
+        plot_cobweb_step(stairs_x, y);
         stairs_x = y;
         // Each step draws two lines: a poll every few hundred keeps a long
         // run answering Escape, a window close and a stop.

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/figure_record.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/text_panels.h"
@@ -252,6 +253,62 @@ TEST_F(PlotViewsTest, StairsPointColourByCurve)
     plot_stairs_point(-5, -5, 7);
     EXPECT_EQ(count_colour(TOP_PLOT, 4), 1);
     EXPECT_GT(count_colour(TOP_PLOT, 3), 10);
+}
+
+// A cobweb step draws, records and leaves the pen as its two points do:
+// from a line's start or its middle, in the top slot or big, with Flash,
+// while a run keeps the selection or not, with the view closed.
+TEST_F(PlotViewsTest, CobwebStepIsItsTwoPoints)
+{
+    struct Case {
+        const char *name;
+        bool start, big, flash, keep, closed;
+    };
+    const Case cases[] = {
+        {"middle", false, false, false, true, false}, {"start", true, false, false, true, false},
+        {"big", false, true, false, true, false},     {"flash", false, false, true, true, false},
+        {"unkept", true, false, false, false, false}, {"closed", false, false, false, true, true},
+    };
+    struct Trace {
+        std::vector<uint8_t> screen;
+        std::vector<FigureStrand> strands;
+        Pen pen;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&](bool step) {
+            reset_program_state();
+            open_alone(c.closed ? VIEW_PHASE_PORT : VIEW_STAIRS, c.big);
+            setup.flash_on = c.flash;
+            restart_stairs_line();
+            keep_point_selection(c.keep);
+            if (!c.start)
+                plot_stairs_point(0.5, 0, 1);
+            const double xs[] = {0.5, 0.9, -0.3, 2, 0.1};
+            for (int k = 0; k + 1 < 5; k++) {
+                if (step) {
+                    plot_cobweb_step(xs[k], xs[k + 1]);
+                } else {
+                    plot_stairs_point(xs[k], xs[k + 1], 1);
+                    plot_stairs_point(xs[k + 1], xs[k + 1], 1);
+                }
+            }
+            keep_point_selection(false);
+            gk_crosshair_off();
+            return Trace{screen_pixels(), figure_strands(VIEW_STAIRS), plot_pens.stairs};
+        };
+        const Trace points = run(false), steps = run(true);
+        EXPECT_TRUE(steps.screen == points.screen);
+        ASSERT_EQ(steps.strands.size(), points.strands.size());
+        for (size_t i = 0; i < steps.strands.size(); i++) {
+            EXPECT_EQ(steps.strands[i].xy, points.strands[i].xy);
+            EXPECT_EQ(steps.strands[i].info.role, points.strands[i].info.role);
+        }
+        EXPECT_EQ(steps.pen.first, points.pen.first);
+        EXPECT_EQ(steps.pen.x, points.pen.x);
+        EXPECT_EQ(steps.pen.y, points.pen.y);
+        EXPECT_EQ(count_colour(c.big ? BIG_PLOT : TOP_PLOT, 3) > 10, !c.closed);
+    }
 }
 
 TEST_F(PlotViewsTest, GridDotsStepFromTheTopLeftCorner)
