@@ -34,10 +34,11 @@ enum class Pass {
 enum StepArray { STATE, NEXT, K1, K2, TOTAL, ARRAYS };
 enum StepConstant { H, HALF_H, SIXTH_H, CONSTANTS };
 
-// Up to this dimension all of it stays in registers; above, it is kept in
-// memory on the block's stack, and only the stage points compete for the
-// registers (measured: five coordinates step faster in registers, seven
-// and more in memory, six alike).
+// All of it stays in registers, except for Runge-Kutta above this
+// dimension: there it is kept in memory on the block's stack, and only the
+// stage points compete for the registers (measured: five coordinates step
+// faster in registers, rows that call functions faster in memory from
+// seven; the other methods, with less waiting, faster in registers).
 constexpr int MOST_IN_REGISTERS = 5;
 
 struct BlockEmitter {
@@ -52,21 +53,19 @@ struct BlockEmitter {
     x86::Gp beyond;  // how many values were found beyond the bounds
     x86::Gp past;    // 2^64 - 1 - 2 bits(BLOWUP_LIMIT)
 
-    BlockEmitter(x86::Compiler &compiler, const NativeRowsSource &rows)
+    BlockEmitter(x86::Compiler &compiler, const NativeRowsSource &rows, int algorithm)
         : cc(compiler), source(rows), base(cc.newIntPtr()), n(rows.count), fault(cc.newStack(4, 4)),
           beyond(cc.newInt64()), past(cc.newInt64())
     {
-        place_values();
+        place_values(n <= MOST_IN_REGISTERS || algorithm != ALGORITHM_RUNGE_KUTTA);
         uint64_t limit;
         std::memcpy(&limit, &BLOWUP_LIMIT, sizeof limit);
         cc.mov(past, imm(~(limit << 1)));
     }
 
-    // The step's values in registers up to MOST_IN_REGISTERS coordinates,
-    // else in memory.
-    void place_values()
+    // The step's values in registers, or in memory.
+    void place_values(bool registers)
     {
-        const bool registers = n <= MOST_IN_REGISTERS;
         x86::Mem stack = registers ? x86::Mem() : cc.newStack((ARRAYS * n + CONSTANTS) * 8, 16);
         const auto place = [&](int slot) -> Operand {
             if (registers)
@@ -354,7 +353,7 @@ int emit_block(x86::Compiler &cc, const NativeRowsSource &source, int algorithm)
     function->setArg(1, next);
     function->setArg(2, count);
     function->setArg(3, h);
-    BlockEmitter e(cc, source);
+    BlockEmitter e(cc, source, algorithm);
     cc.mov(e.base, imm((const void *)source.record));
     // 0.5 * h and h / 6, as the steps compute them.
     x86::Xmm c = cc.newXmmSd();
