@@ -147,8 +147,8 @@ struct BlockEmitter {
 
     // The sums and products below take their operands in the other order
     // than the steppers where that saves a copy: in a step whose stage values
-    // are all within the bounds none of the operands is NaN, and then both
-    // orders give the same bits.
+    // are all within the bounds at most one operand of each is NaN (a
+    // coordinate of the state), and then both orders give the same bits.
 
     // The next state f(x), written to `out` once every row has read x.
     int difference(int out)

@@ -307,6 +307,9 @@ TEST(NativeBlocks, NaNTheBoundItselfAndFaultsMatchTheEvaluator)
         {{2, "a", {1.0}, {-above}}, {"x2", "c1*a"}, {0.0}},
         {{2, "a", {1.0}, values}, {"a", "a/flr(x1-c5+a)+log(x1-c4-a)"}, {4.5, 0.0}},
         {{2, "a", {0.5}, {}}, {"x2/x1", "log(x1)-a"}, {0.3, 0.5}},
+        // A coordinate that no row reads starts infinite or NaN.
+        {{3, "a", {0.5}, {}}, {"a", "x1*a", "x2"}, {0.5, 0.0, HUGE_VAL}},
+        {{3, "a", {0.5}, {}}, {"a", "x1*a", "x2"}, {0.5, 0.0, std::nan("")}},
         // Faults until the bounds are left, a flow at x1 = 7.016, a map at 7.
         {{3, "a", {1.0}, values},
          {"x1+c1", "x2/flr(x1-c5+a)-log(c5-x1)", "exp(c3*(x1-c5-a))+x3"},
