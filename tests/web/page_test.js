@@ -668,11 +668,18 @@ for (const mode of ['worker', 'main']) {
          }
        }));
 
-    it('exports the equations as one file and imports them again; a damaged file is refused and adds nothing', options,
+    it('exports the equations as one file and imports them again; a damaged file is refused and adds nothing; a request at a question is said to be dropped', options,
        () => withPage(fixture.browser, url(), async (page) => {
          await freshStart(page);
          const adds = addEquation('osc') + 'UAa\nduo\n0\n1\n0\n1\n2.5\nx1*c1\n';
          await typeScript(page, adds);
+         // Asked while the program asks a question: the request is dropped, and the page says so.
+         await typeScript(page, 'UAa\n');
+         await page.evaluate(`document.getElementById('export-equations').click(); new Promise((resolve) => {
+           const poll = setInterval(() => { if (kalivo.untaken) { clearInterval(poll); resolve(1); } }, 20); })`);
+         assert.match(await page.evaluate('document.getElementById("transfer-report").textContent'),
+                      /^The program did not export the equations: it was asking something/);
+         await typeScript(page, '<Esc>');
          // The export's file is downloaded: the click on its link is caught.
          await page.evaluate(`window.downloaded = new Promise((resolve) => {
            HTMLAnchorElement.prototype.click = function () { resolve([this.download, this.href]); }; }); 1`);
@@ -732,6 +739,8 @@ for (const mode of ['worker', 'main']) {
          fs.writeFileSync(large, exported + '\n'.repeat((1 << 20) + 1 - exported.length));
          await importFile(large);
          assert.match(await report(), /^large\.txt \(1024\.0 KB\) is larger than 1 MiB: .*nothing was imported\.$/);
+         // Only the request at the question was said to be dropped.
+         assert.equal(await page.evaluate('kalivo.untaken'), 1);
          assert.deepEqual(await page.evaluate(KEPT_FILES), before);
          assert.deepEqual(page.errors, [], 'errors in the page');
        }));

@@ -694,12 +694,27 @@
     if (transfer.settle) transfer.settle(message);
     transfer.settle = null;
   }
+  // Sends the request; the promise of its outcome. A request taken by a
+  // question or a computation instead of "Make a choice: " is dropped
+  // there: once the program waits for a key again with no answer sent
+  // (a moment's grace for the answer in flight), the page says so.
+  function sendRequest(scan, what) {
+    const done = asked();
+    const settle = transfer.settle;
+    pushKeys([0, scan]);
+    kalivo.whenTaken().then(() => kalivo.whenIdle()).then(() => new Promise((resolve) => setTimeout(resolve, 200)))
+      .then(() => {
+        if (transfer.settle !== settle) return;
+        showTransfer([`The program did not ${what}: it was asking something or computing. ` +
+                      'Answer its question or press Esc until it shows \u201cMake a choice:\u201d, then ask again.']);
+        kalivo.untaken = (kalivo.untaken || 0) + 1;
+      });
+    return done;
+  }
   function exportEquations() {
     if (!pushKeys) return Promise.resolve(showTransfer(['The program is not running: nothing can be exported.']));
     showTransfer([`Exporting your equations\u2026 ${WHEN_ASKED}`]);
-    const done = asked();
-    pushKeys([0, SCAN_EXPORT_EQUATIONS]);
-    return done;
+    return sendRequest(SCAN_EXPORT_EQUATIONS, 'export the equations');
   }
   async function importEquations(file) {
     if (!placeFiles || !pushKeys) return showTransfer(['The program is not running: nothing can be imported.']);
@@ -712,9 +727,7 @@
       return showTransfer([`${file.name} could not be handed to the program: ${describe(error)}.`]);
     }
     showTransfer([`Importing the equations of ${file.name}\u2026 ${WHEN_ASKED}`]);
-    const done = asked();
-    pushKeys([0, SCAN_IMPORT_EQUATIONS]);
-    return done;
+    return sendRequest(SCAN_IMPORT_EQUATIONS, `import ${file.name}`);
   }
   document.getElementById('export-equations').addEventListener('click', () => {
     kalivo.transferred = exportEquations();
