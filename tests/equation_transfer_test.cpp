@@ -448,6 +448,27 @@ TEST_F(Transfer, AnEquationWhoseFilesCannotBeWrittenIsLeftOutWhole)
     }
 }
 
+// The table's last place taken by the file's equations: the ones after it
+// are refused as the dialogue refuses an add, and the others stay.
+TEST_F(Transfer, EquationsPastAFullTableAreRefused)
+{
+    std::string file = HEADER;
+    const int room = MAX_EQUATIONS - FIXED_EQUATIONS;
+    for (int i = 0; i < room + 2; i++)
+        file +=
+            "begin equation\ne" + std::to_string(i) + "\n0\n1\n0\ne.e\n0\nx1'=-x1\nend equation\n";
+    const TransferReport in = import(file);
+    EXPECT_EQ(in.done(), room);
+    EXPECT_EQ(setup.last_equation, MAX_EQUATIONS - 1);
+    ASSERT_EQ(in.entries.size(), (size_t)room + 2);
+    for (int i = room; i < room + 2; i++)
+        EXPECT_EQ(in.entries[i].messages,
+                  (Lines{"No space left for new equations!", "Delete an old one to make space.",
+                         "e" + std::to_string(i) + " was not added (line " +
+                             std::to_string(2 + 9 * i + 1) + ": the name)."}));
+    EXPECT_EQ(read_lines("files/postfix").size(), (size_t)room);
+}
+
 TEST_F(Transfer, FilesRefusedWholeAddNothing)
 {
     const std::string block = "begin equation\nsq\n0\n1\n0\nsq.e\n0\nx1'=x1*x1\nend equation\n";
