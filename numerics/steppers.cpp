@@ -2,7 +2,9 @@
 // step_stages.h, per built-in and generic. For a built-in the
 // formula and its dimension are compile-time constants, so the formula is
 // inlined into the stages and the loops unroll; user equations get the
-// dimension by a switch and call their evaluator. Knows no time, no views.
+// dimension by a switch and call their evaluator. A built-in flow's block
+// tests the bounds once, at its end, and is stepped again with the test per
+// step only when it fails. Knows no time, no views.
 #include "numerics/steppers.h"
 
 #include <cstddef>
@@ -27,10 +29,34 @@ struct BuiltinTable {
     Entry entry[FIXED_EQUATIONS];
 };
 
-// Up to n steps of Method from x, in place, with the state in the locals a
-// and b; see StepBlock.
+// n steps of a flow Method from x with the blow-up test once at the end:
+// the magnitudes of the stage values carried as a running maximum. true
+// when no stage left the bounds; x and next then hold the new state. false
+// leaves x and next as they were, for run_block_checked to find the step.
 template <class Method, int N, class F>
-[[gnu::always_inline]] inline int run_block(F f, double *x, double *next, int n, double h)
+[[gnu::always_inline]] inline bool block_within_bounds(F f, double *x, double *next, int n,
+                                                       double h)
+{
+    double a[N], b[N];
+    for (int i = 0; i < N; i++)
+        a[i] = x[i];
+    stages::PairMax<N> bound;
+    for (int j = 0; j < n; j++) {
+        Method::stages(f, a, b, h, bound);
+        for (int i = 0; i < N; i++)
+            a[i] = b[i];
+    }
+    if (!bound.within_bounds(a))
+        return false;
+    for (int i = 0; i < N; i++)
+        x[i] = next[i] = a[i];
+    return true;
+}
+
+// Up to n steps of Method from x, in place, with the state in the locals a
+// and b, each step tested; see StepBlock.
+template <class Method, int N, class F>
+[[gnu::always_inline]] inline int run_block_checked(F f, double *x, double *next, int n, double h)
 {
     double a[N], b[N];
     for (int i = 0; i < N; i++)
@@ -53,6 +79,17 @@ template <class Method, int N, class F>
     for (int i = 0; i < N; i++)
         next[i] = a[i];
     return done;
+}
+
+// Up to n steps of Method from x; see StepBlock. A flow's block is tested
+// once, and stepped again with the test per step only when it fails.
+template <class Method, int N, class F>
+[[gnu::always_inline]] inline int run_block(F f, double *x, double *next, int n, double h)
+{
+    if constexpr (Method::keeps_nan)
+        if (block_within_bounds<Method, N>(f, x, next, n, h))
+            return n;
+    return run_block_checked<Method, N>(f, x, next, n, h);
 }
 
 // The steps of run_block_sets while all six sets are live: the sets by
@@ -94,11 +131,53 @@ template <class Method, int N, class F>
     return n;
 }
 
-// Up to n steps of Method for each set still within the bounds, in
-// lockstep: step by step, set by set, so that the sets' chains of stages
-// overlap. See StepSetsBlock.
+// n steps of a flow Method for all six sets, none out of bounds, in
+// lockstep with the blow-up test once at the end, as block_within_bounds
+// does it for one set. true when no set left the bounds; state, next and
+// done then hold what the block leaves. false changes nothing.
 template <class Method, int N, class F>
-[[gnu::always_inline]] inline void run_block_sets(F f, const SetsBlockArgs &s, int n, double h)
+[[gnu::always_inline]] inline bool sets_within_bounds(F f, const SetsBlockArgs &s, int n, double h)
+{
+    double a[MAX_IC_SETS][N];
+    for (int k = 0; k < MAX_IC_SETS; k++)
+        for (int i = 0; i < N; i++)
+            a[k][i] = s.state[k][i];
+    stages::StageMax<N> bound[MAX_IC_SETS];
+    for (int j = 0; j < n; j++)
+        for (int k = 0; k < MAX_IC_SETS; k++) {
+            double b[N];
+            Method::stages(f, a[k], b, h, bound[k]);
+            for (int i = 0; i < N; i++)
+                a[k][i] = b[i];
+        }
+    bool within = true;
+    for (int k = 0; k < MAX_IC_SETS; k++)
+        within &= bound[k].within_bounds(a[k]);
+    if (!within)
+        return false;
+    for (int k = 0; k < MAX_IC_SETS; k++) {
+        s.done[k] = n;
+        for (int i = 0; i < N; i++)
+            s.state[k][i] = s.next[k][i] = a[k][i];
+    }
+    return true;
+}
+
+// Whether all six sets are within the bounds.
+inline bool all_sets_live(const SetsBlockArgs &s)
+{
+    if (s.sets != MAX_IC_SETS)
+        return false;
+    for (int k = 0; k < MAX_IC_SETS; k++)
+        if (s.out_of_bounds[k])
+            return false;
+    return true;
+}
+
+// run_block_sets with the test per step.
+template <class Method, int N, class F>
+[[gnu::always_inline]] inline void run_block_sets_checked(F f, const SetsBlockArgs &s, int n,
+                                                          double h)
 {
     const int sets = s.sets;
     double(*const state)[MAX_DIMENSION] = s.state;
@@ -146,6 +225,18 @@ template <class Method, int N, class F>
             for (int d = 0; d < N; d++)
                 next[k][d] = a[k][d];
     }
+}
+
+// Up to n steps of Method for each set still within the bounds, in
+// lockstep: step by step, set by set, so that the sets' chains of stages
+// overlap. See StepSetsBlock.
+template <class Method, int N, class F>
+[[gnu::always_inline]] inline void run_block_sets(F f, const SetsBlockArgs &s, int n, double h)
+{
+    if constexpr (Method::keeps_nan)
+        if (all_sets_live(s) && sets_within_bounds<Method, N>(f, s, n, h))
+            return;
+    run_block_sets_checked<Method, N>(f, s, n, h);
 }
 
 // A built-in known at compile time, as a callable the stages can inline.

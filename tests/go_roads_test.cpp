@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,35 @@ TEST_F(GoRoads, SixSetsRunAlikeOnBothRoads)
         }
     }
     EXPECT_GT(blowups, 100) << "most runs have two or more sets leaving the bounds";
+}
+
+// Xtend after sets left the bounds: the extension goes on from the last
+// good states of the sets still within them, and both roads show the same
+// screen, messages and states, the blown sets left out.
+TEST_F(GoRoads, XtendAfterABlowUpRunsAlikeOnBothRoads)
+{
+    const RunCase cases[] = {{16, 3, 7, MAX_IC_SETS}, {23, 2, 5, MAX_IC_SETS}, {2, 1, 9, 3}};
+    for (const RunCase &c : cases) {
+        RunTrace trace[2];
+        double states[2][MAX_IC_SETS][MAX_DIMENSION];
+        for (int generic = 0; generic < 2; generic++) {
+            ASSERT_TRUE(start_with_library(""));
+            step_blocks_generic_only = generic;
+            make_current(c);
+            setup.t_end = 10;
+            ASSERT_EQ(start_orbits(RUN_ORBIT), 1) << label(c);
+            ASSERT_FALSE(messages().empty()) << label(c) << ": a set left the bounds";
+            setup.t_end = 20;
+            trace[generic].result = continue_orbits(extension_first_time(), RUN_ORBIT);
+            trace[generic].messages = messages();
+            trace[generic].screen = screen_pixels();
+            std::memcpy(states[generic], orbit_run.orbit_state, sizeof states[generic]);
+        }
+        EXPECT_EQ(trace[0].result, 1) << label(c);
+        EXPECT_EQ(trace[0].messages, trace[1].messages) << label(c);
+        EXPECT_TRUE(trace[0].screen == trace[1].screen) << label(c);
+        EXPECT_EQ(std::memcmp(states[0], states[1], sizeof states[0]), 0) << label(c);
+    }
 }
 
 // Steps between two shown points run as one block; every shown point and
