@@ -81,13 +81,14 @@ template <class Method, int N, class F>
     return done;
 }
 
-// Up to n steps of Method from x; see StepBlock. A flow's block is tested
-// once, and stepped again with the test per step only when it fails.
+// Up to n steps of Method from x; see StepBlock. A flow's block of several
+// steps is tested once, and stepped again with the test per step only when
+// it fails; a block of one step (jumps per plot 1) is tested as it runs.
 template <class Method, int N, class F>
 [[gnu::always_inline]] inline int run_block(F f, double *x, double *next, int n, double h)
 {
     if constexpr (Method::keeps_nan)
-        if (block_within_bounds<Method, N>(f, x, next, n, h))
+        if (n > 1 && block_within_bounds<Method, N>(f, x, next, n, h))
             return n;
     return run_block_checked<Method, N>(f, x, next, n, h);
 }
