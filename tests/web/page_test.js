@@ -117,6 +117,11 @@ async function drag(page, from, to) {
 }
 
 const waitIdle = (page) => page.evaluate('kalivo.whenIdle()');
+// A tap of the fingers at their page points.
+async function touchAt(page, touchPoints) {
+  await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints });
+  await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+}
 // Two frames later: a new size is laid out and painted.
 const nextFrames = (page) => page.evaluate('new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
 
@@ -523,6 +528,79 @@ for (const mode of ['worker', 'main']) {
          assert.equal(await shownDiffering(page), 0, 'pixels not shown on the phone');
        }));
 
+    it('a phone keyboard that composes words types only the word it commits', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         await page.send('Emulation.setDeviceMetricsOverride', { width: 390, height: 844, deviceScaleFactor: 3, mobile: true });
+         await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+         await nextFrames(page);
+         await typeScript(page, 'D3\n');
+         await touchAt(page, [await pagePoint(page, 600, 300)]);
+         assert.equal(await page.evaluate('document.activeElement.id'), 'soft-input');
+         await page.send('Input.insertText', { text: 'E' });
+         await waitIdle(page);
+         for (const word of ['l', 'lo', 'lor', 'lore', 'loren', 'lorenz'])
+           await page.send('Input.imeSetComposition', { text: word, selectionStart: word.length, selectionEnd: word.length });
+         await page.send('Input.insertText', { text: 'lorenz' });
+         await waitIdle(page);
+         await pressKey(page, keyNamed('Enter'));
+         await waitIdle(page);
+         await expectScreen(page, ['D3\n<Click 600 300>Elorenz\n']);
+       }));
+
+    // Gestures that are no click: each leaves no right click waiting and types nothing.
+    const NO_CLICK = [
+      { name: 'a touch the browser cancels', steps: (a) => [['touchStart', [a]], ['touchCancel', []]] },
+      { name: 'a two-finger pinch', steps: (a, b) => [['touchStart', [{ ...a, id: 1 }]],
+        ['touchStart', [{ ...a, id: 1 }, { ...b, id: 2 }]],
+        ['touchMove', [{ x: a.x - 30, y: a.y - 30, id: 1 }, { x: b.x + 30, y: b.y + 30, id: 2 }]], ['touchEnd', []]] },
+    ];
+    it('on a touch screen: no click from a cancelled touch or a pinch; the first tap with the key row hidden is a click', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         // A laptop with a mouse, its touch screen used after the page loaded.
+         await page.send('Emulation.setDeviceMetricsOverride', { width: 1366, height: 768, deviceScaleFactor: 1, mobile: false });
+         await nextFrames(page);
+         await waitIdle(page);
+         await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+         // The timers waiting to run, as the long press's is.
+         await page.evaluate(`window.waiting = new Set(); const set = setTimeout, clear = clearTimeout;
+           window.setTimeout = (run, ms) => { const id = set(() => { waiting.delete(id); run(); }, ms); waiting.add(id); return id; };
+           window.clearTimeout = (id) => { waiting.delete(id); clear(id); }; 1`);
+         assert.equal(await page.evaluate('document.getElementById("soft-keys").hidden'), true);
+         for (const gesture of NO_CLICK) {
+           const steps = gesture.steps(await pagePoint(page, 300, 60), await pagePoint(page, 400, 200));
+           for (const [type, touchPoints] of steps) await page.send('Input.dispatchTouchEvent', { type, touchPoints });
+           assert.equal(await page.evaluate('waiting.size'), 0, `${gesture.name}: a right click waits`);
+           await waitIdle(page);
+           await expectScreen(page, ['']);
+         }
+         await touchAt(page, [await pagePoint(page, 300, 60)]);
+         await waitIdle(page);
+         assert.equal(await page.evaluate('document.getElementById("soft-keys").hidden'), false);
+         await expectScreen(page, ['<Click 300 60>']);
+         assert.deepEqual(page.errors, [], 'errors in the page');
+       }));
+
+    // Pasted characters without a key of their own: typed as the key a user
+    // means, or left out and named on the page.
+    const PASTES = [{ pasted: 'S\u22120.05\r\n', keys: 'S-0.05\n', left: '' },
+                    { pasted: 'S0.0\t5\n', keys: 'S0.0 5\n', left: '' },
+                    { pasted: 'S0.5\u20ac\n', keys: 'S0.5\n', left: '\u201c\u20ac\u201d (U+20AC)' }];
+    it('pasted minus signs, tabs and characters without a key', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         await waitIdle(page);
+         const typed = [];
+         for (const { pasted, keys, left } of PASTES) {
+           await page.evaluate(`(() => { const data = new DataTransfer(); data.setData('text/plain', ${JSON.stringify(pasted)});
+             window.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data })); return 1; })()`);
+           await waitIdle(page);
+           typed.push(keys);
+           await expectScreen(page, [typed.join('')]);
+           const said = await notices(page);
+           if (left) assert.ok(said.includes(`Left out of the pasted text, having no key: ${left}.`), `the page says: ${said}`);
+           else assert.equal(said, '');
+         }
+       }));
+
     it('handled keys do not reach the browser, others do', options,
        () => withPage(fixture.browser, url(), async (page) => {
          await waitIdle(page);
@@ -667,6 +745,41 @@ for (const mode of ['worker', 'main']) {
            await b.send('Page.close');
          }
        }));
+
+    // Before the next edit, another tab's edit or none: the refused edit is
+    // kept with the next one, or given up (said) and leaves no orphan.
+    const REFUSED = [{ name: 'alone', other: null, kept: ['eqk', 'eqq', 'eqr'], said: 'could not be kept' },
+                     { name: 'after another tab\'s edit', other: addEquation('eqb'), kept: ['eqk', 'eqb', 'eqr'],
+                       said: 'given up' }];
+    for (const refused of REFUSED) {
+      it(`an edit the browser refused, then one it keeps (${refused.name}): one notice, nothing else lost`, options,
+         () => withPage(fixture.browser, url(), async (page) => {
+           await freshStart(page);
+           await typeScript(page, addEquation('eqk'));
+           await page.evaluate(`window.realPut = IDBObjectStore.prototype.put; IDBObjectStore.prototype.put = function () {
+             throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); }; 1`);
+           await typeScript(page, addEquation('eqq'));
+           await page.evaluate('IDBObjectStore.prototype.put = realPut; 1');
+           if (refused.other) {
+             await withPage(fixture.browser, url(), async (other) => {
+               await typeScript(other, refused.other);
+             });
+           }
+           await typeScript(page, addEquation('eqr'));
+           const said = await notices(page);
+           assert.equal(said.split('could not be kept').length - 1, 1, `the page says: ${said}`);
+           assert.ok(said.includes(refused.said), `the page says: ${said}`);
+           // An equation given up can be added again: no file of it is left behind.
+           const again = refused.other ? addEquation('eqq') : '';
+           const use = `${again}Eeqq\nG`;
+           await typeScript(page, use);
+           const edits = refused.kept.map(addEquation).concat(again ? [again] : []);
+           const dir = nativeFiles(edits);
+           expectLibrary(await page.evaluate(KEPT_FILES), dir, [...refused.kept, 'eqq']);
+           await expectScreen(page, [edits.join('') + 'Eeqq\nG'], filesCopy());
+           assert.deepEqual(page.errors, [], 'errors in the page');
+         }));
+    }
 
     it('exports the equations as one file and imports them again; a damaged file is refused and adds nothing; a request at a question is said to be dropped', options,
        () => withPage(fixture.browser, url(), async (page) => {

@@ -117,15 +117,29 @@
     pushKeys(codes);
   });
 
-  // Pasted text is typed: a line end as Enter, characters without a key left out.
+  // Text as the keys that type it: a line end as Enter, a tab as a space,
+  // the minus signs and dashes of other writing as '-'. A character
+  // without a key is left out and named in a notice (how: 'pasted', 'typed').
+  const AS_MINUS = /[\u2010-\u2015\u2212\uFE63\uFF0D]/;
+  function typedCodes(text, how) {
+    const codes = [], dropped = new Set();
+    for (const c of text.replace(/\r\n?/g, '\n')) {
+      const code = c === '\n' ? 13 : c === '\t' ? 32 : AS_MINUS.test(c) ? 45 : c.codePointAt(0);
+      if (code === 13 || (code >= 32 && code < 127) || (code >= 160 && code <= 255)) codes.push(code);
+      else dropped.add(c);
+    }
+    if (dropped.size) {
+      const named = [...dropped].map((c) => `\u201c${c}\u201d (U+${c.codePointAt(0).toString(16).toUpperCase().padStart(4, '0')})`);
+      say(`Left out of the ${how} text, having no key: ${named.join(', ')}.`);
+    }
+    return codes;
+  }
+
+  // Pasted text is typed.
   window.addEventListener('paste', (event) => {
     if (!pushKeys) return;
     event.preventDefault();
-    const codes = [];
-    for (const c of event.clipboardData.getData('text/plain').replace(/\r\n?/g, '\n')) {
-      const code = c === '\n' ? 13 : c.charCodeAt(0);
-      if (code === 13 || (code >= 32 && code < 127) || (code >= 160 && code <= 255)) codes.push(code);
-    }
+    const codes = typedCodes(event.clipboardData.getData('text/plain'), 'pasted');
     if (codes.length > KEY_RING_SIZE - kalivo.pending()) {
       say(`Only ${KEY_RING_SIZE} keys can wait at a time: paste ${codes.length} characters in smaller pieces.`);
       return;
@@ -151,47 +165,59 @@
   // Pointer events, whose positions keep their fractions (a mouse event's
   // are whole CSS pixels, a screen pixel off on a scaled canvas).
   const rightClick = (at) => pushKeys([CLICK_AT + at[1] * WIDTH + at[0], SCAN_RIGHT_CLICK]);
-  // A finger held still for LONG_PRESS_MS is a right click.
+  // A finger held still for LONG_PRESS_MS is a right click. A second finger
+  // (a pinch) or a touch the browser takes over ends the press unanswered.
+  // The key row a touch shows comes after the gesture, which is read with
+  // the layout it started on.
   const LONG_PRESS_MS = 500;
   let longPress = null;
+  function endPress() {
+    clearTimeout(longPress);
+    longPress = null;
+    pressed = null;
+  }
   canvas.addEventListener('pointerdown', (event) => {
+    if (pressed && pressed.id !== event.pointerId) return endPress();
     if (!pushKeys || (event.button !== 0 && event.button !== 2)) return;
     const at = screenPixel(event, false);
     if (!at) return;
     event.preventDefault();
     if (event.button === 2) return rightClick(at);
-    pressed = at;
-    if (event.pointerType !== 'touch') return;
-    showSoftKeys();
+    endPress();
+    pressed = { at, id: event.pointerId, touch: event.pointerType === 'touch' };
+    if (!pressed.touch) return;
     longPress = setTimeout(() => {
-      longPress = null;
-      pressed = null;
+      endPress();
       if (pushKeys) rightClick(at);
+      showSoftKeys();
       canvas.dispatchEvent(new Event('kalivo-long-press'));
     }, LONG_PRESS_MS);
   });
   canvas.addEventListener('pointermove', (event) => {
-    const at = longPress && screenPixel(event, true);
-    if (at && (Math.abs(at[0] - pressed[0]) >= 3 || Math.abs(at[1] - pressed[1]) >= 3)) {
+    const at = longPress && pressed.id === event.pointerId && screenPixel(event, true);
+    if (at && (Math.abs(at[0] - pressed.at[0]) >= 3 || Math.abs(at[1] - pressed.at[1]) >= 3)) {
       clearTimeout(longPress);
       longPress = null;
     }
   });
+  window.addEventListener('pointercancel', (event) => {
+    if (pressed && pressed.id === event.pointerId) endPress();
+  });
   window.addEventListener('pointerup', (event) => {
-    if (longPress) {
-      clearTimeout(longPress);
-      longPress = null;
-      // A tap also opens the soft keyboard.
-      softInput.focus();
+    if (!pressed || pressed.id !== event.pointerId || event.button !== 0) return;
+    const from = pressed.at, touch = pressed.touch, still = longPress !== null;
+    endPress();
+    if (pushKeys) {
+      const to = screenPixel(event, true), start = CLICK_AT + from[1] * WIDTH + from[0];
+      if (Math.abs(to[0] - from[0]) >= 3 || Math.abs(to[1] - from[1]) >= 3)
+        pushKeys([DRAG_TO + to[1] * WIDTH + to[0], start, SCAN_DRAG]);
+      else
+        pushKeys([start, SCAN_CLICK]);
     }
-    if (event.button !== 0 || !pressed || !pushKeys) return;
-    const from = pressed, to = screenPixel(event, true);
-    pressed = null;
-    const start = CLICK_AT + from[1] * WIDTH + from[0];
-    if (Math.abs(to[0] - from[0]) >= 3 || Math.abs(to[1] - from[1]) >= 3)
-      pushKeys([DRAG_TO + to[1] * WIDTH + to[0], start, SCAN_DRAG]);
-    else
-      pushKeys([start, SCAN_CLICK]);
+    if (!touch) return;
+    showSoftKeys();
+    // A tap also opens the soft keyboard.
+    if (still) softInput.focus();
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
 
@@ -199,17 +225,21 @@
   // text (its keydowns come as 'Unidentified'), and a row of the keys a
   // soft keyboard lacks, shown at the first touch or on a touch screen.
   const softInput = document.getElementById('soft-input');
-  softInput.addEventListener('input', (event) => {
+  // A keyboard that composes words (a phone's) sends each step of the word
+  // as it grows: only the committed text is typed, taken from the input's
+  // value by whichever of 'input' and 'compositionend' comes first.
+  function typeSoftInput(inputType) {
     const codes = [];
-    if (event.inputType === 'insertLineBreak') codes.push(13);
-    else if (event.inputType === 'deleteContentBackward') codes.push(8);
-    for (const c of event.data || '') {
-      const code = c.charCodeAt(0);
-      if ((code >= 32 && code < 127) || (code >= 160 && code <= 255)) codes.push(code);
-    }
+    if (inputType === 'insertLineBreak') codes.push(13);
+    else if (inputType === 'deleteContentBackward' && softInput.value === '') codes.push(8);
+    codes.push(...typedCodes(softInput.value, 'typed'));
     softInput.value = '';
     if (pushKeys && codes.length) pushKeys(codes);
+  }
+  softInput.addEventListener('input', (event) => {
+    if (!event.isComposing) typeSoftInput(event.inputType);
   });
+  softInput.addEventListener('compositionend', () => typeSoftInput(''));
   const softKeys = document.getElementById('soft-keys');
   const SOFT_KEYS = ['Esc', 'Enter', 'Bksp', 'Tab', 'Left', 'Right', 'Up', 'Down', 'PgUp', 'PgDn',
                      'F1', 'F2', 'F3', 'F4', 'F5', 'F6', 'F7', 'F8'];
@@ -291,6 +321,8 @@
     onChange: null,       // the mode's way of telling the core
     release: null,        // lets the lock go while this tab edits
     batch: null,          // the edit's files, kept together
+    base: null,           // the kept files the edit started from
+    unkept: null,         // { files, base } of an edit the browser refused
     channel: typeof BroadcastChannel === 'function' ? new BroadcastChannel('kalivo-files') : null,
   };
   if (share.channel) {
@@ -321,14 +353,41 @@
     });
   }
 
+  // The latest kept files, and what the core puts in place: those, with
+  // this tab's unkept edit over them.
   async function latestFiles(code) {
     try {
-      return { code, files: await store.all() };
+      const stored = await store.all();
+      return { code, files: withUnkept(stored), stored };
     } catch (error) {
       say(`The kept files cannot be read: ${describe(error)}.`);
       return { code: SHARE_FAILED };
     }
   }
+
+  // An edit the browser refused to keep stays in this tab over the kept
+  // files it started from, and is kept again with the next edit. Once
+  // another tab has changed them, it cannot be laid over theirs: it is
+  // given up, said, and its files that the kept ones lack are removed, so
+  // that no description file is left without its record.
+  function withUnkept(stored) {
+    const unkept = share.unkept;
+    if (!unkept) return stored;
+    const over = new Map(stored);
+    if (sameFiles(stored, unkept.base)) {
+      for (const [path, bytes] of unkept.files) over.set(path, bytes);
+      return [...over];
+    }
+    share.unkept = null;
+    say('The equation edit this tab could not keep is given up: another tab has changed the equations since.');
+    for (const path of unkept.files.keys()) if (!over.get(path)) over.set(path, null);
+    return [...over];
+  }
+
+  const sameBytes = (a, b) => (a === null || b === null ? a === b
+    : a.length === b.length && a.every((byte, i) => byte === b[i]));
+  const sameFiles = (a, b) => a.length === b.length &&
+    a.every(([path, bytes], i) => path === b[i][0] && sameBytes(bytes, b[i][1]));
 
   async function keepBatch() {
     const files = [...share.batch];
@@ -336,31 +395,44 @@
     if (files.length === 0) return SHARE_DONE;
     try {
       await store.putAll(files);
+      share.unkept = null;
       if (share.channel) share.channel.postMessage('changed');
       return SHARE_DONE;
     } catch (error) {
-      say(`The equation edit could not be kept: ${describe(error)}. It holds until this page is closed.`);
+      share.unkept = { files: new Map(files), base: share.base };
+      say(`The equation edit could not be kept: ${describe(error)}. It holds in this tab while no other tab ` +
+          'changes the equations, and the next edit here keeps it again.');
       return SHARE_FAILED;
     }
   }
 
-  // A call of the core: resolves with { code, files (to put in place) }, never rejects.
-  async function shareCall(what) {
-    if (what === SHARE_TAKE) {
-      if (!(await lockFiles())) return { code: SHARE_BUSY };
-      share.batch = new Map();
-      const answer = await latestFiles(SHARE_DONE);
-      if (answer.code !== SHARE_DONE) shareCall(SHARE_GIVE_BACK);
+  async function takeFiles() {
+    if (!(await lockFiles())) return { code: SHARE_BUSY };
+    share.batch = new Map();
+    const answer = await latestFiles(SHARE_DONE);
+    if (answer.code !== SHARE_DONE) {
+      giveBack();
       return answer;
     }
+    share.base = answer.stored;
+    // Kept again with this edit.
+    if (share.unkept) share.batch = new Map(share.unkept.files);
+    return answer;
+  }
+
+  function giveBack() {
+    share.batch = null;
+    if (share.release) share.release();
+    share.release = null;
+  }
+
+  // A call of the core: resolves with { code, files (to put in place) }, never rejects.
+  async function shareCall(what) {
+    if (what === SHARE_TAKE) return takeFiles();
     if (what === SHARE_REFRESH) return latestFiles(SHARE_CHANGED);
     if (!share.batch) return { code: SHARE_DONE };
     const code = await keepBatch();
-    if (what === SHARE_GIVE_BACK) {
-      share.batch = null;
-      share.release();
-      share.release = null;
-    }
+    if (what === SHARE_GIVE_BACK) giveBack();
     return { code };
   }
   kalivo.shareGeneration = () => share.generation;
@@ -432,8 +504,10 @@
     }, 'image/png');
   });
 
+  const LOCK_FILE = '/files/lock';
   function fileEvent(message) {
-    const kept = Boolean(message.path) && message.path.startsWith('/files/');
+    // files/lock only stands for the lock across tabs, which it does not hold.
+    const kept = Boolean(message.path) && message.path.startsWith('/files/') && message.path !== LOCK_FILE;
     const keep = (bytes) => {
       if (share.batch) share.batch.set(message.path, bytes);
       else store.put(message.path, bytes);
@@ -550,10 +624,12 @@
     const shareBuffer = new SharedArrayBuffer(SHARE_BYTES);
     const shareWords = new Int32Array(shareBuffer, 0, SHARE_FILES / 4);
     share.onChange = (generation) => Atomics.store(shareWords, SHARE_GENERATION, generation);
-    const answerShare = ({ code, files }) => {
+    const answerShare = (what, { code, files }) => {
       const packed = files ? packFiles(files) : new Uint8Array(0);
       if (packed.length > SHARE_BYTES - SHARE_FILES) {
         say(`The kept files (${packed.length} bytes) are too many to hand to the program.`);
+        // The edit does not start: the other tabs may edit.
+        if (what === SHARE_TAKE) giveBack();
         shareWords[SHARE_ANSWER] = SHARE_FAILED;
         shareWords[SHARE_LENGTH] = 0;
       } else {
@@ -571,7 +647,7 @@
       if (message.kind === 'exit') ended(message.status);
       else if (message.kind === 'status') loading(message.text);
       else if (message.kind === 'abort') failed(message.what);
-      else if (message.kind === 'share') shareCall(message.what).then(answerShare);
+      else if (message.kind === 'share') shareCall(message.what).then((answer) => answerShare(message.what, answer));
       else if (message.kind === 'threads') kalivo.threads = message.threads;
       else fileEvent(message);
     };
