@@ -27,14 +27,19 @@ enum WasmOp : uint8_t {
     OP_F64_LOAD = 0x2B,
     OP_F64_STORE = 0x39,
     OP_I32_CONST = 0x41,
+    OP_I64_CONST = 0x42,
     OP_F64_CONST = 0x44,
     OP_I32_EQZ = 0x45,
     OP_I32_GE_S = 0x4E,
+    OP_I64_LT_S = 0x53,
     OP_F64_NE = 0x62,
     OP_F64_LT = 0x63,
     OP_F64_LE = 0x65,
     OP_I32_ADD = 0x6A,
     OP_I32_AND = 0x71,
+    OP_I64_ADD = 0x7C,
+    OP_I64_AND = 0x83,
+    OP_I64_OR = 0x84,
     OP_F64_ABS = 0x99,
     OP_F64_NEG = 0x9A,
     OP_F64_FLOOR = 0x9C,
@@ -42,8 +47,10 @@ enum WasmOp : uint8_t {
     OP_F64_SUB = 0xA1,
     OP_F64_MUL = 0xA2,
     OP_F64_DIV = 0xA3,
+    OP_I64_REINTERPRET_F64 = 0xBD,
 };
-constexpr uint8_t TYPE_I32 = 0x7F, TYPE_F64 = 0x7C, TYPE_FUNCTION = 0x60, TYPE_EMPTY = 0x40;
+constexpr uint8_t TYPE_I32 = 0x7F, TYPE_I64 = 0x7E, TYPE_F64 = 0x7C, TYPE_FUNCTION = 0x60,
+                  TYPE_EMPTY = 0x40;
 
 // The bytes of a module, with the encodings it needs.
 struct WasmBytes {
@@ -58,7 +65,7 @@ struct WasmBytes {
             byte(v ? c | 0x80 : c);
         } while (v);
     }
-    void signed_leb(int32_t v)
+    void signed_leb(int64_t v)
     {
         for (bool more = true; more;) {
             uint8_t c = v & 0x7F;
@@ -92,6 +99,11 @@ struct WasmBytes {
     {
         op(OP_F64_CONST);
         f64(v);
+    }
+    void i64_const(int64_t v)
+    {
+        op(OP_I64_CONST);
+        signed_leb(v);
     }
     // A load or store of the double at the address on the stack + offset.
     void memory(WasmOp o, uint32_t offset)

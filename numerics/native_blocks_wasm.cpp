@@ -8,6 +8,7 @@
 #include "numerics/native_blocks.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "equations/builtins.h"
 #include "expr/current_rows.h"
@@ -15,9 +16,11 @@
 
 namespace {
 
-// Locals of the block: the parameters x, next, n and h, the i32 locals done
-// and fine, then f64 locals handed out in order.
-constexpr uint32_t X = 0, NEXT = 1, COUNT = 2, H = 3, DONE = 4, FINE = 5, FIRST_F64 = 6;
+// Locals of the block: the parameters x, next, n and h, the i32 local done,
+// the i64 locals beyond, magnitude (all bits but the sign) and past (see
+// stage_row), then f64 locals handed out in order.
+constexpr uint32_t X = 0, NEXT = 1, COUNT = 2, H = 3, DONE = 4, BEYOND = 5, MAGNITUDE = 6, PAST = 7,
+                   FIRST_F64 = 8;
 
 struct BlockWriter {
     WasmBytes code;
@@ -28,19 +31,25 @@ struct BlockWriter {
 
     uint32_t f64_local() { return next_local++; }
 
-    // k = component i of f(v), then the bound test into fine: the block
-    // ends after the step unless |k| <= BLOWUP_LIMIT, which NaN fails.
+    // k = component i of f(v), then the bound test into beyond: the block
+    // ends after the step unless |k| <= BLOWUP_LIMIT, which NaN fails. The
+    // test is on k's bits, in integer operations, which the step leaves
+    // idle: the bits of a magnitude order as the magnitudes do, NaN above
+    // infinity, so bits(|k|) + (2^63 - 1 - bits(limit)) has its top bit set
+    // just when |k| is beyond, and beyond, which gathers them, is negative.
     int stage_row(int i, const uint32_t *v, uint32_t k)
     {
         if (!emit_wasm_row(code, source.rows[i], *source.record, n, v, k, scratch))
             return 0;
-        code.local(OP_LOCAL_GET, FINE);
+        code.local(OP_LOCAL_GET, BEYOND);
         code.local(OP_LOCAL_GET, k);
-        code.op(OP_F64_ABS);
-        code.f64_const(BLOWUP_LIMIT);
-        code.op(OP_F64_LE);
-        code.op(OP_I32_AND);
-        code.local(OP_LOCAL_SET, FINE);
+        code.op(OP_I64_REINTERPRET_F64);
+        code.local(OP_LOCAL_GET, MAGNITUDE);
+        code.op(OP_I64_AND);
+        code.local(OP_LOCAL_GET, PAST);
+        code.op(OP_I64_ADD);
+        code.op(OP_I64_OR);
+        code.local(OP_LOCAL_SET, BEYOND);
         return 1;
     }
 
@@ -186,6 +195,12 @@ int write_block(BlockWriter &w, int algorithm)
     WasmBytes &c = w.code;
     w.scratch = w.f64_local();
     w.f64_local();
+    int64_t limit;
+    std::memcpy(&limit, &BLOWUP_LIMIT, sizeof limit);
+    c.i64_const(INT64_MAX);
+    c.local(OP_LOCAL_SET, MAGNITUDE);
+    c.i64_const(INT64_MAX - limit);
+    c.local(OP_LOCAL_SET, PAST);
     // 0.5 * h and h / 6, as the steps compute them.
     const uint32_t half_h = w.f64_local(), sixth_h = w.f64_local();
     c.f64_const(0.5);
@@ -213,13 +228,13 @@ int write_block(BlockWriter &w, int algorithm)
     c.op(OP_I32_GE_S);
     c.op(OP_BR_IF);
     c.unsigned_leb(1);
-    c.op(OP_I32_CONST);
-    c.signed_leb(1);
-    c.local(OP_LOCAL_SET, FINE);
+    c.i64_const(0);
+    c.local(OP_LOCAL_SET, BEYOND);
     if (!w.step(algorithm, a, b, half_h, sixth_h))
         return 0;
-    c.local(OP_LOCAL_GET, FINE);
-    c.op(OP_I32_EQZ);
+    c.local(OP_LOCAL_GET, BEYOND);
+    c.i64_const(0);
+    c.op(OP_I64_LT_S);
     c.op(OP_BR_IF);
     c.unsigned_leb(1);
     for (int i = 0; i < w.n; i++) {
@@ -251,9 +266,11 @@ int make_block(const NativeRowsSource &source, int algorithm)
     if (!write_block(w, algorithm))
         return 0;
     WasmBytes body;
-    body.unsigned_leb(2);  // runs of locals: done and fine, then the f64s
-    body.unsigned_leb(2);
+    body.unsigned_leb(3);  // runs of locals: done, beyond, then the f64s
+    body.unsigned_leb(1);
     body.byte(TYPE_I32);
+    body.unsigned_leb(3);
+    body.byte(TYPE_I64);
     body.unsigned_leb(w.next_local - FIRST_F64);
     body.byte(TYPE_F64);
     body.append(w.code);
