@@ -141,3 +141,26 @@ TEST(TypedRoads, EveryOperatorGivesTheNativeBits)
             EXPECT_TRUE(tested == native) << t.name << " " << algorithm;
         }
 }
+
+// Systems that leave the bounds part way (x1' = x1 x1 from 0.5 at t = 2,
+// the map x1 -> 2 x1 x1 from 0.6 after a few steps), with exact operators
+// only: the run ends at the native program's step, every shown step before
+// it the same.
+TEST(TypedRoads, LeavingTheBoundsEndsAtTheNativeStep)
+{
+    const Typed cases[] = {
+        {"grow2", 1, 2, "1\na\n1\n", "0\n", {"x1*x1*a", "x1-x2"}, "I0.5\n0\nn"},
+        {"grow1", 0, 1, "1\na\n2\n", "0\n", {"a*x1*x1"}, "I0.6\nn"},
+    };
+    for (const Typed &t : cases)
+        for (char algorithm : t.kind == 0 ? std::string("D") : std::string("EIR")) {
+            const std::string keys =
+                add_keys(t, algorithm) + run_keys(t.kind ? "0.01" : nullptr, "40");
+            const std::string tested = shown_steps(kalivo_command(), keys, "tested");
+            const std::string native = shown_steps("'" KALIVO_BINARY "'", keys, "native");
+            const long rows = std::count(native.begin(), native.end(), '\n');
+            EXPECT_GE(rows, 4) << t.name << " " << algorithm;
+            EXPECT_LT(rows, t.kind ? 300 : 40) << t.name << " " << algorithm << ": no blow-up";
+            EXPECT_TRUE(tested == native) << t.name << " " << algorithm;
+        }
+}
