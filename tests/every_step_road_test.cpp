@@ -132,44 +132,44 @@ protected:
     }
 };
 
+// Views, jumps, Flash, sets, times and keys, with where the road is taken.
+const RoadCase ROAD_CASES[] = {
+    {"phase port", "lorenz"},
+    {"planar", "pendulum"},
+    {"big phase port", "lorenz", 1, VIEW_NONE, VIEW_NONE, VIEW_PHASE_PORT},
+    {"last xi rows", "lorenz", 1, VIEW_PHASE_PORT, VIEW_LAST_XI},
+    {"last xi alone", "lorenz", 1, VIEW_LAST_XI, VIEW_SETUP},
+    {"xi vs t", "lorenz", 1, VIEW_PHASE_PORT, VIEW_XI_VS_T, VIEW_NONE, 1, false, 1, 0.01, 0, 0, "",
+     false},
+    {"cut plane", "lorenz", 1, VIEW_CUT_PLANE, VIEW_PHASE_PORT, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
+     "", false},
+    {"jumps 3", "lorenz", 3, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01, 0, 0, "",
+     false},
+    {"flash", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, true, 1, 0.01, 0, 0, "",
+     false},
+    {"six sets", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 6, false, 1, 0.01, 0, 0, "",
+     false},
+    {"leaves the bounds", "umbilic", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 10},
+    {"bar unit below one", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.001,
+     0.5},
+    {"after t_start", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01, 1.5},
+    {"backward", "pendulum", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 1, -0.01, 0.5},
+    {"extension", "lorenz", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 1, 0.01, 0, 7},
+    {"escape then enter", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01, 0,
+     0, "<Busy 50><Esc>\n"},
+    {"aborted", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
+     "<Busy 120><Esc><Esc>"},
+    {"single steps", "lorenz", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
+     "<Busy 50><Esc>\n", true, true},
+    {"messages", "", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
+     "<Busy 7><Esc>\n", true, false, true},
+    {"escape at a message", "", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
+     "<Busy 30><Esc><Esc>", true, false, true},
+};
+
 TEST_F(EveryStepRoad, GivesWhatTheGeneralBlocksGive)
 {
-    const RoadCase cases[] = {
-        {"phase port", "lorenz"},
-        {"planar", "pendulum"},
-        {"big phase port", "lorenz", 1, VIEW_NONE, VIEW_NONE, VIEW_PHASE_PORT},
-        {"last xi rows", "lorenz", 1, VIEW_PHASE_PORT, VIEW_LAST_XI},
-        {"xi vs t", "lorenz", 1, VIEW_PHASE_PORT, VIEW_XI_VS_T, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
-         "", false},
-        {"cut plane", "lorenz", 1, VIEW_CUT_PLANE, VIEW_PHASE_PORT, VIEW_NONE, 1, false, 1, 0.01, 0,
-         0, "", false},
-        {"jumps 3", "lorenz", 3, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
-         "", false},
-        {"flash", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, true, 1, 0.01, 0, 0, "",
-         false},
-        {"six sets", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 6, false, 1, 0.01, 0, 0,
-         "", false},
-        {"leaves the bounds", "umbilic", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 10},
-        {"bar unit below one", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1,
-         0.001, 0.5},
-        {"after t_start", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01,
-         1.5},
-        {"backward", "pendulum", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 1, -0.01,
-         0.5},
-        {"extension", "lorenz", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 1, 0.01, 0,
-         7},
-        {"escape then enter", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1,
-         0.01, 0, 0, "<Busy 50><Esc>\n"},
-        {"aborted", "lorenz", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
-         "<Busy 120><Esc><Esc>"},
-        {"single steps", "lorenz", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 1, 0.01,
-         0, 0, "<Busy 50><Esc>\n", true, true},
-        {"messages", "", 1, VIEW_PHASE_PORT, VIEW_LAST_XI, VIEW_NONE, 1, false, 1, 0.01, 0, 0,
-         "<Busy 7><Esc>\n", true, false, true},
-        {"escape at a message", "", 1, VIEW_PHASE_PORT, VIEW_SETUP, VIEW_NONE, 1, false, 1, 0.01, 0,
-         0, "<Busy 30><Esc><Esc>", true, false, true},
-    };
-    for (const RoadCase &c : cases) {
+    for (const RoadCase &c : ROAD_CASES) {
         SCOPED_TRACE(c.name);
         int64_t road_steps = 0, general_steps = 0;
         const RunTrace road = run(c, false, &road_steps);
