@@ -81,18 +81,6 @@ template <class Method, int N, class F>
     return done;
 }
 
-// Up to n steps of Method from x; see StepBlock. A flow's block of several
-// steps is tested once, and stepped again with the test per step only when
-// it fails; a block of one step (jumps per plot 1) is tested as it runs.
-template <class Method, int N, class F>
-[[gnu::always_inline]] inline int run_block(F f, double *x, double *next, int n, double h)
-{
-    if constexpr (Method::keeps_nan)
-        if (n > 1 && block_within_bounds<Method, N>(f, x, next, n, h))
-            return n;
-    return run_block_checked<Method, N>(f, x, next, n, h);
-}
-
 // The steps of run_block_sets while all six sets are live: the sets by
 // constant index, so that their states stay in registers where they fit.
 // At a step that takes a set beyond the bounds the others take it too and
@@ -235,7 +223,7 @@ template <class Method, int N, class F>
 [[gnu::always_inline]] inline void run_block_sets(F f, const SetsBlockArgs &s, int n, double h)
 {
     if constexpr (Method::keeps_nan)
-        if (all_sets_live(s) && sets_within_bounds<Method, N>(f, s, n, h))
+        if (n > 1 && all_sets_live(s) && sets_within_bounds<Method, N>(f, s, n, h))
             return;
     run_block_sets_checked<Method, N>(f, s, n, h);
 }
@@ -253,11 +241,27 @@ bool step_builtin(double *x, double *out, double h)
     return M<N, N>::step(Builtin<K>(), x, out, h);
 }
 
+// A flow's block of several steps, tested once, and stepped again with the
+// test per step only when it fails.
+template <template <int, int> class M, int K>
+[[gnu::noinline]] int long_block_builtin(double *x, double *next, int n, double h)
+{
+    constexpr int N = BUILTINS[K].dimension;
+    if (block_within_bounds<M<N, N>, N>(Builtin<K>(), x, next, n, h))
+        return n;
+    return run_block_checked<M<N, N>, N>(Builtin<K>(), x, next, n, h);
+}
+
+// Up to n steps of M; see StepBlock. A block of one step (jumps per plot
+// 1) is tested as it runs, with nothing of the long blocks' pass.
 template <template <int, int> class M, int K>
 int block_builtin(double *x, double *next, int n, double h)
 {
     constexpr int N = BUILTINS[K].dimension;
-    return run_block<M<N, N>, N>(Builtin<K>(), x, next, n, h);
+    if constexpr (M<N, N>::keeps_nan)
+        if (n > 1)
+            return long_block_builtin<M, K>(x, next, n, h);
+    return run_block_checked<M<N, N>, N>(Builtin<K>(), x, next, n, h);
 }
 
 template <template <int, int> class M, int K>

@@ -7,6 +7,7 @@
 // every road their rows take, with every method.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -141,16 +142,20 @@ protected:
 
     // For every meeting: single steps stop where the method meets it, and a
     // block ends at the same step in the same state.
+    // Blocks of one and two steps too: a block of one step takes its own
+    // road.
     static void expect_meetings_alike(const char *what, int algorithm, double x1)
     {
-        for (const Meeting &m : MEETINGS) {
-            const double start[MAX_DIMENSION] = {x1, 0, -(m.step * H + m.offset)};
-            const Outcome single = single_steps(start, STEPS);
-            ASSERT_EQ(single.done, meeting_step(algorithm, m))
-                << what << " method " << algorithm << " step " << m.step << " + " << m.offset;
-            EXPECT_EQ(one_block(start, STEPS), single)
-                << what << " method " << algorithm << " step " << m.step << " + " << m.offset;
-        }
+        for (const Meeting &m : MEETINGS)
+            for (int steps : {STEPS, 1, 2}) {
+                const double start[MAX_DIMENSION] = {x1, 0, -(m.step * H + m.offset)};
+                const Outcome single = single_steps(start, steps);
+                ASSERT_EQ(single.done, std::min(meeting_step(algorithm, m), steps))
+                    << what << " method " << algorithm << " step " << m.step << " + " << m.offset;
+                EXPECT_EQ(one_block(start, steps), single)
+                    << what << " method " << algorithm << " step " << m.step << " + " << m.offset
+                    << ", " << steps << " steps";
+            }
     }
 };
 
