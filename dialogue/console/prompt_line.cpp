@@ -23,14 +23,13 @@ constexpr int MESSAGE_PAUSE_MS = 600;
 
 // The prompt line's state between calls, put back by reset_prompt_line.
 struct PromptLineState {
-    AbortKind watched_run = ABORT_NONE;  // the running computation whose messages are watched
-    int run_aborted = 0;                 // the user aborted it at one of them
-    int escape_ends = 0;                 // Escape ends a prompt
-    int last_escaped = 0;                // the last prompt ended so
-    int held_key = -1;  // a key read ahead by show_notice_until_key, owed to the next prompt
+    int escape_ends = 0;   // Escape ends a prompt
+    int last_escaped = 0;  // the last prompt ended so
+    int held_key = -1;     // a key read ahead by show_notice_until_key, owed to the next prompt
     void (*diverted)(const char *text) = nullptr;  // takes the messages instead of the line
 };
 static PromptLineState prompt_state;
+RunMessageWatch run_message_watch;
 
 static void select_prompt_line(int frame_colour, int clear_colour)
 {
@@ -145,7 +144,7 @@ void divert_messages(void (*collect)(const char *text))
 
 void show_message(const char *text)
 {
-    if (prompt_state.run_aborted)
+    if (run_message_watch.run_aborted)
         return;
     if (prompt_state.diverted)
         return prompt_state.diverted(text);
@@ -158,9 +157,9 @@ void show_message(const char *text)
     draw_line_text(text, 0);
     // A computation that shows a message at every evaluation polls only
     // between its steps, many messages apart: the key is taken here.
-    if (prompt_state.watched_run != ABORT_NONE && kb_key_waiting() &&
-        ask_abort(prompt_state.watched_run))
-        prompt_state.run_aborted = 1;
+    if (run_message_watch.watched_run != ABORT_NONE && kb_key_waiting() &&
+        ask_abort(run_message_watch.watched_run))
+        run_message_watch.run_aborted = 1;
 }
 
 void show_message_f(const char *format, ...)
@@ -326,16 +325,12 @@ int ask_abort(AbortKind kind)
 
 void watch_run_messages(AbortKind kind)
 {
-    prompt_state.watched_run = kind;
-    prompt_state.run_aborted = 0;
-}
-
-int aborted_at_message()
-{
-    return prompt_state.run_aborted;
+    run_message_watch.watched_run = kind;
+    run_message_watch.run_aborted = 0;
 }
 
 void reset_prompt_line()
 {
     prompt_state = PromptLineState();
+    run_message_watch = RunMessageWatch();
 }

@@ -52,9 +52,20 @@ int ask_abort(AbortKind kind);
 // runs, a key waiting after one of its messages is checked at once, so
 // that Escape is heard during a flood of messages.
 void watch_run_messages(AbortKind kind);
+// The computation whose messages are watched, and whether the user aborted
+// it at one of them; put back by reset_prompt_line.
+struct RunMessageWatch {
+    AbortKind watched_run = ABORT_NONE;
+    int run_aborted = 0;
+};
+extern RunMessageWatch run_message_watch;
 // 1 when the user aborted the running computation at one of its messages.
 // Its further messages are not shown: the run stops at its next poll.
-int aborted_at_message();
+// Inline: the runs ask at every poll.
+inline int aborted_at_message()
+{
+    return run_message_watch.run_aborted;
+}
 
 // Back to program start: no computation watched, no key held for the next
 // prompt, Escape typed as a key. For reset_program_state.
