@@ -63,6 +63,7 @@ struct RowWriter {
     const EquationRecord &record;
     int dimension;
     const uint32_t *state;
+    const uint32_t *values;  // locals of the record's values, or nullptr
     uint32_t first, second;  // the scratch locals
     int top = 0;             // values on the operand stack
 
@@ -81,6 +82,11 @@ struct RowWriter {
         top++;
         if (kind == OPERAND_STATE) {
             code.local(OP_LOCAL_GET, state[index]);
+            return 1;
+        }
+        if (values) {
+            code.local(OP_LOCAL_GET,
+                       values[kind == OPERAND_PARAMETER ? index : MAX_PARAMETERS + index]);
             return 1;
         }
         // A record value is read where it lives at every call.
@@ -266,7 +272,7 @@ WasmBytes rows_body(const char (*rows)[POSTFIX_LENGTH + 1], int count, const Equ
     }
     const uint32_t results = uint32_t(2 + dimension), scratch = results + uint32_t(count);
     for (int i = 0; i < count; i++)
-        if (!emit_wasm_row(code, rows[i], record, dimension, state, results + i, scratch))
+        if (!emit_wasm_row(code, rows[i], record, dimension, state, nullptr, results + i, scratch))
             return {};
     for (int i = 0; i < count; i++) {
         code.local(OP_LOCAL_GET, 1);
@@ -317,12 +323,12 @@ EM_JS(void, kalivo_release_wasm_slot, (int slot), {
 
 int emit_wasm_row(WasmBytes &code, const char (&row)[POSTFIX_LENGTH + 1],
                   const EquationRecord &record, int dimension, const uint32_t *state_locals,
-                  uint32_t result, uint32_t temp)
+                  const uint32_t *value_locals, uint32_t result, uint32_t temp)
 {
     char text[POSTFIX_LENGTH + 1];
     std::memcpy(text, row, POSTFIX_LENGTH);
     text[POSTFIX_LENGTH] = '\0';
-    RowWriter w{code, record, dimension, state_locals, temp, temp + 1};
+    RowWriter w{code, record, dimension, state_locals, value_locals, temp, temp + 1};
     return w.row(text, result);
 }
 

@@ -122,11 +122,13 @@ struct WasmBytes {
 
 // Writes row (its last byte read, ended or not) into code: state
 // coordinate i read from local state_locals[i], the record's values from
-// memory at every call, the value set into local result; locals temp and
-// temp + 1 are f64 scratch. 0 when the row is damaged.
+// memory at every call, or, when value_locals is given, parameter j from
+// local value_locals[j] and constant j from value_locals[MAX_PARAMETERS + j];
+// the value set into local result; locals temp and temp + 1 are f64
+// scratch. 0 when the row is damaged.
 int emit_wasm_row(WasmBytes &code, const char (&row)[POSTFIX_LENGTH + 1],
                   const EquationRecord &record, int dimension, const uint32_t *state_locals,
-                  uint32_t result, uint32_t temp);
+                  const uint32_t *value_locals, uint32_t result, uint32_t temp);
 
 // A module importing the program's memory and the rows' operations, with
 // one function of type (the bytes after 0x60: parameters and results) and

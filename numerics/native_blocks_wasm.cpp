@@ -28,6 +28,8 @@ struct BlockWriter {
     int n;
     uint32_t next_local = FIRST_F64;
     uint32_t scratch = 0;  // two f64 locals the rows share
+    // The record's parameters, then its constants, read once per block.
+    uint32_t values[MAX_PARAMETERS + MAX_CONSTANTS] = {};
 
     uint32_t f64_local() { return next_local++; }
 
@@ -39,7 +41,7 @@ struct BlockWriter {
     // just when |k| is beyond, and beyond, which gathers them, is negative.
     int stage_row(int i, const uint32_t *v, uint32_t k)
     {
-        if (!emit_wasm_row(code, source.rows[i], *source.record, n, v, k, scratch))
+        if (!emit_wasm_row(code, source.rows[i], *source.record, n, v, values, k, scratch))
             return 0;
         code.local(OP_LOCAL_GET, BEYOND);
         code.local(OP_LOCAL_GET, k);
@@ -201,6 +203,16 @@ int write_block(BlockWriter &w, int algorithm)
     c.local(OP_LOCAL_SET, MAGNITUDE);
     c.i64_const(INT64_MAX - limit);
     c.local(OP_LOCAL_SET, PAST);
+    const EquationRecord &record = *w.source.record;
+    for (int j = 0; j < MAX_PARAMETERS + MAX_CONSTANTS; j++) {
+        const double *value = j < MAX_PARAMETERS ? &record.parameters[j].value
+                                                 : &record.constants[j - MAX_PARAMETERS];
+        w.values[j] = w.f64_local();
+        c.op(OP_I32_CONST);
+        c.signed_leb(0);
+        c.memory(OP_F64_LOAD, uint32_t(reinterpret_cast<uintptr_t>(value)));
+        c.local(OP_LOCAL_SET, w.values[j]);
+    }
     // 0.5 * h and h / 6, as the steps compute them.
     const uint32_t half_h = w.f64_local(), sixth_h = w.f64_local();
     c.f64_const(0.5);
