@@ -15,7 +15,7 @@ async function launchChromium() {
   // Chromium refuses to run as root without it; never needed otherwise.
   if (process.geteuid && process.geteuid() === 0) args.unshift('--no-sandbox');
   const child = spawn(process.env.CHROMIUM || 'chromium', args,
-                      { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+                      { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
   const toBrowser = child.stdio[3], fromBrowser = child.stdio[4];
@@ -38,6 +38,9 @@ async function launchChromium() {
     }
   });
   const exited = new Promise((resolve) => child.on('exit', resolve));
+  // Not in this process's group, so a test run that ends early takes it along here.
+  const killAtExit = () => killGroup();
+  process.on('exit', killAtExit);
   exited.then(() => {
     waiting.forEach(({ reject }) => reject(new Error('chromium ended: ' + stderr.slice(-2000))));
     waiting.clear();
@@ -81,12 +84,27 @@ async function launchChromium() {
     return page;
   }
 
+  function killGroup() {
+    try { process.kill(-child.pid, 'SIGKILL'); } catch (e) { child.kill('SIGKILL'); }
+  }
+
+  async function groupGone() {
+    for (let i = 0; i < 60; i++) {
+      try { process.kill(-child.pid, 0); } catch (e) { return; }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+
   async function close() {
     // Asked to close, chromium may end before it answers: then its ending is the answer.
     await Promise.race([send('Browser.close').catch(() => 'ended'), exited]);
-    child.kill('SIGKILL');
+    // Chromium runs in a process group of its own (detached): its helper
+    // processes go with it, and the profile is removed once none is left
+    // to write into it.
+    killGroup();
     await exited;
-    // Its helper processes may still be writing the profile for a moment.
+    await groupGone();
+    process.removeListener('exit', killAtExit);
     try {
       fs.rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
     } catch (e) {
