@@ -173,9 +173,12 @@ function nativeScreen(scripts, dir) {
 // their span covers, across their middle row and down their middle
 // column). A column or row lost to the scaling shows up here.
 async function shownDiffering(page) {
-  const box = await page.evaluate(`(() => { const r = document.getElementById('screen')
-    .getBoundingClientRect(); return [r.left + scrollX, r.top + scrollY, r.width, r.height]; })()`);
-  const { data } = await page.send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: true,
+  const box = await page.evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
+    const seen = r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight;
+    return [r.left + scrollX, r.top + scrollY, r.width, r.height, seen]; })()`);
+  // Beyond the view only where the screen is: that capture lays the page
+  // out again at its whole height, which a page that scrolls down changes.
+  const { data } = await page.send('Page.captureScreenshot', { format: 'png', captureBeyondViewport: !box[4],
     clip: { x: box[0], y: box[1], width: box[2], height: box[3], scale: 1 } });
   const file = path.join(TMP, 'shown.png');
   fs.writeFileSync(file, Buffer.from(data, 'base64'));
@@ -482,20 +485,32 @@ for (const mode of ['worker', 'main']) {
          await expectScreen(page, ['UQy']);
        }));
 
-    // A small window, 50 % zoom, a laptop's double density and a 4K screen.
+    // A small window, 50 % zoom, a laptop's double density and a 4K screen;
+    // a window just wide enough, whose page scrolls down.
     const SIZES = [{ width: 600, height: 500, deviceScaleFactor: 1 }, { width: 1400, height: 900, deviceScaleFactor: 0.5 },
-                   { width: 1280, height: 800, deviceScaleFactor: 2 }, { width: 3840, height: 2160, deviceScaleFactor: 1 }];
+                   { width: 1280, height: 800, deviceScaleFactor: 2 }, { width: 3840, height: 2160, deviceScaleFactor: 1 },
+                   { width: 700, height: 720, deviceScaleFactor: 1, load: true }];
     it('shows every screen pixel at any window size and zoom, and fills a large window', options,
        () => withPage(fixture.browser, url(), async (page) => {
          await waitIdle(page);
          for (const size of SIZES) {
-           await page.send('Emulation.setDeviceMetricsOverride', { ...size, mobile: false });
+           await page.send('Emulation.setDeviceMetricsOverride', { ...size, load: undefined, mobile: false });
+           // Loaded at that size, the page's first layout.
+           if (size.load) await reload(page);
            await nextFrames(page);
            const wrong = await shownDiffering(page);
            assert.equal(wrong, 0, `${size.width} x ${size.height} at ${size.deviceScaleFactor}: ${wrong} pixels not shown`);
+           if (size.width === 3840) {
+             const used = await page.evaluate('document.getElementById("screen").getBoundingClientRect().width / innerWidth');
+             assert.ok(used > 0.6, `the screen takes ${used} of a 4K window's width`);
+           }
+           // Wide enough for the screen: nothing of it under the scrollbar, nothing to scroll across.
+           if (size.width * size.deviceScaleFactor < 700) continue;
+           const across = await page.evaluate(`(() => { const d = document.documentElement;
+             return [document.getElementById('screen').getBoundingClientRect().right, d.clientWidth, d.scrollWidth]; })()`);
+           assert.ok(across[0] <= across[1] && across[2] <= across[1],
+                     `${size.width} x ${size.height}: the screen ends at ${across[0]}, the page at ${across[2]}, the view at ${across[1]}`);
          }
-         const used = await page.evaluate('document.getElementById("screen").getBoundingClientRect().width / innerWidth');
-         assert.ok(used > 0.6, `the screen takes ${used} of a 4K window's width`);
        }));
 
     it('on a phone: a tap clicks and opens the keyboard, its text is typed, the keys under the screen and a long press', options,

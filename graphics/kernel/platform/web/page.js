@@ -68,17 +68,27 @@
     // Measured without the screen, so that its old size does not widen a
     // phone's layout viewport.
     canvas.style.width = canvas.style.height = '0px';
+    const inside = document.documentElement.clientWidth;
+    sizeScreen(inside);
+    // The screen made the page scroll down: sized again inside the scrollbar.
+    const narrower = document.documentElement.clientWidth;
+    if (narrower < inside) sizeScreen(narrower);
+  }
+  // The width inside the vertical scrollbar, if any.
+  function sizeScreen(inside) {
     const ratio = window.devicePixelRatio || 1;
     // The buttons and the status line stay in view under it (gaps and padding included).
     const below = document.getElementById('tools').offsetHeight + document.getElementById('soft-keys').offsetHeight +
                   document.getElementById('equation-tools').offsetHeight +
                   status.offsetHeight + 52;
-    const room = Math.min(window.innerWidth - 16, (window.innerHeight - below) * 4 / 3) * ratio / WIDTH;
+    const room = Math.min(inside - 16, (window.innerHeight - below) * 4 / 3) * ratio / WIDTH;
     const scale = room >= 2 ? Math.floor(room) : Math.max(room, 1);
     // Both sides on whole device pixels.
     const across = Math.floor(scale * WIDTH), down = Math.round(across * 3 / 4);
     const width = across / ratio;
-    const left = Math.max(0, Math.round((window.innerWidth - 16 - width) / 2 * ratio) / ratio);
+    // Centred in the window, but clear of the scrollbar.
+    const centred = Math.round((window.innerWidth - 16 - width) / 2 * ratio) / ratio;
+    const left = Math.max(0, Math.min(centred, Math.floor((inside - 16 - width) * ratio) / ratio));
     canvas.style.width = `${width}px`;
     canvas.style.height = `${down / ratio}px`;
     canvas.style.marginLeft = `${left}px`;
@@ -86,6 +96,13 @@
   }
   fitScreen();
   window.addEventListener('resize', fitScreen);
+  // A scrollbar that comes as the page's text grows is no resize of the
+  // window: the screen is fitted again once part of it is under one.
+  if (typeof ResizeObserver === 'function') {
+    new ResizeObserver(() => {
+      if (canvas.getBoundingClientRect().right > document.documentElement.clientWidth) fitScreen();
+    }).observe(document.documentElement);
+  }
   document.addEventListener('fullscreenchange', fitScreen);
   const fullscreen = document.getElementById('fullscreen');
   fullscreen.hidden = !document.fullscreenEnabled;
