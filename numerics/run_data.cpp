@@ -61,16 +61,6 @@ void append_row(RunRows &list, int64_t &dropped, int k, double t, const double *
 
 }  // namespace
 
-void record_run_step_checked(int k, double t, const double *x)
-{
-    if (!valid(k))
-        return;
-    append_row(run_data.orbit, run_data.orbit_dropped, k, t, x);
-    for (int i = 0; i < run_data.dimension; ++i)
-        run_data.last_state[k][i] = x[i];
-    run_data.last_time[k] = t;
-}
-
 void record_run_crossing(int k, double t, const double *x, double fraction)
 {
     if (!valid(k))

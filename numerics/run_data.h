@@ -46,27 +46,27 @@ void reset_run_data();
 void begin_run_data(int dimension, bool cut);
 // While held, begin_run_data keeps what is there (both halves of Orbit make one run).
 void hold_run_data(bool held);
-// record_run_step for every case: the inline part below takes only the
-// common one, a valid set and a row that fits.
-void record_run_step_checked(int k, double t, const double *x);
-// Shown step of set k at time t. Inline: a run that shows every step
-// records a row a step.
+// Shown step of set k at time t; past the bound the row is only counted.
+// Inline: a run that shows every step records a row a step.
 inline void record_run_step(int k, double t, const double *x)
 {
     RunRows &list = run_data.orbit;
     const int dimension = run_data.dimension;
-    if (k < 0 || k >= MAX_IC_SETS || dimension <= 0 ||
-        list.count + size_t(dimension) + 2 > RUN_DATA_MAX_DOUBLES) {
-        record_run_step_checked(k, t, x);
+    if (k < 0 || k >= MAX_IC_SETS || dimension <= 0)
         return;
-    }
-    double *const row = list.values.get() + list.count;
     double *const last = run_data.last_state[k];
-    row[0] = t;
-    row[1] = double(k + 1);
-    for (int i = 0; i < dimension; ++i)
-        row[2 + i] = last[i] = x[i];
-    list.count += size_t(dimension) + 2;
+    if (list.count + size_t(dimension) + 2 > RUN_DATA_MAX_DOUBLES) {
+        ++run_data.orbit_dropped;
+        for (int i = 0; i < dimension; ++i)
+            last[i] = x[i];
+    } else {
+        double *const row = list.values.get() + list.count;
+        row[0] = t;
+        row[1] = double(k + 1);
+        for (int i = 0; i < dimension; ++i)
+            row[2 + i] = last[i] = x[i];
+        list.count += size_t(dimension) + 2;
+    }
     run_data.last_time[k] = t;
 }
 // Counted crossing of set k: fraction of the way from its last shown step to

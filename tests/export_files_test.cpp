@@ -14,6 +14,7 @@
 #include "graphics/layout.h"
 #include "numerics/flow.h"
 #include "numerics/orbit_driver.h"
+#include "numerics/run_data.h"
 #include "numerics/steppers.h"
 #include "shell/export_commands.h"
 #include "shell/menu_help.h"
@@ -123,6 +124,55 @@ TEST_F(RunData, OrbitCsvHoldsEveryShownStepBitForBit)
     run_data_command();
     EXPECT_FALSE(read_text_file("kalivo-orbit-2.csv").empty());
     EXPECT_TRUE(read_text_file("kalivo-crossings-1.csv").empty());
+}
+
+// A shown step past the list's bound is counted, not kept, and still is
+// the last state a crossing starts from; a set outside the six and a step
+// before any run leave the record alone.
+TEST_F(RunData, StepsPastTheBoundAreCountedAndStillTheLastState)
+{
+    reset_run_data();
+    const double before[3] = {9, 9, 9};
+    record_run_step(0, 1, before);
+    EXPECT_EQ(run_data.orbit.size(), 0u) << "no run has begun";
+    begin_run_data(3, true);
+    const size_t fit = RUN_DATA_MAX_DOUBLES / 5;
+    for (size_t n = 0; n < fit; n++) {
+        const double x[3] = {double(n), -double(n), 0.5};
+        record_run_step(int(n % 2), double(n), x);
+    }
+    EXPECT_EQ(run_data_rows(run_data.orbit), fit);
+    EXPECT_EQ(run_data.orbit_dropped, 0);
+    struct Step {
+        int set;
+        double t, x[3];
+        size_t rows;
+        int64_t dropped;
+    };
+    const Step steps[] = {
+        {1, 1e6, {1, 2, 3}, fit, 1},
+        {0, 2e6, {4, 5, 6}, fit, 2},
+        {-1, 3e6, {7, 7, 7}, fit, 2},
+        {MAX_IC_SETS, 4e6, {8, 8, 8}, fit, 2},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.set);
+        record_run_step(s.set, s.t, s.x);
+        EXPECT_EQ(run_data_rows(run_data.orbit), s.rows);
+        EXPECT_EQ(run_data.orbit_dropped, s.dropped);
+    }
+    EXPECT_EQ(run_data.orbit[run_data.orbit.size() - 5], double(fit - 1));
+    for (const Step &s : {steps[0], steps[1]}) {
+        EXPECT_EQ(run_data.last_time[s.set], s.t);
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(run_data.last_state[s.set][i], s.x[i]);
+    }
+    const double next[3] = {3, 4, 5};
+    record_run_crossing(1, 1e6 + 2, next, 0.5);
+    ASSERT_EQ(run_data_rows(run_data.crossings), 1u);
+    const std::vector<double> crossing(run_data.crossings.data(), run_data.crossings.data() + 5);
+    EXPECT_EQ(crossing, (std::vector<double>{1e6 + 1, 2, 2, 3, 4}));
+    reset_run_data();
 }
 
 TEST_F(RunData, OrbitBackwardAndForwardMakeOneRun)
