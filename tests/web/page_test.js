@@ -616,6 +616,34 @@ for (const mode of ['worker', 'main']) {
          }
        }));
 
+    it('the page\'s own controls work from the keyboard and a screen reader; Shift+Tab leaves the screen', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         await waitIdle(page);
+         await page.evaluate(`document.getElementById('screen').focus(); window.pressed = [];
+           for (const b of document.querySelectorAll('button')) b.addEventListener('click', () => pressed.push(b.id)); 1`);
+         const shiftTab = { key: 'Tab', code: 'Tab', windowsVirtualKeyCode: 9, modifiers: 8 };
+         await page.send('Input.dispatchKeyEvent', { type: 'rawKeyDown', ...shiftTab });
+         await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...shiftTab });
+         assert.equal(await page.evaluate('document.activeElement.id'), 'fullscreen');
+         // Enter and Space press the focused button, and the program gets neither.
+         await page.evaluate(`HTMLAnchorElement.prototype.click = function () {}; document.getElementById('save-png').focus(); 1`);
+         await pressKey(page, keyNamed('Enter'));
+         await pressKey(page, ' ');
+         assert.equal(await page.evaluate('pressed.join(" ")'), 'save-png save-png');
+         await waitIdle(page);
+         await expectScreen(page, ['']);
+         // Back on the screen, a soft key a screen reader presses is typed once.
+         await page.evaluate(`document.getElementById('screen').focus(); 1`);
+         await pressKey(page, 'D');
+         await waitIdle(page);
+         await page.evaluate(`document.querySelector('#soft-keys [data-key=Enter]').click(); 1`);
+         await waitIdle(page);
+         await pressKey(page, '3');
+         await waitIdle(page);
+         await expectScreen(page, ['D\n3']);
+         assert.deepEqual(page.errors, [], 'errors in the page');
+       }));
+
     it('handled keys do not reach the browser, others do', options,
        () => withPage(fixture.browser, url(), async (page) => {
          await waitIdle(page);

@@ -127,7 +127,30 @@
 
   let pushKeys = null;   // set by the mode that runs
 
+  // Keys go to the program while the screen, the soft keyboard's input or
+  // nothing has the focus; a button or file chooser of the page keeps its
+  // own (Tab, Enter, Space). Tab is a key of the program: Shift+Tab leaves
+  // the screen for the page's first control.
+  const keysToProgram = () => [null, document.body, canvas, softInput].includes(document.activeElement);
+  function firstControl() {
+    return document.querySelector('#soft-keys:not([hidden]) button, #tools button:not([hidden]), #tools input');
+  }
+  // A button clicked or a file chosen with the pointer gives the keys back
+  // to the screen; one pressed from the keyboard keeps the focus.
+  const backToScreen = () => canvas.focus({ preventScroll: true });
+  document.addEventListener('click', (event) => {
+    if (event.detail > 0 && event.target.closest('#tools button, #equation-tools button')) backToScreen();
+  });
+  document.addEventListener('change', (event) => {
+    if (event.target.type === 'file') backToScreen();
+  });
   window.addEventListener('keydown', (event) => {
+    if (!keysToProgram()) return;
+    if (event.key === 'Tab' && event.shiftKey && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      event.preventDefault();
+      firstControl().focus();
+      return;
+    }
     const codes = codesOf(event);
     if (!codes || !pushKeys) return;
     event.preventDefault();   // handled keys do not reach the browser (F5, Tab, Backspace)
@@ -194,6 +217,8 @@
     pressed = null;
   }
   canvas.addEventListener('pointerdown', (event) => {
+    // The keys go to the program again (the default, which would focus the screen, is prevented).
+    if (document.activeElement !== softInput) canvas.focus({ preventScroll: true });
     if (pressed && pressed.id !== event.pointerId) return endPress();
     if (!pushKeys || (event.button !== 0 && event.button !== 2)) return;
     const at = screenPixel(event, false);
@@ -272,6 +297,10 @@
       if (pushKeys) pushKeys(row.extended ? [0, row.code] : [row.code]);
     });
     button.addEventListener('mousedown', (event) => event.preventDefault());
+    // Pressed by the keyboard or a screen reader: a click with no pointer.
+    button.addEventListener('click', (event) => {
+      if (event.detail === 0 && pushKeys) pushKeys(row.extended ? [0, row.code] : [row.code]);
+    });
     softKeys.appendChild(button);
   }
   function showSoftKeys() {
