@@ -28,16 +28,6 @@ void lorenz_loop(double *x, double s, double r, double b, double h, long steps)
     rk4_loop<3>(Lorenz{s, r, b}, x, h, steps);
 }
 
-void lorenz_six_loop(double (*state)[3], double s, double r, double b, double h, long steps)
-{
-    const Lorenz f{s, r, b};
-    double x[6][3];
-    each<6>([&](int k) { each<3>([&](int i) { x[k][i] = state[k][i]; }); });
-    for (long n = 0; n < steps; n++)
-        each<6>([&](int k) { rk4_step(f, x[k], h); });
-    each<6>([&](int k) { each<3>([&](int i) { state[k][i] = x[k][i]; }); });
-}
-
 void pendulum_loop(double *x, const double *p, double h, long steps)
 {
     const double c = p[0], g = p[1], l = p[2], m = p[3];

@@ -5,6 +5,43 @@
 
 using namespace unrolled_rk4;
 
+namespace {
+
+struct Lorenz {
+    double s, r, b;
+    void operator()(const double *x, double *d) const
+    {
+        d[0] = s * (x[1] - x[0]);
+        d[1] = r * x[0] - x[2] * x[0] - x[1];
+        d[2] = x[1] * x[0] - b * x[2];
+    }
+};
+
+}  // namespace
+
+// Each set stepped into a scratch vector and copied back: GCC then pairs
+// the sets in the SIMD lanes (4.3 ns a set-step here, against 6.7 for the
+// sets stepped in place at -O3 without vectorising, the fastest of that
+// form, and 5.5 for this form at -O3).
+void lorenz_six_loop(double (*state)[3], double s, double r, double b, double h, long steps)
+{
+    const Lorenz f{s, r, b};
+    double x[6][3];
+    for (int k = 0; k < 6; k++)
+        for (int i = 0; i < 3; i++)
+            x[k][i] = state[k][i];
+    for (long n = 0; n < steps; n++)
+        for (int k = 0; k < 6; k++) {
+            double next[3];
+            rk4_step_to<3>(f, x[k], next, h);
+            for (int i = 0; i < 3; i++)
+                x[k][i] = next[i];
+        }
+    for (int k = 0; k < 6; k++)
+        for (int i = 0; i < 3; i++)
+            state[k][i] = x[k][i];
+}
+
 void twoosc_loop(double *x, double a, double b, double h, long steps)
 {
     rk4_loop<4>(

@@ -3,7 +3,8 @@
 // headless) of a built-in with Runge-Kutta and jumps per plot 1000, and the
 // baseline: the same Runge-Kutta steps with the formula inlined, the
 // parameters and state in locals and the coordinate loops written out (six
-// sets in lockstep for the six-set case), built with the fastest flags
+// sets in lockstep for the six-set case, each stepped into a scratch vector,
+// which lets GCC pair the sets in SIMD lanes), built with the fastest flags
 // (bench/baseline_loops.h). The baseline leaves out the one line per 1000
 // steps the Go draws (well under 0.1 % of its time). The two alternate over
 // several rounds; prints the ratios with their spread and the heap

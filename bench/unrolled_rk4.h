@@ -33,6 +33,22 @@ template <int N, class F>
     each<N>([&](int i) { x[i] += h / 6 * (k1[i] + 2 * (k2[i] + k3[i]) + k4[i]); });
 }
 
+// One classic Runge-Kutta step of f from x into out (never overlapping).
+template <int N, class F>
+[[gnu::always_inline]] inline void rk4_step_to(const F &f, const double *x, double *out, double h)
+{
+    const double g = 0.5 * h;
+    double k1[N], k2[N], k3[N], k4[N], y[N];
+    f(x, k1);
+    each<N>([&](int i) { y[i] = x[i] + g * k1[i]; });
+    f(y, k2);
+    each<N>([&](int i) { y[i] = x[i] + g * k2[i]; });
+    f(y, k3);
+    each<N>([&](int i) { y[i] = x[i] + h * k3[i]; });
+    f(y, k4);
+    each<N>([&](int i) { out[i] = x[i] + (h / 6) * (k1[i] + 2 * (k2[i] + k3[i]) + k4[i]); });
+}
+
 // steps Runge-Kutta steps of f on the N doubles at state.
 template <int N, class F>
 [[gnu::always_inline]] inline void rk4_loop(const F &f, double *state, double h, long steps)
