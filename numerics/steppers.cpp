@@ -218,7 +218,9 @@ template <class Method, int N, class F>
 
 // Up to n steps of Method for each set still within the bounds, in
 // lockstep: step by step, set by set, so that the sets' chains of stages
-// overlap. See StepSetsBlock.
+// overlap. See StepSetsBlock. A flow's block of several steps with all six
+// sets live is tested once, and stepped again with the test per step only
+// when that fails.
 template <class Method, int N, class F>
 [[gnu::always_inline]] inline void run_block_sets(F f, const SetsBlockArgs &s, int n, double h)
 {
@@ -242,7 +244,8 @@ bool step_builtin(double *x, double *out, double h)
 }
 
 // A flow's block of several steps, tested once, and stepped again with the
-// test per step only when it fails.
+// test per step only when it fails. A function of its own, so that the block
+// of one step below compiles as the straight step it is.
 template <template <int, int> class M, int K>
 [[gnu::noinline]] int long_block_builtin(double *x, double *next, int n, double h)
 {
