@@ -17,6 +17,7 @@
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
 #include "numerics/block_walker.h"
+#include "numerics/every_step_road.h"
 #include "numerics/listing.h"
 #include "numerics/poincare.h"
 #include "numerics/progress_pacer.h"
@@ -24,9 +25,6 @@
 #include "numerics/steppers.h"
 #include "numerics/time_rule.h"
 #include "shell/records/setup_state.h"
-
-// Shown points still to come below which the Last Xi panel gets rows.
-static const int32_t LAST_XI_ROWS = 20;
 
 void plot_perspective_point(const ViewPoint &point, int k, PlotTarget target)
 {
@@ -337,98 +335,38 @@ static bool every_step_from(const RunLoop &run, const BlockWalk &walk)
            walk.t * run.rule.increment >= 0 && run.rule.past_start(walk.t);
 }
 
-// Step at t of the every-step road, its new state `next`: shown and recorded.
-[[gnu::always_inline]] static inline void show_every_step(const RunLoop &run, const double *next,
-                                                          double t)
-{
-    const ViewPoint p = axes_point(next);
-    plot_phase_line_point(0, p.x, p.y);
-    if (run.last_xi_open) {
-        const int32_t remaining = remaining_points(t);
-        if (remaining < LAST_XI_ROWS)
-            add_last_xi_row(0, t, next, remaining);
-    }
-    record_run_step(0, t, next);
-}
-
-// The states the every-step road steps ahead in: in one place for every
-// run, so that a step's loads and stores keep their addresses.
-struct EveryStepStates {
-    double ahead[MAX_DIMENSION];
-    double next[2][MAX_DIMENSION];
-};
-static EveryStepStates every_step_states;
-
-// A compiled block of a built-in at its own dimension shows no message and
-// keeps nothing past the dimension between steps: its next step may be
-// computed ahead, from a copy of the state.
-static bool steps_ahead()
-{
-    const int k = setup.current_equation;
-    return !step_blocks_generic_only && k >= 0 && k < FIXED_EQUATIONS &&
-           BUILTINS[k].dimension == setup.dimension;
-}
-
-// The blocks of one step each of a run on the every-step road, from
-// walk.t on: what the general blocks do for them, drawn through the
-// PhasePort line and without their walk, lockstep and bounds bookkeeping.
-// Where steps_ahead, each step is computed before the previous one is
-// shown, so that the drawing overlaps it; the set's state moves on only
-// where the general blocks move it. Stops at the end of the run, at a step
-// that leaves the bounds (the general blocks take it again from the same
-// state) or at an abort: false then.
-template <bool ahead>
-static bool run_every_step(const RunLoop &run, BlockWalk &walk, ProgressPacer &bar)
+// The blocks of one step each of a stretch on the every-step road, where no
+// compiled loop of every_step_loops.cpp applies: what the general blocks do
+// for them, drawn through the PhasePort line and without their walk,
+// lockstep and bounds bookkeeping. See EveryStepLoop.
+static bool every_step_blocks(StepBlock block, EveryStepRun &road)
 {
     double *const x = orbit_run.orbit_state[0];
-    // The state ahead and the new states of two steps (their entries past
-    // the dimension stay 0, as a block's scratch vector must).
-    double *const copy = every_step_states.ahead;
-    double(*const scratch)[MAX_DIMENSION] = every_step_states.next;
-    for (double *v : {scratch[0], scratch[1]})
-        std::fill(v, v + MAX_DIMENSION, 0.0);
-    double *const state = ahead ? copy : x;
-    double *const next[2] = {ahead ? scratch[0] : next_states[0],
-                             ahead ? scratch[1] : next_states[0]};
-    const TimeRule rule = run.rule;
-    const StepBlock block = run.block;
-    const double h = run.h;
-    const int dimension = setup.dimension;
-    ProgressPacer pacer = bar;
-    double t = walk.t;
-    int64_t steps = 0;
-    bool completed = true;
+    double *const next = next_states[0];
+    const TimeRule rule = road.rule;
+    const double h = road.h;
     orbit_run.current_ic = 0;
-    std::copy(x, x + MAX_DIMENSION, copy);
-    bool stepped = rule.within_end(t) && block(state, next[0], 1, h) == 1;
-    while (stepped) {
-        const double *const shown = next[steps & 1];
-        const double t_next = next_time(t);
-        steps++;
-        if constexpr (ahead) {
-            // Only the dimension's entries, as a block moves them on; a
-            // loop of fixed length, not a call.
-            for (int i = 0; i < MAX_DIMENSION; i++)
-                if (i < dimension)
-                    x[i] = shown[i];
-            stepped = rule.within_end(t_next) && block(state, next[steps & 1], 1, h) == 1;
-        }
-        show_every_step(run, shown, t);
-        orbit_run.last_step_time = t;
-        if (aborted_at_message() || (kb_key_waiting() && ask_abort(ABORT_COMPUTING))) {
-            completed = false;
-            break;
-        }
-        orbit_run.progress_colour = BAR_FROM_START;
-        t = t_next;
-        orbit_run.step_count = next_step_count(orbit_run.step_count);
-        pace_and_paint(pacer, t, BAR_FROM_START);
-        if constexpr (!ahead)
-            stepped = rule.within_end(t) && block(state, next[steps & 1], 1, h) == 1;
+    while (rule.within_end(road.t) && block(x, next, 1, h) == 1) {
+        road.steps++;
+        show_every_step(road, next);
+        if (!every_step_on(road, next_time(road.t)))
+            return false;
     }
-    bar = pacer;
-    walk.t = t;
-    every_step_road_steps += steps;
+    return true;
+}
+
+// The steps of a run on the every-step road from walk.t on, by the
+// compiled loop of a built-in or by blocks of one step. Stops at the end
+// of the run, at a step that leaves the bounds (the general blocks take it
+// again from the same state) or at an abort: false then.
+static bool run_every_step(const RunLoop &run, BlockWalk &walk, ProgressPacer &bar)
+{
+    EveryStepRun road{run.rule, run.h, run.last_xi_open, bar, walk.t, 0};
+    const EveryStepLoop loop = every_step_loop(setup.algorithm);
+    const bool completed = loop ? loop(road) : every_step_blocks(run.block, road);
+    bar = road.pacer;
+    walk.t = road.t;
+    every_step_road_steps += road.steps;
     return completed;
 }
 
@@ -447,8 +385,7 @@ static int run_time_loop(double t, RunMode mode)
     watch_run_messages(ABORT_COMPUTING);
     while (run.rule.within_end(walk.t)) {
         if (every_step_from(run, walk)) {
-            if (!(steps_ahead() ? run_every_step<true>(run, walk, bar)
-                                : run_every_step<false>(run, walk, bar)))
+            if (!run_every_step(run, walk, bar))
                 return end_run(0, mode);
             if (!run.rule.within_end(walk.t))
                 break;

@@ -12,6 +12,7 @@
 #include "equations/records/equation_table.h"
 #include "graphics/figure_record.h"
 #include "graphics/layout.h"
+#include "numerics/every_step_road.h"
 #include "numerics/flow.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/run_data.h"
@@ -50,6 +51,8 @@ struct RoadCase {
     bool road = true;       // the every-step road takes part of the run
     bool generic = false;   // single steps through the run-time right-hand side
     bool typed = false;     // a typed x' = x / (y - y), y' = x: a message per evaluation
+    int algorithm = ALGORITHM_RUNGE_KUTTA;
+    int dimension = 0;  // other than the equation's
 };
 
 std::vector<float> figure_of_views()
@@ -72,9 +75,9 @@ void set_up(const RoadCase &c)
         const int e = equation_named(c.equation);
         ASSERT_GE(e, 0) << c.equation;
         setup.current_equation = e;
-        setup.dimension = equation_table[e].dimension;
+        setup.dimension = c.dimension ? c.dimension : equation_table[e].dimension;
     }
-    setup.algorithm = ALGORITHM_RUNGE_KUTTA;
+    setup.algorithm = c.algorithm;
     setup.step_size = c.step;
     setup.t_start = c.step < 0 ? -c.t_start : c.t_start;
     setup.t_end = c.step < 0 ? -4 : 4;
@@ -167,31 +170,96 @@ const RoadCase ROAD_CASES[] = {
      "<Busy 30><Esc><Esc>", true, false, true},
 };
 
+// The road against the general blocks for case c.
+void expect_same_as_general_blocks(const RoadCase &c)
+{
+    SCOPED_TRACE(c.name);
+    int64_t road_steps = 0, general_steps = 0;
+    const RunTrace road = run(c, false, &road_steps);
+    const RunTrace general = run(c, true, &general_steps);
+    ASSERT_FALSE(road.screen.empty());
+    EXPECT_EQ(general_steps, 0);
+    EXPECT_EQ(road_steps > 0, c.road);
+    EXPECT_EQ(road.result, general.result);
+    EXPECT_EQ(road.messages, general.messages);
+    EXPECT_EQ(road.exchanges, general.exchanges);
+    EXPECT_TRUE(road.screen == general.screen);
+    EXPECT_EQ(road.figure, general.figure);
+    EXPECT_EQ(road.rows, general.rows);
+    EXPECT_EQ(road.state, general.state);
+    EXPECT_GT(road.rows.size(), 10u) << "the run shows steps";
+    const bool left =
+        !road.messages.empty() && road.messages[0].find("out of bounds") != std::string::npos;
+    EXPECT_EQ(left, c.scale > 1) << "only the large set leaves the bounds";
+    if (c.typed) {
+        EXPECT_GT(road.messages.size(), 20u) << "the formula's messages are shown";
+    }
+}
+
 TEST_F(EveryStepRoad, GivesWhatTheGeneralBlocksGive)
 {
-    for (const RoadCase &c : ROAD_CASES) {
-        SCOPED_TRACE(c.name);
-        int64_t road_steps = 0, general_steps = 0;
-        const RunTrace road = run(c, false, &road_steps);
-        const RunTrace general = run(c, true, &general_steps);
-        ASSERT_FALSE(road.screen.empty());
-        EXPECT_EQ(general_steps, 0);
-        EXPECT_EQ(road_steps > 0, c.road);
-        EXPECT_EQ(road.result, general.result);
-        EXPECT_EQ(road.messages, general.messages);
-        EXPECT_EQ(road.exchanges, general.exchanges);
-        EXPECT_TRUE(road.screen == general.screen);
-        EXPECT_EQ(road.figure, general.figure);
-        EXPECT_EQ(road.rows, general.rows);
-        EXPECT_EQ(road.state, general.state);
-        EXPECT_GT(road.rows.size(), 10u) << "the run shows steps";
-        const bool left =
-            !road.messages.empty() && road.messages[0].find("out of bounds") != std::string::npos;
-        EXPECT_EQ(left, c.scale > 1) << "only the large set leaves the bounds";
-        if (c.typed) {
-            EXPECT_GT(road.messages.size(), 20u) << "the formula's messages are shown";
-        }
-    }
+    for (const RoadCase &c : ROAD_CASES)
+        expect_same_as_general_blocks(c);
+}
+
+// A Go of a built-in with the Last Xi rows open, by method and dimension.
+RoadCase method_case(const char *name, const char *equation, int algorithm, int dimension = 0,
+                     double scale = 1)
+{
+    RoadCase c{name, equation, 1, VIEW_PHASE_PORT, VIEW_LAST_XI};
+    c.algorithm = algorithm;
+    c.dimension = dimension;
+    c.scale = scale;
+    return c;
+}
+
+// The compiled loops of the built-ins (each method, dimensions 2 to 4, a
+// phase reduced in the stages, a set leaving the bounds) and the blocks of
+// one step (a built-in at another dimension) give the general blocks' bits.
+TEST_F(EveryStepRoad, MethodsAndDimensionsGiveWhatTheGeneralBlocksGive)
+{
+    const RoadCase cases[] = {
+        method_case("euler", "lorenz", ALGORITHM_EULER),
+        method_case("improved euler", "lorenz", ALGORITHM_IMPROVED_EULER),
+        method_case("improved euler planar", "pendulum", ALGORITHM_IMPROVED_EULER),
+        method_case("phase reduced", "parampend", ALGORITHM_RUNGE_KUTTA),
+        method_case("phase reduced euler", "vdpforced", ALGORITHM_EULER),
+        method_case("four dimensions", "twoosc", ALGORITHM_RUNGE_KUTTA),
+        method_case("euler leaves the bounds", "umbilic", ALGORITHM_EULER, 0, 10),
+        method_case("other dimension", "pendulum", ALGORITHM_RUNGE_KUTTA, 3),
+        method_case("no such method", "lorenz", 7),
+    };
+    for (const RoadCase &c : cases)
+        expect_same_as_general_blocks(c);
+}
+
+// Which stretches have a compiled loop: a built-in at its own dimension
+// with a flow method, by its own loop per method.
+TEST_F(EveryStepRoad, CompiledLoopsWhereABuiltInIsAtItsDimension)
+{
+    ASSERT_TRUE(start_with_library(""));
+    const int lorenz = equation_named("lorenz");
+    const int pendulum = equation_named("pendulum");
+    ASSERT_GE(lorenz, 0);
+    ASSERT_GE(pendulum, 0);
+    setup.current_equation = lorenz;
+    setup.dimension = 3;
+    EXPECT_EQ(every_step_loop(ALGORITHM_DIFFERENCE), nullptr);
+    const EveryStepLoop euler = every_step_loop(ALGORITHM_EULER);
+    const EveryStepLoop improved = every_step_loop(ALGORITHM_IMPROVED_EULER);
+    const EveryStepLoop runge_kutta = every_step_loop(ALGORITHM_RUNGE_KUTTA);
+    for (EveryStepLoop loop : {euler, improved, runge_kutta})
+        EXPECT_NE(loop, nullptr);
+    EXPECT_NE(euler, improved);
+    EXPECT_NE(improved, runge_kutta);
+    EXPECT_EQ(every_step_loop(-1), runge_kutta) << "a damaged method number steps Runge-Kutta";
+    setup.current_equation = pendulum;
+    EXPECT_NE(every_step_loop(ALGORITHM_RUNGE_KUTTA), runge_kutta);
+    setup.dimension = 3;
+    EXPECT_EQ(every_step_loop(ALGORITHM_RUNGE_KUTTA), nullptr) << "not at its own dimension";
+    setup.dimension = 2;
+    step_blocks_generic_only = true;
+    EXPECT_EQ(every_step_loop(ALGORITHM_RUNGE_KUTTA), nullptr);
 }
 
 struct FlowCase {
