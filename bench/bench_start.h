@@ -7,7 +7,9 @@
 
 #include "equations/records/equation_table.h"
 #include "graphics/kernel/backend.h"
+#include "graphics/figure_record.h"
 #include "graphics/kernel/gk.h"
+#include "numerics/run_data.h"
 #include "shell/records/setup_state.h"
 
 // 1 when ready; 0 after one line on stderr naming what is missing.
@@ -20,6 +22,8 @@ inline int bench_start(const char *name)
     }
     gk_init_graphics(GK_EGA_640X350);
     gk_driver_setup(0, 0);
+    reserve_run_data();  // as the program does at start-up
+    reserve_figure_record();
     setup.last_equation = -1;
     if (!load_library_file("files/equation")) {
         std::fprintf(stderr, "%s: files/equation is missing\n", name);

@@ -4,10 +4,22 @@
 // at its first point and keep it, so no run allocates while it draws.
 #include "graphics/figure_record.h"
 
+#include <cstddef>
 #include <cmath>
 #include <cstring>
 
 FigureView figure_views[VIEW_KIND_COUNT + 1];
+FigureArena figure_arena;
+
+void open_figure_arena(size_t bytes)
+{
+    if (figure_arena.start)
+        return;
+    // Address space only: pages are touched as points arrive. Never freed:
+    // the record's lists hold their part of it for the process's life.
+    figure_arena.start = figure_arena.next = new unsigned char[bytes];
+    figure_arena.end = figure_arena.start + bytes;
+}
 
 namespace {
 
@@ -72,6 +84,21 @@ int new_strand(int kind, FigureView &v, FigureRole role, int set, bool dots)
 }
 
 }  // namespace
+
+void reserve_figure_record()
+{
+    // Each list's part, rounded up for its alignment.
+    const size_t per_view = FIGURE_MAX_POINTS * sizeof(FigurePoint) +
+                            FIGURE_MAX_STRANDS * sizeof(FigureStrandInfo) +
+                            MAX_CELL_WORDS * sizeof(uint64_t) + 3 * alignof(std::max_align_t);
+    open_figure_arena(VIEW_KIND_COUNT * per_view);
+    for (int kind = 1; kind <= VIEW_KIND_COUNT; ++kind) {
+        FigureView &v = figure_views[kind];
+        v.points.reserve(FIGURE_MAX_POINTS);
+        v.strands.reserve(FIGURE_MAX_STRANDS);
+        v.cells.reserve(MAX_CELL_WORDS);
+    }
+}
 
 void reset_figure_record()
 {

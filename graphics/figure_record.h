@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/figure_arena.h"
 #include "graphics/layout.h"
 
 // What a piece of geometry shows; the figure picks its colour by role (and
@@ -53,12 +54,12 @@ struct FigureStrandInfo {
 };
 
 struct FigureView {
-    std::vector<FigurePoint> points;
-    std::vector<FigureStrandInfo> strands;
+    std::vector<FigurePoint, FigureAllocator<FigurePoint>> points;
+    std::vector<FigureStrandInfo, FigureAllocator<FigureStrandInfo>> strands;
     int64_t dropped = 0;                                       // points past the bounds
     int open[FIGURE_SETS] = {-1, -1, -1, -1, -1, -1, -1, -1};  // per set: strand a line continues
     int dot_strand[FIGURE_ROLE_COUNT][FIGURE_SETS] = {};       // per role and set: strand index + 1
-    std::vector<uint64_t> cells;          // quarter-pixel cells already holding a dot
+    std::vector<uint64_t, FigureAllocator<uint64_t>> cells;  // quarter-pixel cells already holding a dot
     double window[4] = {};                // the window the cells were made for
     double quarter_x = 0, quarter_y = 0;  // a quarter pixel in world units
 };
@@ -67,6 +68,10 @@ extern FigureView figure_views[VIEW_KIND_COUNT + 1];
 
 // All views empty. For tests and program start.
 void reset_figure_record();
+// Gives every view's lists their whole bound now (address space only), so
+// that not even a view's first run allocates; a view without it gets it at
+// its first point.
+void reserve_figure_record();
 // The view of kind empty, as its plot area is wiped; its memory is kept for
 // the next run, which then allocates nothing. Values Poinc, when the
 // Poincare map is closed, keeps the map's dots in the map's record (the

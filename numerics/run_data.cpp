@@ -10,6 +10,15 @@ void reset_run_data()
     run_data = RunData{};
 }
 
+void reserve_run_data()
+{
+    // Address space only: pages are touched as rows arrive.
+    RunRows *const lists[2] = {&run_data.orbit, &run_data.crossings};
+    for (RunRows *list : lists)
+        if (!list->values)
+            list->values.reset(new double[RUN_DATA_MAX_DOUBLES]);
+}
+
 void begin_run_data(int dimension, bool cut)
 {
     if (run_data.held && run_data.any && run_data.dimension == dimension) {
@@ -17,13 +26,8 @@ void begin_run_data(int dimension, bool cut)
         return;
     }
     bool held = run_data.held;
-    // Address space only: pages are touched as rows arrive.
-    RunRows *const lists[2] = {&run_data.orbit, &run_data.crossings};
-    for (RunRows *list : lists) {
-        if (!list->values)
-            list->values.reset(new double[RUN_DATA_MAX_DOUBLES]);
-        list->count = 0;
-    }
+    reserve_run_data();
+    run_data.orbit.count = run_data.crossings.count = 0;
     run_data.orbit_dropped = run_data.crossings_dropped = 0;
     run_data.dimension = dimension;
     run_data.cut = cut;

@@ -42,6 +42,9 @@ extern RunData run_data;
 
 // Back to program start. For tests.
 void reset_run_data();
+// Gives both lists their whole bound now (address space only), so that not
+// even the first run allocates; a list without it gets it at its first run.
+void reserve_run_data();
 // A run starts: the lists empty, unless held.
 void begin_run_data(int dimension, bool cut);
 // While held, begin_run_data keeps what is there (both halves of Orbit make one run).

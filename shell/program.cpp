@@ -11,12 +11,14 @@
 #include "equations/library_files.h"
 #include "equations/records/equation_table.h"
 #include "expr/current_rows.h"
+#include "graphics/figure_record.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/kernel/keyboard.h"
 #include "graphics/kernel/regular_file.h"
 #include "graphics/layout.h"
 #include "graphics/title_screen.h"
+#include "numerics/run_data.h"
 #include "shell/menus.h"
 #include "shell/records/setup_state.h"
 
@@ -217,6 +219,18 @@ int reload_user_library()
     return 1;
 }
 
+// The run data and the figure record take their whole bounds before any
+// run, so that no run allocates. As address space only where memory is
+// virtual; the browser's memory is real, so there a list takes its bound
+// at its first use.
+static void reserve_run_records()
+{
+#ifndef __EMSCRIPTEN__
+    reserve_run_data();
+    reserve_figure_record();
+#endif
+}
+
 void start_up()
 {
     gk_init_graphics(GK_EGA_640X350);
@@ -227,6 +241,7 @@ void start_up()
     load_library_file("files/equation");
     load_user_library();
     set_defaults();
+    reserve_run_records();
     if (setup.last_equation == -1) {
         std::fputs("ERROR -- RELOAD equation FROM DISK\n", stdout);
         std::fflush(stdout);
