@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialogue/console/fixed_format.h"
 #include "equations/records/equation_table.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
@@ -147,9 +148,8 @@ void format_cut_number(char *out, int size, double value, int width)
 {
     if (size <= 0)
         return;
-    char full[512];  // the longest "%f" of a double is 317 characters
-    std::snprintf(full, sizeof full, "%f", value);
-    int n = (int)std::strlen(full);
+    char full[FIXED_TEXT_SIZE];
+    int n = format_fixed(full, value);
     if (width >= 0 && n > width)
         n = width;
     if (n > size - 1)
