@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -66,6 +69,35 @@ struct StageMax {
     }
 };
 
+// BitBound tests every stage value on its bits, in the integer units the
+// step's floating-point work leaves idle. With the sign bit shifted out, the
+// bits of v compare above those of the limit exactly when v is beyond it
+// (!(fabs(v) <= limit): infinities and NaN too, as their exponent is all
+// ones), so the count of such values is zero exactly when no stage left the
+// bounds, with no hole for a NaN a state may drop. On x86-64 the bits are
+// read back from memory: a register move from the vector unit, what the
+// compiler makes of memcpy, costs a step more than the store and the load.
+template <int N>
+struct BitBound {
+    static constexpr std::uint64_t LIMIT = __builtin_bit_cast(std::uint64_t, BLOWUP_LIMIT) << 1;
+    std::uint64_t beyond = 0;
+
+    [[gnu::always_inline]] void operator()(const double *k)
+    {
+        for (int i = 0; i < N; i++) {
+            std::uint64_t b;
+#if defined(__x86_64__)
+            asm("mov %1, %0" : "=r"(b) : "m"(k[i]));
+#else
+            std::memcpy(&b, &k[i], sizeof b);
+#endif
+            beyond += (b << 1) > LIMIT;
+        }
+    }
+
+    [[gnu::always_inline]] bool within_bounds(const double *) const { return beyond == 0; }
+};
+
 #if defined(__SSE2__)
 // PairMax keeps a maximum per pair of coordinates in an SSE2 register
 // (maxpd of the magnitudes, the stage's value first, so NaN never enters):
@@ -107,6 +139,17 @@ struct PairMax {
 #else
 template <int N>
 using PairMax = StageMax<N>;
+#endif
+
+// The bound of one set's block of steps: on x86-64 the bits of the values
+// from three coordinates on, and the one maxpd of PairMax for one pair,
+// where it costs less than two loads (measured).
+#if defined(__x86_64__) && defined(__SSE2__)
+template <int N>
+using BlockBound = std::conditional_t<(N > 2), BitBound<N>, PairMax<N>>;
+#else
+template <int N>
+using BlockBound = PairMax<N>;
 #endif
 
 // The methods' stages with step h, N coordinates held in vectors of S

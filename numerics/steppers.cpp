@@ -29,8 +29,8 @@ struct BuiltinTable {
     Entry entry[FIXED_EQUATIONS];
 };
 
-// n steps of a flow Method from x with the blow-up test once at the end:
-// the magnitudes of the stage values carried as a running maximum. true
+// n steps of a flow Method from x with the blow-up test once at the end,
+// gathered over the stage values by a BlockBound. true
 // when no stage left the bounds; x and next then hold the new state. false
 // leaves x and next as they were, for run_block_checked to find the step.
 template <class Method, int N, class F>
@@ -40,7 +40,7 @@ template <class Method, int N, class F>
     double a[N], b[N];
     for (int i = 0; i < N; i++)
         a[i] = x[i];
-    stages::PairMax<N> bound;
+    stages::BlockBound<N> bound;
     for (int j = 0; j < n; j++) {
         Method::stages(f, a, b, h, bound);
         for (int i = 0; i < N; i++)

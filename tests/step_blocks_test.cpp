@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "equations/records/equation_table.h"
 #include "expr/compiler.h"
 #include "expr/current_rows.h"
+#include "numerics/step_stages.h"
 #include "numerics/steppers.h"
 #include "shell/records/setup_state.h"
 #include "tests/support/builtin_records.h"
@@ -315,6 +317,58 @@ TEST_F(StepBlocks, SixSetsInLockstepStopEachAtItsOwnStep)
             }
         }
     EXPECT_GE(apart, 3);
+}
+
+double from_bits(uint64_t b)
+{
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
+template <int N>
+void expect_bit_bound_follows_the_rule(double v)
+{
+    for (int at = 0; at < N; at++) {
+        double k[N];
+        std::fill(k, k + N, -LIMIT / 2);
+        k[at] = v;
+        const double state[N] = {};
+        stages::BitBound<N> bound;
+        for (int stage = 0; stage < 100; stage++)
+            bound(state);
+        bound(k);
+        bound(state);
+        EXPECT_EQ(bound.within_bounds(state), !beyond_blowup_limit(v))
+            << "dimension " << N << " coordinate " << at << " value " << v;
+    }
+}
+
+// The bound on the bits of the stage values against the rule, for each
+// value at each coordinate of a stage among values well within: both signs
+// of zero, the smallest subnormal, the limit and its neighbours, the
+// largest double, infinities and NaN of either sign, quiet, signalling and
+// with a payload; and after many stages within.
+TEST(StageBitBound, FollowsTheBlowUpRuleForEveryKindOfValue)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0,
+                             std::numeric_limits<double>::denorm_min(),
+                             1.0,
+                             LIMIT,
+                             std::nextafter(LIMIT, 0.0),
+                             std::nextafter(LIMIT, inf),
+                             std::numeric_limits<double>::max(),
+                             inf,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             from_bits(0x7ff0000000000001u),
+                             from_bits(0x7ff4000000c0ffeeu)};
+    for (double magnitude : values)
+        for (double v : {magnitude, -magnitude}) {
+            expect_bit_bound_follows_the_rule<1>(v);
+            expect_bit_bound_follows_the_rule<3>(v);
+            expect_bit_bound_follows_the_rule<MAX_DIMENSION>(v);
+        }
 }
 
 }  // namespace
