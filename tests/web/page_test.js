@@ -212,13 +212,15 @@ async function expectScreen(page, scripts, dir) {
 }
 
 // A page at url, started (its mode chosen), its uncaught errors collected.
-async function openPage(browser, url) {
+// first: a script run in the page before its own.
+async function openPage(browser, url, first) {
   const page = await browser.newPage();
   const errors = [];
   page.on('Runtime.exceptionThrown', (p) => errors.push(p.exceptionDetails.exception
     ? p.exceptionDetails.exception.description : p.exceptionDetails.text));
   await page.send('Runtime.enable');
   await page.send('Page.enable');
+  if (first) await page.send('Page.addScriptToEvaluateOnNewDocument', { source: first });
   const loaded = page.once('Page.loadEventFired');
   await page.send('Page.navigate', { url });
   await loaded;
@@ -227,8 +229,8 @@ async function openPage(browser, url) {
   return page;
 }
 
-async function withPage(browser, url, body) {
-  const page = await openPage(browser, url);
+async function withPage(browser, url, body, first) {
+  const page = await openPage(browser, url, first);
   try {
     await body(page);
   } finally {
@@ -431,7 +433,57 @@ for (const mode of ['worker', 'main']) {
       const loads = await page.evaluate('kalivo.loadingTexts');
       assert.ok(loads.length > 0 && loads.every((t) => /^Loading KALIVO\u2026 \d+ of \d+ KB$/.test(t)),
                 `while loading: ${loads.join('; ')}`);
+      // The whole core is counted, its WebAssembly with its data.
+      const core = ['wasm', 'data'].reduce((bytes, end) =>
+        bytes + fs.statSync(path.join(ROOT, 'build-web', `kalivo-${mode}.${end}`)).size, 0);
+      const kb = Math.ceil(core / 1024);
+      assert.equal(loads[loads.length - 1], `Loading KALIVO\u2026 ${kb} of ${kb} KB`, `while loading: ${loads.join('; ')}`);
     }));
+
+    // A file of the page or the core missing on the server, or kept files
+    // the browser cannot read: said, with what to do.
+    const MISSING = [{ file: 'kalivo-keys.js', said: 'kalivo-keys.js could not be loaded' },
+                     { file: `kalivo-${mode}.wasm`, said: `the server has no kalivo-${mode}.wasm` },
+                     { file: `kalivo-${mode}.js`, said: `the server has no kalivo-${mode}.js` }];
+    for (const { file, said } of MISSING) {
+      it(`says which file is missing when ${file} is`, options, async () => {
+        const dir = fs.mkdtempSync(path.join(TMP, 'missing-'));
+        for (const name of fs.readdirSync(path.join(ROOT, 'build-web')))
+          if (/^kalivo/.test(name) && name !== file) fs.copyFileSync(path.join(ROOT, 'build-web', name), path.join(dir, name));
+        const server = createServer(dir, mode === 'worker');
+        await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+        try {
+          await withPage(fixture.browser, `http://127.0.0.1:${server.address().port}/kalivo.html`, async (page) => {
+            const text = await page.evaluate(`new Promise((resolve) => {
+              const line = document.getElementById('mode');
+              const told = () => line.textContent.includes(${JSON.stringify(said)});
+              if (told()) return resolve(line.textContent);
+              new MutationObserver(() => { if (told()) resolve(line.textContent); })
+                .observe(line, { childList: true, characterData: true, subtree: true });
+            })`);
+            assert.ok(text.includes('could not start') && text.includes('Reload the page') && text.includes('make web'),
+                      `the page says: ${text}`);
+          });
+        } finally {
+          server.close();
+        }
+      });
+    }
+
+    it('starts when the kept files cannot be read, says so, and writes nothing over them', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         await freshStart(page);
+         await typeScript(page, addEquation('osc'));
+         const kept = await page.evaluate(KEPT_FILES);
+         await withPage(fixture.browser, url(), async (unread) => {
+           await waitIdle(unread);
+           await typeScript(unread, addEquation('eqs'));
+           assert.deepEqual(await page.evaluate(KEPT_FILES), kept);
+           const text = await statusLine(unread);
+           assert.ok(text.includes('The kept files cannot be read') && text.includes('nothing is kept'), `the page says: ${text}`);
+         }, `IDBObjectStore.prototype.getAll = function () {
+           throw new DOMException('The database connection is closing.', 'InvalidStateError'); };`);
+       }));
 
     it('says that a core which cannot load did not start, and what to do', options, async () => {
       const page = await openPage(fixture.browser, `http://127.0.0.1:${fixture.ports[`${mode}Broken`]}/kalivo.html`);
@@ -483,6 +535,7 @@ for (const mode of ['worker', 'main']) {
          const text = await statusLine(page);
          assert.ok(text.includes('has ended (status 0)') && !text.includes('stopped'), `the page says: ${text}`);
          await expectScreen(page, ['UQy']);
+         assert.deepEqual(page.errors, [], 'errors in the page');
        }));
 
     // A small window, 50 % zoom, a laptop's double density and a 4K screen;
@@ -760,6 +813,29 @@ for (const mode of ['worker', 'main']) {
            fs.copyFileSync(saved, path.join(dir, 'mine.sav'));
            await expectScreen(later, [restore], dir);
          });
+       }));
+
+    // Files the program's folder cannot take, each said as not put there;
+    // the same limit on both pages.
+    const UNPLACED = [{ name: 'files', size: 256, said: 'files was not put in the program\'s folder: a folder of the program has that name' },
+                      { name: 'tmp', size: 256, said: 'tmp was not put in the program\'s folder: a folder of the program has that name' },
+                      { name: 'big.sav', size: 5 << 20, said: 'The files were not put in the program\'s folder: together they take' }];
+    it('says which chosen files the program\'s folder did not take', options,
+       () => withPage(fixture.browser, url(), async (page) => {
+         await waitIdle(page);
+         const dir = fs.mkdtempSync(path.join(TMP, 'chosen-'));
+         const { root } = await page.send('DOM.getDocument', {});
+         const { nodeId } = await page.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#upload' });
+         for (const { name, size, said } of UNPLACED) {
+           fs.writeFileSync(path.join(dir, name), Buffer.alloc(size, 7));
+           await page.send('DOM.setFileInputFiles', { nodeId, files: [path.join(dir, name)] });
+           await page.evaluate('kalivo.placed');
+           const told = await notices(page);
+           assert.ok(told.includes(said), `${name}: the page says: ${told}`);
+           assert.ok(!told.includes(`${name} (`), `${name}: said to be placed: ${told}`);
+         }
+         await expectScreen(page, ['']);
+         assert.deepEqual(page.errors, [], 'errors in the page');
        }));
 
     it('two tabs editing the equations in turn lose nothing and leave no orphan', options,

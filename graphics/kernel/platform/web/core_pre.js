@@ -27,7 +27,9 @@ const SHARE_CALL = 0, SHARE_ANSWER = 1, SHARE_LENGTH = 2, SHARE_GENERATION = 3, 
 const CALL_IDLE = 0, CALL_ASKED = 1, CALL_ANSWERED = 2;
 // The worker's mail buffer: files the user put in the program's folder
 // (packed as in the share buffer), taken while the program waits for a key.
-const MAIL_LENGTH = 0, MAIL_FILES = 16;
+// MAIL_ANSWER: the length of the answer written over the files once they
+// are placed, the JSON list of the files refused, as [path, why].
+const MAIL_LENGTH = 0, MAIL_ANSWER = 1, MAIL_FILES = 16;
 // ORDER SHARE CALLS (shell/web_main.cpp) and its answers (shell/shared_library.h).
 const SHARE_REFRESH = 3;
 const SHARE_DONE = 0;
@@ -36,19 +38,28 @@ const SHARE_DONE = 0;
 const kalivoQuiet = { now: false };
 
 // The kept files over the ones in place; a file kept as deleted (null) is
-// removed. A kept file that does not fit (its folder gone) is left out.
+// removed. Answers the files that could not be placed, as [path, why].
 function kalivoPlaceKeptFiles(files) {
   kalivoQuiet.now = true;
+  const refused = [];
   for (const entry of files) {
     const path = entry[0], bytes = entry[1];
     try {
       if (bytes) FS.writeFile(path, bytes);
       else if (FS.analyzePath(path).exists) FS.unlink(path);
     } catch (error) {
-      console.warn(`kalivo: the kept file ${path} cannot be placed: ${error && error.message}`);
+      refused.push([path, kalivoWhyNotPlaced(path)]);
     }
   }
   kalivoQuiet.now = false;
+  return refused;
+}
+
+function kalivoWhyNotPlaced(path) {
+  const found = FS.analyzePath(path);
+  if (found.exists && FS.isDir(found.object.mode)) return 'a folder of the program has that name';
+  if (!FS.analyzePath(PATH.dirname(path)).exists) return 'its folder is not there';
+  return 'the program\u2019s file system refused it';
 }
 
 // The files the page packed (page.js, packFiles): a 4-byte length, a JSON
@@ -77,7 +88,10 @@ function kalivoWorkerHost(init) {
   const takeMail = () => {
     const length = Atomics.load(mailWords, MAIL_LENGTH);
     if (length === 0) return;
-    kalivoPlaceKeptFiles(kalivoUnpackFiles(new Uint8Array(init.mail, MAIL_FILES, length).slice()));
+    const refused = kalivoPlaceKeptFiles(kalivoUnpackFiles(new Uint8Array(init.mail, MAIL_FILES, length).slice()));
+    const answer = new TextEncoder().encode(JSON.stringify(refused));
+    new Uint8Array(init.mail, MAIL_FILES, answer.length).set(answer);
+    Atomics.store(mailWords, MAIL_ANSWER, answer.length);
     Atomics.store(mailWords, MAIL_LENGTH, 0);
     Atomics.notify(mailWords, MAIL_LENGTH);
   };
@@ -158,6 +172,16 @@ function kalivoWorkerHost(init) {
   };
 }
 
+// Resumes the suspended core. The program's exit unwinds its stack as a
+// thrown ExitStatus, which ends the run, not an error of the page.
+function kalivoResume(wakeUp, value) {
+  try {
+    wakeUp(value);
+  } catch (error) {
+    if (!(error instanceof ExitStatus) && error !== 'unwind') throw error;
+  }
+}
+
 // On the page's main thread the core is suspended with ASYNCIFY whenever it
 // waits, and lets the browser run (frames, keys) about every 16 ms through
 // a MessageChannel round trip, which costs far less than a timer.
@@ -184,7 +208,7 @@ function kalivoMainHost(init) {
   const yieldNow = () => Asyncify.handleSleep((wakeUp) => {
     resumeOnMessage = () => {
       lastYield = performance.now();
-      wakeUp(page.keys.length);
+      kalivoResume(wakeUp, page.keys.length);
     };
     channel.port2.postMessage(0);
   });
@@ -202,7 +226,7 @@ function kalivoMainHost(init) {
           lastYield = performance.now();
           const code = page.keys.shift();
           setState(STATE_RUNNING);
-          wakeUp(code);
+          kalivoResume(wakeUp, code);
         };
         setState(STATE_WAITING);
       });
@@ -217,7 +241,7 @@ function kalivoMainHost(init) {
         setTimeout(() => {
           setState(STATE_RUNNING);
           lastYield = performance.now();
-          wakeUp();
+          kalivoResume(wakeUp, 0);
         }, ms);
       });
     },
@@ -233,7 +257,7 @@ function kalivoMainHost(init) {
             kalivoPlaceKeptFiles(answer.files);
             seenGeneration = generation;
           }
-          wakeUp(answer.code);
+          kalivoResume(wakeUp, answer.code);
         });
       });
     },
@@ -278,15 +302,67 @@ function kalivoWatchFiles(postEvent) {
   };
 }
 
+// The load's progress: the core's WebAssembly, fetched here to count its
+// bytes, and its data file, counted by emscripten (setStatus). Said as
+// "(loaded/total)" over the parts whose size is known.
+const kalivoLoad = { wasm: [0, 0], data: [0, 0] };
+function kalivoSayLoad() {
+  const loaded = kalivoLoad.wasm[0] + kalivoLoad.data[0], total = kalivoLoad.wasm[1] + kalivoLoad.data[1];
+  if (total > 0) Module.kalivoHost.status(`Loading (${loaded}/${total})`);
+}
+function kalivoDataStatus(text) {
+  const amount = /\((\d+)\/(\d+)\)/.exec(text);
+  if (!amount) return;
+  kalivoLoad.data = [Number(amount[1]), Number(amount[2])];
+  kalivoSayLoad();
+}
+
+// Emscripten's instantiateWasm hook: answers at once, and hands the
+// instance over once the bytes are in; a file that cannot be had stops the
+// core with its name.
+function kalivoLoadWasm(imports, receiveInstance) {
+  const file = kalivoInit.mode === 'worker' ? 'kalivo-worker.wasm' : 'kalivo-main.wasm';
+  const chunks = [];
+  let loaded = 0;
+  const collect = (reader) => reader.read().then((step) => {
+    if (step.done) return;
+    chunks.push(step.value);
+    loaded += step.value.length;
+    kalivoLoad.wasm[0] = loaded;
+    kalivoSayLoad();
+    return collect(reader);
+  });
+  fetch(file, { credentials: 'same-origin' }).then((response) => {
+    if (!response.ok) throw new Error(`${file} could not be loaded (the server answered ${response.status})`);
+    kalivoLoad.wasm = [0, Number(response.headers.get('Content-Length')) || 0];
+    return collect(response.body.getReader());
+  }).then(() => {
+    const bytes = new Uint8Array(loaded);
+    let at = 0;
+    for (const chunk of chunks) {
+      bytes.set(chunk, at);
+      at += chunk.length;
+    }
+    kalivoLoad.wasm = [loaded, loaded];
+    kalivoSayLoad();
+    return WebAssembly.instantiate(bytes, imports);
+  }).then((result) => receiveInstance(result.instance, result.module), (error) => {
+    Module.kalivoHost.abort(String(error && error.message || error));
+  });
+  return {};
+}
+
 if (kalivoInit) {
   Module.kalivoHost = kalivoInit.mode === 'worker' ? kalivoWorkerHost(kalivoInit) : kalivoMainHost(kalivoInit);
   // After the shipped files are in place (they arrive before this), before main.
   Module.onRuntimeInitialized = () => {
-    kalivoPlaceKeptFiles(kalivoInit.files || []);
+    for (const refused of kalivoPlaceKeptFiles(kalivoInit.files || []))
+      console.warn(`kalivo: the kept file ${refused[0]} cannot be placed: ${refused[1]}`);
     kalivoWatchFiles(Module.kalivoHost.post);
   };
   Module.onExit = (status) => Module.kalivoHost.ended(status);
-  // The load's progress (the data file's bytes) and a core that cannot run.
-  Module.setStatus = (text) => Module.kalivoHost.status(String(text));
+  // The load's progress and a core that cannot run.
+  Module.instantiateWasm = kalivoLoadWasm;
+  Module.setStatus = (text) => kalivoDataStatus(String(text));
   Module.onAbort = (what) => Module.kalivoHost.abort(String(what));
 }

@@ -13,7 +13,7 @@
   const FRAME_SERIAL = 0, FRAME_PALETTE = 4, FRAME_PIXELS = 4 * 20;
   const SHARE_CALL = 0, SHARE_ANSWER = 1, SHARE_LENGTH = 2, SHARE_GENERATION = 3, SHARE_FILES = 16;
   const CALL_ANSWERED = 2, SHARE_BYTES = 16 << 20;
-  const MAIL_LENGTH = 0, MAIL_FILES = 16, MAIL_BYTES = 4 << 20;
+  const MAIL_LENGTH = 0, MAIL_ANSWER = 1, MAIL_FILES = 16, MAIL_BYTES = 4 << 20;
   // ORDER SHARE CALLS (shell/web_main.cpp) and their answers (shell/shared_library.h).
   const SHARE_TAKE = 0, SHARE_KEEP = 1, SHARE_GIVE_BACK = 2, SHARE_REFRESH = 3;
   const SHARE_DONE = 0, SHARE_BUSY = 1, SHARE_FAILED = 2, SHARE_CHANGED = 3;
@@ -44,6 +44,16 @@
   kalivo.started = new Promise((resolve) => { settle.started = resolve; });
   kalivo.firstFrame = new Promise((resolve) => { settle.firstFrame = resolve; });
   kalivo.ended = new Promise((resolve) => { settle.ended = resolve; });
+
+  const WHAT_TO_DO = 'Reload the page; if that does not help, serve the folder over HTTP ' +
+                     '(make web-serve) and open the address it gives.';
+  // Without its key table the page can take no key: said, and nothing started.
+  if (!Array.isArray(self.kalivoKeys)) {
+    kalivo.mode = 'none';
+    status.textContent = `KALIVO could not start: kalivo-keys.js could not be loaded. ${WHAT_TO_DO}`;
+    settle.started(kalivo.mode);
+    return;
+  }
 
   function draw(pixels, palette) {
     for (let i = 0; i < 16; i++) {
@@ -589,16 +599,35 @@
     settle.firstFrame(kalivo.firstFrameMs);
   }
 
-  const WHAT_TO_DO = 'Reload the page; if that does not help, serve the folder over HTTP ' +
-                     '(make web-serve) and open the address it gives.';
   function failed(what) {
     if (!pushKeys && !running.text) return;   // said already
     const started = running.shown;
     pushKeys = null;
     running.shown = true;
-    status.textContent = started ? `KALIVO stopped: ${what}. Reload the page to start again.`
-                                 : `KALIVO could not start: ${what}. ${WHAT_TO_DO}`;
+    // An error event's own text can be no more than "[object Event]".
+    const said = /\[object \w+\]/.test(what) ? 'part of the program failed to load' : what;
+    status.textContent = started ? `KALIVO stopped: ${said}. Reload the page to start again.`
+                                 : `KALIVO could not start: ${said}. ${WHAT_TO_DO}`;
     running.text = '';
+    if (!started) kalivo.missing = nameMissingFiles();
+  }
+
+  // A core that did not start: its files the server does not have, named.
+  const CORE_FILES = {
+    worker: ['kalivo-boot.js', 'kalivo-worker.js', 'kalivo-worker.worker.js', 'kalivo-worker.wasm', 'kalivo-worker.data'],
+    main: ['kalivo-main.js', 'kalivo-main.wasm', 'kalivo-main.data'],
+  };
+  async function nameMissingFiles() {
+    const names = CORE_FILES[kalivo.mode] || [];
+    const there = await Promise.all(names.map((name) =>
+      fetch(name, { method: 'HEAD', cache: 'no-store' }).then((response) => response.ok, () => false)));
+    const missing = names.filter((name, i) => !there[i]);
+    if (missing.length) {
+      status.textContent = `KALIVO could not start: the server has no ${missing.join(', ')}. ` +
+                           'Reload the page; if that does not help, build the page again (make web) ' +
+                           'and serve its folder over HTTP (make web-serve).';
+    }
+    return missing;
   }
 
   function ended(code) {
@@ -699,17 +728,24 @@
     };
     const mailBuffer = new SharedArrayBuffer(MAIL_BYTES);
     const mailWords = new Int32Array(mailBuffer, 0, MAIL_FILES / 4);
-    // The worker takes the files when it next waits for a key.
-    placeFiles = async (files) => {
+    // The worker takes the files when it next waits for a key, and answers
+    // the ones it refused; one handing at a time.
+    let handed = Promise.resolve();
+    const hand = async (files) => {
       const packed = packFiles(files);
       if (packed.length > MAIL_BYTES - MAIL_FILES) throw new Error(`too large (${sizeText(packed.length)})`);
-      for (let length; (length = Atomics.load(mailWords, MAIL_LENGTH)) !== 0;)
-        await Atomics.waitAsync(mailWords, MAIL_LENGTH, length).value;
       new Uint8Array(mailBuffer, MAIL_FILES, packed.length).set(packed);
       Atomics.store(mailWords, MAIL_LENGTH, packed.length);
       wakeWorker();
       const wait = Atomics.waitAsync(mailWords, MAIL_LENGTH, packed.length);
       if (wait.async) await wait.value;
+      const answer = new Uint8Array(mailBuffer, MAIL_FILES, Atomics.load(mailWords, MAIL_ANSWER)).slice();
+      return JSON.parse(new TextDecoder().decode(answer));
+    };
+    placeFiles = (files) => {
+      const done = handed.then(() => hand(files));
+      handed = done.catch(() => {});
+      return done;
     };
     worker.postMessage({ mode: 'worker', keys: keyBuffer, frame: frameBuffer, share: shareBuffer,
                          mail: mailBuffer, files });
@@ -756,14 +792,26 @@
       files.push([`/${file.name}`, new Uint8Array(await file.arrayBuffer())]);
     }
     if (files.length === 0) return;
+    // The same on both pages: what the Worker's mail holds.
+    const size = packFiles(files).length;
+    if (size > FOLDER_LIMIT) {
+      return say(`The files were not put in the program's folder: together they take ${sizeText(size)}, ` +
+                 `more than the ${sizeText(FOLDER_LIMIT)} it takes at a time.`);
+    }
+    let refused;
     try {
-      await placeFiles(files);
-      for (const [name, bytes] of files)
-        say(`${name.slice(1)} (${sizeText(bytes.length)}) is in the program's folder: Restore and the other commands read it by that name.`);
+      refused = new Map(await placeFiles(files));
     } catch (error) {
-      say(`The files could not be put in the program's folder: ${describe(error)}.`);
+      return say(`The files could not be put in the program's folder: ${describe(error)}.`);
+    }
+    for (const [name, bytes] of files) {
+      if (refused.has(name))
+        say(`${name.slice(1)} was not put in the program's folder: ${refused.get(name)}. Rename it and choose it again.`);
+      else
+        say(`${name.slice(1)} (${sizeText(bytes.length)}) is in the program's folder: Restore and the other commands read it by that name.`);
     }
   }
+  const FOLDER_LIMIT = MAIL_BYTES - MAIL_FILES;
   const upload = document.getElementById('upload');
   upload.addEventListener('change', () => {
     kalivo.placed = putInFolder([...upload.files]);
@@ -844,7 +892,8 @@
       return showTransfer([`${file.name} (${sizeText(file.size)}) is larger than 1 MiB: it is no file of ` +
                            'exported equations, and nothing was imported.']);
     try {
-      await placeFiles([[IMPORT_FILE, new Uint8Array(await file.arrayBuffer())]]);
+      const refused = await placeFiles([[IMPORT_FILE, new Uint8Array(await file.arrayBuffer())]]);
+      if (refused.length) throw new Error(refused[0][1]);
     } catch (error) {
       return showTransfer([`${file.name} could not be handed to the program: ${describe(error)}.`]);
     }
@@ -877,7 +926,15 @@
     } catch (error) {
       note = `The kept files cannot be opened (${error && error.message}): nothing is kept after this visit. `;
     }
-    const files = await store.all();
+    let files = [];
+    try {
+      files = await store.all();
+    } catch (error) {
+      // Nothing is written over kept files this visit could not read.
+      store.db = null;
+      note += `The kept files cannot be read (${describe(error)}): the program starts without them, ` +
+              'and nothing is kept after this visit. ';
+    }
     if (window.crossOriginIsolated && typeof SharedArrayBuffer === 'function') {
       kalivo.mode = 'worker';
       running.text = `${note}Running in a Web Worker (the page is cross-origin isolated).`;

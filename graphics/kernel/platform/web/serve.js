@@ -57,6 +57,8 @@ function send(response, method, file, data, isolated) {
     'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
     'Cache-Control': 'no-cache',
     'X-Content-Type-Options': 'nosniff',
+    // The page's load counts the bytes of the core against it.
+    'Content-Length': data.length,
   };
   if (isolated) {
     headers['Cross-Origin-Opener-Policy'] = 'same-origin';
