@@ -483,6 +483,8 @@ for (const mode of ['worker', 'main']) {
            assert.ok(text.includes('The kept files cannot be read') && text.includes('nothing is kept'), `the page says: ${text}`);
          }, `IDBObjectStore.prototype.getAll = function () {
            throw new DOMException('The database connection is closing.', 'InvalidStateError'); };`);
+         // The scripts after this one run with the shipped library only.
+         await freshStart(page);
        }));
 
     it('says that a core which cannot load did not start, and what to do', options, async () => {
