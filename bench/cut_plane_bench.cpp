@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bench/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "bench/bench_report.h"
 #include "bench/bench_start.h"
 #include "graphics/layout.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "bench/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "bench/bench_report.h"
 #include "bench/bench_start.h"
 #include "graphics/figure_record.h"

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bench/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "bench/baseline_loops.h"
 #include "bench/bench_report.h"
 #include "bench/bench_start.h"

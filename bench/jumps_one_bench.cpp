@@ -7,7 +7,7 @@
 // the ratio with its spread and the heap allocations of the Go runs.
 #include <cstdio>
 
-#include "bench/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "bench/baseline_loops.h"
 #include "bench/bench_report.h"
 #include "bench/bench_start.h"

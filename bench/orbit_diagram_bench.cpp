@@ -15,7 +15,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "bench/bench_report.h"
 #include "bench/bench_start.h"
 #include "equations/records/equation_table.h"

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-#include "bench/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "bench/baseline_loops.h"
 #include "bench/bench_start.h"
 #include "bench/repetition_report.h"

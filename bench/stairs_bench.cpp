@@ -8,7 +8,7 @@
 // of the Stairs runs (target: none).
 #include <cstdio>
 
-#include "bench/alloc_counter.h"
+#include "tests/support/alloc_counter.h"
 #include "bench/baseline_loops.h"
 #include "bench/bench_report.h"
 #include "bench/bench_start.h"

@@ -3,34 +3,14 @@
 // Counts every operator new of this test program.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
-
 #include "equations/builtins.h"
 #include "graphics/figure_record.h"
 #include "graphics/layout.h"
 #include "numerics/orbit_driver.h"
 #include "numerics/run_data.h"
 #include "shell/records/setup_state.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/support/key_feed.h"
-
-static long allocations = 0;
-
-void *operator new(std::size_t size)
-{
-    allocations++;
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -66,9 +46,11 @@ TEST(RunAllocations, TheFirstRunsOfEachKindAllocateNothing)
             for (int i = 0; i < MAX_DIMENSION; i++)
                 setup.ic_table[k][i] = 0.1 + 0.01 * k + 0.02 * i;
         init_screen();
-        const long before = allocations;
+        alloc_counting = true;
+        const long before = alloc_count;
         start_orbits(RUN_ORBIT);
-        EXPECT_EQ(allocations, before) << c.name;
+        alloc_counting = false;
+        EXPECT_EQ(alloc_count, before) << c.name;
         EXPECT_GT(run_data.orbit.size(), 0u) << c.name;
         EXPECT_GT(figure_views[VIEW_PHASE_PORT].points.size() +
                       figure_views[VIEW_PHASE_PORT].strands.size(),

@@ -14,29 +14,8 @@
 #include "equations/records/equation_table.h"
 #include "equations/rhs.h"
 #include "shell/records/setup_state.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/support/builtin_records.h"
-
-// Counts allocations made anywhere in this program, to show that steps make
-// none.
-static long allocations = 0;
-
-void *operator new(std::size_t size)
-{
-    allocations++;
-    if (void *p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void *p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void *p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace {
 
@@ -294,7 +273,8 @@ TEST_F(Steppers, AlgorithmNumbersNameTheMethods)
 
 TEST_F(Steppers, StepsAllocateNothing)
 {
-    const long before = allocations;
+    alloc_counting = true;
+    const long before = alloc_count;
     for (int algorithm : {0, 1, 2, 3}) {
         const int k = is_map_algorithm(algorithm) ? 51 : 16;
         make_current(k, {1.4, 0.3, 2.0}, algorithm, is_map_algorithm(algorithm) ? 1.0 : 0.01);
@@ -308,7 +288,8 @@ TEST_F(Steppers, StepsAllocateNothing)
         setup.dimension = 5;
         step_current_method(x, out);
     }
-    EXPECT_EQ(allocations, before);
+    alloc_counting = false;
+    EXPECT_EQ(alloc_count, before);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Counts heap allocations made through operator new while alloc_counting is
 // set. Replaces the global operator new, so include it in exactly one file
-// of a benchmark program.
+// of a test or benchmark program.
 #pragma once
 
 #include <cstdlib>
