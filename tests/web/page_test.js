@@ -444,7 +444,8 @@ for (const mode of ['worker', 'main']) {
     // the browser cannot read: said, with what to do.
     const MISSING = [{ file: 'kalivo-keys.js', said: 'kalivo-keys.js could not be loaded' },
                      { file: `kalivo-${mode}.wasm`, said: `the server has no kalivo-${mode}.wasm` },
-                     { file: `kalivo-${mode}.js`, said: `the server has no kalivo-${mode}.js` }];
+                     { file: `kalivo-${mode}.js`, said: `the server has no kalivo-${mode}.js` }]
+      .concat(mode === 'worker' ? [{ file: 'kalivo-worker.worker.js', said: 'the server has no kalivo-worker.worker.js' }] : []);
     for (const { file, said } of MISSING) {
       it(`says which file is missing when ${file} is`, options, async () => {
         const dir = fs.mkdtempSync(path.join(TMP, 'missing-'));

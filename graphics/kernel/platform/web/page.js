@@ -592,6 +592,17 @@
     const kb = (bytes) => Math.ceil(Number(bytes) / 1024);
     status.textContent = `Loading KALIVO\u2026 ${kb(amount[1])} of ${kb(amount[2])} KB`;
     kalivo.loadingTexts.push(status.textContent);
+    if (amount[1] === amount[2]) watchStart();
+  }
+  // A core loaded whole that shows no frame may lack a file whose failure
+  // reaches no handler (a Worker's thread script): once it is late, the
+  // files the server lacks are named. A core merely slow is not disturbed.
+  const START_PATIENCE_MS = 3000;
+  let startWatch = null;
+  function watchStart() {
+    if (startWatch) return;
+    startWatch = setTimeout(() => { if (!running.shown) kalivo.missing = nameMissingFiles(); },
+                            START_PATIENCE_MS);
   }
   function firstFrame() {
     running.shown = true;
@@ -618,11 +629,12 @@
     main: ['kalivo-main.js', 'kalivo-main.wasm', 'kalivo-main.data'],
   };
   async function nameMissingFiles() {
+    if (running.shown && running.text) return [];   // it started after all
     const names = CORE_FILES[kalivo.mode] || [];
     const there = await Promise.all(names.map((name) =>
       fetch(name, { method: 'HEAD', cache: 'no-store' }).then((response) => response.ok, () => false)));
     const missing = names.filter((name, i) => !there[i]);
-    if (missing.length) {
+    if (missing.length && !(running.shown && running.text)) {
       status.textContent = `KALIVO could not start: the server has no ${missing.join(', ')}. ` +
                            'Reload the page; if that does not help, build the page again (make web) ' +
                            'and serve its folder over HTTP (make web-serve).';
@@ -646,9 +658,24 @@
       if (waiters[i].ready()) waiters.splice(i, 1)[0].resolve();
     }
   }
+  // A change the state word's watcher does not see (two changes between
+  // its looks, the key read and the state back where it was) would leave a
+  // waiter waiting for good: while any waits, it is looked at again now and then.
+  const RECHECK_MS = 100;
+  let recheck = null;
   function whenState(ready) {
     if (ready()) return Promise.resolve();
-    return new Promise((resolve) => waiters.push({ ready, resolve }));
+    const settled = new Promise((resolve) => waiters.push({ ready, resolve }));
+    if (!recheck) {
+      recheck = setInterval(() => {
+        stateChanged();
+        if (waiters.length === 0) {
+          clearInterval(recheck);
+          recheck = null;
+        }
+      }, RECHECK_MS);
+    }
+    return settled;
   }
   kalivo.idle = () => Boolean(kalivo.state) && kalivo.pending() === 0 &&
                       (kalivo.state() === STATE_WAITING || kalivo.state() === STATE_ENDED);
