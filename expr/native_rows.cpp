@@ -15,48 +15,13 @@
 
 #include "expr/evaluator.h"
 #include "expr/native_emit.h"
+#include "expr/row_calls.h"
 #include "expr/tokenizer.h"
 #include "shell/records/setup_state.h"
 
 using namespace asmjit;
 
 namespace {
-
-// The operations that leave the machine code, each the compiled rows'
-// expression for it.
-double call_divide_by_zero(double a, double b)
-{
-    return apply_binary('/', a, b);
-}
-double call_power(double a, double b)
-{
-    return apply_binary('^', a, b);
-}
-double call_sin(double a)
-{
-    return std::sin(a);
-}
-double call_cos(double a)
-{
-    return std::cos(a);
-}
-double call_exp(double a)
-{
-    return std::exp(a);
-}
-double call_log(double a)
-{
-    return a > 0.0 ? std::log(a) : apply_unary(CODE_LOG, a);
-}
-double call_floor(double a)
-{
-    return std::floor(a);
-}
-// The logarithm where it is no fault: a > 0, or NaN.
-double call_log_unsaid(double a)
-{
-    return std::log(a);
-}
 
 using UnaryCall = double (*)(double);
 using BinaryCall = double (*)(double, double);

@@ -15,38 +15,14 @@
 #include <vector>
 
 #include "expr/evaluator.h"
+#include "expr/row_calls.h"
 #include "expr/tokenizer.h"
 #include "expr/wasm_emit.h"
 #include "shell/records/setup_state.h"
 
 namespace {
 
-// The operations that leave the module, each the compiled rows' expression
-// for it; the module imports them in this order.
-double call_sin(double a)
-{
-    return std::sin(a);
-}
-double call_cos(double a)
-{
-    return std::cos(a);
-}
-double call_exp(double a)
-{
-    return std::exp(a);
-}
-double call_log(double a)
-{
-    return a > 0.0 ? std::log(a) : apply_unary(CODE_LOG, a);
-}
-double call_divide_by_zero(double a, double b)
-{
-    return apply_binary('/', a, b);
-}
-double call_power(double a, double b)
-{
-    return apply_binary('^', a, b);
-}
+// The operations of expr/row_calls.h the module imports, in this order.
 enum Import {
     IMPORT_SIN,
     IMPORT_COS,
