@@ -16,6 +16,7 @@
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "graphics/text_panels.h"
+#include "numerics/block_clock.h"
 #include "numerics/block_walker.h"
 #include "numerics/every_step_road.h"
 #include "numerics/listing.h"
@@ -195,6 +196,7 @@ struct RunLoop {
     RunMode mode;
     StepBlock block;
     StepSetsBlock sets_block;  // all sets at once, for a built-in with several
+    TimedBlock timed;          // the block of a single set with its time walk
     double h;
     TimeRule rule;
     bool last_xi_open;  // only the Last Xi rows need the remaining count
@@ -224,8 +226,10 @@ static RunLoop start_time_loop(double t, RunMode mode)
     const bool last_xi_open = view_is_open(VIEW_LAST_XI);
     const bool cut = (mode == RUN_POINCARE || mode == RUN_LIST_POINCARE);
     orbit_run.xi_view_open = view_is_open(VIEW_XI_VS_T);
-    RunLoop run{mode, block, sets_block, setup.step_size, time_rule_for_run(t), last_xi_open,
-                cut,  false, false};
+    const TimedBlock timed =
+        setup.ic_count == 1 && !timed_blocks_off ? timed_block_method(setup.algorithm) : nullptr;
+    RunLoop run{mode, block, sets_block, timed, setup.step_size, time_rule_for_run(t),
+                last_xi_open, cut, false, false};
     run.every_step = !every_step_road_off && (mode == RUN_ORBIT || mode == RUN_FLOW) &&
                      run.rule.jumps == 1 && setup.ic_count == 1 && !orbit_run.xi_view_open &&
                      !setup.flash_on && !setup.perspective_on && setup.dimension >= 2 && !is_map();
@@ -289,6 +293,45 @@ static void step_sets(const RunLoop &run, SetsOfBlock &block)
         after_block(run, block, k,
                     run.block(orbit_run.orbit_state[k], next_states[k], steps, run.h));
     }
+}
+
+bool timed_blocks_off = false;
+int64_t timed_block_steps = 0;
+
+// The block of the one set of a run to its next shown step, with the time
+// walk made by the stepper (see BlockClock): what walk_block and step_sets
+// give for it. Taken for a block of two or more steps past t_start, paced
+// in one colour; 0, with nothing changed, for any other block and for one
+// that would pass the end of the run. done: the steps the set took.
+static int timed_block_step(const RunLoop &run, BlockWalk &walk, ProgressPacer &bar, int &done)
+{
+    const TimeRule &rule = run.rule;
+    const double unit = orbit_run.progress_unit;
+    if (run.stopped || orbit_run.ic_out_of_bounds[0] || walk.phase == 0 ||
+        bar.colour != BAR_FROM_START || !bar.unit_below_one || !(unit > 0) ||
+        !(walk.t * rule.increment >= 0 && rule.past_start(walk.t)))
+        return 0;
+    const int32_t to_shown = rule.jumps - walk.phase + 1;
+    const int steps = to_shown < MAX_BLOCK ? int(to_shown) : MAX_BLOCK;
+    BlockClock clock{walk.t, rule.increment, bar.since_paint, unit, rule.slack, rule.t_end};
+    const int queued_before = bar_queue.count;
+    orbit_run.current_ic = 0;
+    done = run.timed(orbit_run.orbit_state[0], next_states[0], steps, run.h, clock);
+    if (done < 0) {
+        bar_queue.count = queued_before;
+        return 0;
+    }
+    // What PacerSteps::finish leaves: a step after the last segment waits.
+    bar.since_paint = clock.since;
+    bar.pending = clock.since != 0;
+    if (bar.pending)
+        bar.pending_t = clock.t;
+    walk.t = clock.t;
+    walk.phase = int32_t((int64_t(walk.phase) + steps - 1) % rule.jumps);
+    walk.colour = walk.inner_colour = BAR_FROM_START;
+    walk.shown = steps == to_shown;
+    timed_block_steps += steps;
+    return steps;
 }
 
 // The end of a block: its bar, its bounds messages, the cut's shown step
@@ -391,7 +434,10 @@ static int run_time_loop(double t, RunMode mode)
                 break;
         }
         const double t_first = walk.t;
-        const int steps = walk_block(walk, bar, !run.stopped, run.rule);
+        int done = -1;
+        int steps = run.timed ? timed_block_step(run, walk, bar, done) : 0;
+        if (steps == 0)
+            steps = walk_block(walk, bar, !run.stopped, run.rule);
         // The counters of all but the block's last step advance here.
         if (steps > 1) {
             orbit_run.progress_colour = walk.inner_colour;
@@ -400,7 +446,10 @@ static int run_time_loop(double t, RunMode mode)
         const int32_t remaining =
             (walk.shown && run.last_xi_open) ? remaining_points(walk.t) : INT32_MAX;
         SetsOfBlock block(steps, walk, remaining);
-        step_sets(run, block);
+        if (done >= 0)
+            after_block(run, block, 0, done);
+        else
+            step_sets(run, block);
         if (!end_block(run, block, t_first))
             return end_run(0, mode);
         to_next_block(run, walk, bar);

@@ -34,6 +34,11 @@ int continue_orbits(double t_first, RunMode mode);
 extern bool every_step_road_off;
 // Steps taken on the every-step road since program start.
 extern int64_t every_step_road_steps;
+// Tests: every block's time is walked before it is stepped, none by its
+// stepper (TimedBlock).
+extern bool timed_blocks_off;
+// Steps taken in blocks that made their own time walk since program start.
+extern int64_t timed_block_steps;
 // Where plot_orbit_point draws: the PhasePort, or the Cut Plane and the PhasePort.
 enum PlotTarget { PLOT_PHASE = 1, PLOT_CUT_AND_PHASE = 3 };
 

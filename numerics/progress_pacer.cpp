@@ -1,12 +1,19 @@
 // The progress pacer's queue, and its painting on the progress bar.
 #include "numerics/progress_pacer.h"
 
+#include "numerics/block_clock.h"
+
 #include <cmath>
 
 #include "dialogue/console/prompt_line.h"
 #include "shell/records/setup_state.h"
 
 BarQueue bar_queue;
+
+void queue_clock_segment(int step, double t)
+{
+    bar_queue.add(step, t, BAR_FROM_START);
+}
 
 ProgressPacer start_pacer(int colour)
 {

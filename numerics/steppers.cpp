@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "equations/builtins.h"
+#include "numerics/block_clock.h"
 #include "numerics/native_blocks.h"
 #include "numerics/step_builtins.h"
 #include "numerics/step_stages.h"
@@ -29,15 +30,19 @@ using step_builtins::builtin_at_own_dimension;
 using step_builtins::builtin_block;
 using step_builtins::BuiltinTable;
 
-// n steps of a flow Method from x with the blow-up test once at the end,
-// gathered over the stage values by a BlockBound. true
-// when no stage left the bounds; x and next then hold the new state. false
-// leaves x and next as they were, for run_block_checked to find the step.
-template <class Method, int N, class F>
-[[gnu::always_inline]] inline bool block_within_bounds(F f, double *x, double *next, int n,
-                                                       double h)
+// A clock for the blocks whose time walk the time loop makes itself.
+struct NoClock {
+    void tick(int) {}
+};
+
+// n steps of a flow Method from x into a, with the blow-up test once at the
+// end, gathered over the stage values by a BlockBound, and clock ticked
+// after each step but the last. true when no stage left the bounds.
+template <class Method, int N, class F, class Clock>
+[[gnu::always_inline]] inline bool block_steps(F f, const double *x, double (&a)[N], int n,
+                                               double h, Clock &clock)
 {
-    double a[N], b[N];
+    double b[N];
     for (int i = 0; i < N; i++)
         a[i] = x[i];
     stages::BlockBound<N> bound;
@@ -45,12 +50,18 @@ template <class Method, int N, class F>
         Method::stages(f, a, b, h, bound);
         for (int i = 0; i < N; i++)
             a[i] = b[i];
+        if (j + 1 < n)
+            clock.tick(j);
     }
-    if (!bound.within_bounds(a))
-        return false;
+    return bound.within_bounds(a);
+}
+
+// The new state a of a block that stayed within the bounds, into x and next.
+template <int N>
+[[gnu::always_inline]] inline void take_block_state(const double (&a)[N], double *x, double *next)
+{
     for (int i = 0; i < N; i++)
         x[i] = next[i] = a[i];
-    return true;
 }
 
 // Up to n steps of Method from x, in place, with the state in the locals a
@@ -95,8 +106,32 @@ template <template <int, int> class M, int K>
 [[gnu::noinline]] int long_block_builtin(double *x, double *next, int n, double h)
 {
     constexpr int N = BUILTINS[K].dimension;
-    if (block_within_bounds<M<N, N>, N>(Builtin<K>(), x, next, n, h))
+    double a[N];
+    NoClock none;
+    if (block_steps<M<N, N>, N>(Builtin<K>(), x, a, n, h, none)) {
+        take_block_state(a, x, next);
         return n;
+    }
+    return run_block_checked<M<N, N>, N>(Builtin<K>(), x, next, n, h);
+}
+
+// long_block_builtin with the block's time walk; see TimedBlock. The clock
+// is stepped in locals, so its chains stay in registers.
+template <template <int, int> class M, int K>
+[[gnu::noinline]] int timed_block_builtin(double *x, double *next, int n, double h,
+                                          BlockClock &clock)
+{
+    constexpr int N = BUILTINS[K].dimension;
+    double a[N];
+    BlockClock walked = clock;
+    const bool within = block_steps<M<N, N>, N>(Builtin<K>(), x, a, n, h, walked);
+    if (!walked.within_end())
+        return -1;
+    clock = walked;
+    if (within) {
+        take_block_state(a, x, next);
+        return n;
+    }
     return run_block_checked<M<N, N>, N>(Builtin<K>(), x, next, n, h);
 }
 
@@ -122,6 +157,12 @@ template <template <int, int> class M, std::size_t... K>
 constexpr BuiltinTable<StepBlock> make_builtin_blocks(std::index_sequence<K...>)
 {
     return {{&block_builtin<M, K>...}};
+}
+
+template <template <int, int> class M, std::size_t... K>
+constexpr BuiltinTable<TimedBlock> make_builtin_timed_blocks(std::index_sequence<K...>)
+{
+    return {{&timed_block_builtin<M, K>...}};
 }
 
 // Method M through the run-time right-hand side of the current equation,
@@ -181,6 +222,14 @@ StepBlock block_for_current_equation()
     return builtin_block<StepBlock>(builtin_blocks, block_generic<M>);
 }
 
+template <template <int, int> class M>
+TimedBlock timed_block_for_current_equation()
+{
+    static constexpr BuiltinTable<TimedBlock> builtin_blocks =
+        make_builtin_timed_blocks<M>(std::make_index_sequence<FIXED_EQUATIONS>());
+    return builtin_block<TimedBlock>(builtin_blocks, nullptr);
+}
+
 }  // namespace
 
 bool step_difference(double *x, double *out, double h)
@@ -230,6 +279,20 @@ StepBlock step_block_method(int algorithm)
         if (StepBlock native = native_step_block(algorithm))
             return native;
     return BLOCKS[algorithm]();
+}
+
+// Indexed by Algorithm; a map's time walk is not the clock's.
+static TimedBlock (*const TIMED_BLOCKS[])() = {
+    nullptr, timed_block_for_current_equation<Euler>,
+    timed_block_for_current_equation<ImprovedEuler>, timed_block_for_current_equation<RungeKutta>};
+static_assert(sizeof TIMED_BLOCKS / sizeof TIMED_BLOCKS[0] == ALGORITHM_COUNT,
+              "one entry per algorithm");
+
+TimedBlock timed_block_method(int algorithm)
+{
+    if (!is_algorithm(algorithm) || !TIMED_BLOCKS[algorithm])
+        return nullptr;
+    return TIMED_BLOCKS[algorithm]();
 }
 
 bool step_current_method(double *x, double *out)

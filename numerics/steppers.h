@@ -32,6 +32,18 @@ using StepBlock = int (*)(double *x, double *next, int n, double h);
 // steps through the run-time right-hand side. nullptr for another number.
 StepBlock step_block_method(int algorithm);
 
+struct BlockClock;
+// A StepBlock of two or more steps that also makes the time walk of its
+// steps (see BlockClock): clock ticks once after each step but the last.
+// -1, with x, next and clock unchanged, when the last step's time lies past
+// the end of the run; otherwise what the StepBlock returns.
+using TimedBlock = int (*)(double *x, double *next, int n, double h, BlockClock &clock);
+
+// The TimedBlock of flow method algorithm for a built-in at its own
+// dimension; nullptr for other equations, for Difference and for another
+// number.
+TimedBlock timed_block_method(int algorithm);
+
 // The sets of a lockstep block: sets 0..sets-1 with their states, those
 // with out_of_bounds[k] set taking no step; next[k] as next of StepBlock for
 // set k; done[k] gets the steps set k took: n, or fewer when the step after

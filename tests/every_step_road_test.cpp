@@ -1,8 +1,9 @@
-// The every-step road of a Go (one set, every step shown in the PhasePort)
-// against the general blocks: for a table of views, jumps, Flash, sets,
-// directions of time, a set leaving the bounds, an abort and an extension,
-// both give the same screen, figure record, run data, messages and state,
-// and the road is taken exactly where it applies.
+// The roads of a Go against the general blocks: the every-step road (one
+// set, every step shown in the PhasePort) and the blocks that make their
+// own time walk (one set, jumps per plot above 1). For a table of views,
+// jumps, Flash, sets, directions of time, a set leaving the bounds, an
+// abort and an extension, both give the same screen, figure record, run
+// data, messages and state, and each road is taken exactly where it applies.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -53,6 +54,8 @@ struct RoadCase {
     bool typed = false;     // a typed x' = x / (y - y), y' = x: a message per evaluation
     int algorithm = ALGORITHM_RUNGE_KUTTA;
     int dimension = 0;  // other than the equation's
+    double t_end = 4;
+    bool timed = false;  // blocks with their own time walk take part of the run
 };
 
 std::vector<float> figure_of_views()
@@ -80,7 +83,7 @@ void set_up(const RoadCase &c)
     setup.algorithm = c.algorithm;
     setup.step_size = c.step;
     setup.t_start = c.step < 0 ? -c.t_start : c.t_start;
-    setup.t_end = c.step < 0 ? -4 : 4;
+    setup.t_end = c.step < 0 ? -c.t_end : c.t_end;
     setup.jumps_per_plot = c.jumps;
     setup.ic_count = c.sets;
     setup.flash_on = c.flash;
@@ -95,22 +98,33 @@ void set_up(const RoadCase &c)
         draw_view(kind);
 }
 
-RunTrace run(const RoadCase &c, bool road_off, int64_t *road_steps)
+// The steps a run took on each road.
+struct RoadSteps {
+    int64_t every_step = 0;
+    int64_t timed = 0;
+};
+
+// Case c by its roads, or by the general blocks alone.
+RunTrace run(const RoadCase &c, bool general, RoadSteps *road_steps)
 {
     RunTrace trace;
     if (!start_with_library(c.keys))
         return trace;
-    every_step_road_off = road_off;
+    every_step_road_off = general;
+    timed_blocks_off = general;
     step_blocks_generic_only = c.generic;
     set_up(c);
     const int64_t steps_before = every_step_road_steps;
+    const int64_t timed_before = timed_block_steps;
     run_go();
     if (c.extend_to != 0) {
         setup.t_end = c.step < 0 ? -c.extend_to : c.extend_to;
         trace.result = continue_orbits(extension_first_time(), RUN_ORBIT);
     }
-    *road_steps = every_step_road_steps - steps_before;
+    road_steps->every_step = every_step_road_steps - steps_before;
+    road_steps->timed = timed_block_steps - timed_before;
     every_step_road_off = false;
+    timed_blocks_off = false;
     step_blocks_generic_only = false;
     trace.messages = messages();
     trace.exchanges = exchanges();
@@ -131,6 +145,7 @@ protected:
     void TearDown() override
     {
         every_step_road_off = false;
+        timed_blocks_off = false;
         step_blocks_generic_only = false;
     }
 };
@@ -174,12 +189,14 @@ const RoadCase ROAD_CASES[] = {
 void expect_same_as_general_blocks(const RoadCase &c)
 {
     SCOPED_TRACE(c.name);
-    int64_t road_steps = 0, general_steps = 0;
+    RoadSteps road_steps, general_steps;
     const RunTrace road = run(c, false, &road_steps);
     const RunTrace general = run(c, true, &general_steps);
     ASSERT_FALSE(road.screen.empty());
-    EXPECT_EQ(general_steps, 0);
-    EXPECT_EQ(road_steps > 0, c.road);
+    EXPECT_EQ(general_steps.every_step, 0);
+    EXPECT_EQ(general_steps.timed, 0);
+    EXPECT_EQ(road_steps.every_step > 0, c.road);
+    EXPECT_EQ(road_steps.timed > 0, c.timed);
     EXPECT_EQ(road.result, general.result);
     EXPECT_EQ(road.messages, general.messages);
     EXPECT_EQ(road.exchanges, general.exchanges);
@@ -260,6 +277,79 @@ TEST_F(EveryStepRoad, CompiledLoopsWhereABuiltInIsAtItsDimension)
     setup.dimension = 2;
     step_blocks_generic_only = true;
     EXPECT_EQ(every_step_loop(ALGORITHM_RUNGE_KUTTA), nullptr);
+}
+
+// A Go of one set with jumps per plot above 1 and a bar of more than 1000
+// steps, whose blocks make their own time walk.
+RoadCase timed_case(const char *name, const char *equation, int jumps, double step,
+                    bool timed = true)
+{
+    RoadCase c{name, equation, jumps, VIEW_PHASE_PORT, VIEW_LAST_XI};
+    c.step = step;
+    c.road = false;
+    c.timed = timed;
+    return c;
+}
+
+// The blocks with their own time walk against the walk made before each
+// block: the bar's segments (in one colour and across t_start), the end of
+// a run off the shown steps' grid (the last block walked as before), a set
+// leaving the bounds inside a block, each flow method, an abort, an
+// extension, the cut plane; and where they do not apply.
+TEST_F(EveryStepRoad, TimedBlocksGiveWhatTheGeneralBlocksGive)
+{
+    std::vector<RoadCase> cases = {
+        timed_case("timed", "lorenz", 100, 0.001),
+        timed_case("long blocks", "lorenz", 1000, 0.0001),
+        timed_case("off the grid", "lorenz", 7, 0.001),
+        timed_case("planar", "pendulum", 64, 0.001),
+        timed_case("four dimensions", "twoosc", 100, 0.002),
+        timed_case("phase reduced", "parampend", 30, 0.001),
+        timed_case("bar unit of one or more", "lorenz", 10, 0.01, false),
+    };
+    RoadCase c = timed_case("map", "catmap", 10, 1, false);
+    c.algorithm = ALGORITHM_DIFFERENCE;
+    c.t_end = 2000;
+    cases.push_back(c);
+    c = timed_case("after t_start", "lorenz", 100, 0.001);
+    c.t_start = 1.5;
+    cases.push_back(c);
+    c = timed_case("backward", "pendulum", 50, -0.001);
+    c.t_start = 0.5;
+    cases.push_back(c);
+    c = timed_case("leaves the bounds", "umbilic", 100, 0.001);
+    c.scale = 10;
+    cases.push_back(c);
+    for (int algorithm : {ALGORITHM_EULER, ALGORITHM_IMPROVED_EULER}) {
+        c = timed_case("other methods", "lorenz", 100, 0.001);
+        c.algorithm = algorithm;
+        cases.push_back(c);
+    }
+    c = timed_case("escape then enter", "lorenz", 1000, 0.0001);
+    c.keys = "<Busy 10><Esc>\n";
+    cases.push_back(c);
+    c = timed_case("aborted", "lorenz", 1000, 0.0001);
+    c.keys = "<Busy 20><Esc><Esc>";
+    cases.push_back(c);
+    c = timed_case("extension", "lorenz", 100, 0.001);
+    c.extend_to = 7;
+    cases.push_back(c);
+    c = timed_case("cut plane", "lorenz", 100, 0.001);
+    c.top = VIEW_CUT_PLANE;
+    c.bottom = VIEW_PHASE_PORT;
+    cases.push_back(c);
+    c = timed_case("six sets", "lorenz", 100, 0.001, false);
+    c.sets = 6;
+    cases.push_back(c);
+    c = timed_case("typed", "", 100, 0.001, false);
+    c.typed = true;
+    c.keys = "<Busy 7><Esc>\n";
+    cases.push_back(c);
+    c = timed_case("other dimension", "pendulum", 100, 0.001, false);
+    c.dimension = 3;
+    cases.push_back(c);
+    for (const RoadCase &timed : cases)
+        expect_same_as_general_blocks(timed);
 }
 
 struct FlowCase {
