@@ -15,6 +15,7 @@
 #include "equations/builtins.h"
 #include "numerics/block_clock.h"
 #include "numerics/native_blocks.h"
+#include "numerics/step_blocks.h"
 #include "numerics/step_builtins.h"
 #include "numerics/step_stages.h"
 #include "shell/records/setup_state.h"
@@ -29,68 +30,9 @@ using step_builtins::Builtin;
 using step_builtins::builtin_at_own_dimension;
 using step_builtins::builtin_block;
 using step_builtins::BuiltinTable;
-
-// A clock for the blocks whose time walk the time loop makes itself.
-struct NoClock {
-    void tick(int) {}
-};
-
-// n steps of a flow Method from x into a, with the blow-up test once at the
-// end, gathered over the stage values by a BlockBound, and clock ticked
-// after each step but the last. true when no stage left the bounds.
-template <class Method, int N, class F, class Clock>
-[[gnu::always_inline]] inline bool block_steps(F f, const double *x, double (&a)[N], int n,
-                                               double h, Clock &clock)
-{
-    double b[N];
-    for (int i = 0; i < N; i++)
-        a[i] = x[i];
-    stages::BlockBound<N> bound;
-    for (int j = 0; j < n; j++) {
-        Method::stages(f, a, b, h, bound);
-        for (int i = 0; i < N; i++)
-            a[i] = b[i];
-        if (j + 1 < n)
-            clock.tick(j);
-    }
-    return bound.within_bounds(a);
-}
-
-// The new state a of a block that stayed within the bounds, into x and next.
-template <int N>
-[[gnu::always_inline]] inline void take_block_state(const double (&a)[N], double *x, double *next)
-{
-    for (int i = 0; i < N; i++)
-        x[i] = next[i] = a[i];
-}
-
-// Up to n steps of Method from x, in place, with the state in the locals a
-// and b, each step tested; see StepBlock.
-template <class Method, int N, class F>
-[[gnu::always_inline]] inline int run_block_checked(F f, double *x, double *next, int n, double h)
-{
-    double a[N], b[N];
-    for (int i = 0; i < N; i++)
-        a[i] = x[i];
-    int done = 0;
-    bool beyond = false;
-    for (; done < n; done++) {
-        beyond = Method::step(f, a, b, h);
-        if (beyond)
-            break;
-        for (int i = 0; i < N; i++)
-            a[i] = b[i];
-    }
-    // a is the last good state, with a phase reduction of the failing
-    // step's first stage already made in it.
-    for (int i = 0; i < N; i++)
-        x[i] = a[i];
-    if (beyond)
-        return done;
-    for (int i = 0; i < N; i++)
-        next[i] = a[i];
-    return done;
-}
+using step_blocks::make_builtin_blocks;
+using step_blocks::make_builtin_timed_blocks;
+using step_blocks::run_block_checked;
 
 template <template <int, int> class M, int K>
 bool step_builtin(double *x, double *out, double h)
@@ -99,70 +41,10 @@ bool step_builtin(double *x, double *out, double h)
     return M<N, N>::step(Builtin<K>(), x, out, h);
 }
 
-// A flow's block of several steps, tested once, and stepped again with the
-// test per step only when it fails. A function of its own, so that the block
-// of one step below compiles as the straight step it is.
-template <template <int, int> class M, int K>
-[[gnu::noinline]] int long_block_builtin(double *x, double *next, int n, double h)
-{
-    constexpr int N = BUILTINS[K].dimension;
-    double a[N];
-    NoClock none;
-    if (block_steps<M<N, N>, N>(Builtin<K>(), x, a, n, h, none)) {
-        take_block_state(a, x, next);
-        return n;
-    }
-    return run_block_checked<M<N, N>, N>(Builtin<K>(), x, next, n, h);
-}
-
-// long_block_builtin with the block's time walk; see TimedBlock. The clock
-// is stepped in locals, so its chains stay in registers.
-template <template <int, int> class M, int K>
-[[gnu::noinline]] int timed_block_builtin(double *x, double *next, int n, double h,
-                                          BlockClock &clock)
-{
-    constexpr int N = BUILTINS[K].dimension;
-    double a[N];
-    BlockClock walked = clock;
-    const bool within = block_steps<M<N, N>, N>(Builtin<K>(), x, a, n, h, walked);
-    if (!walked.within_end())
-        return -1;
-    clock = walked;
-    if (within) {
-        take_block_state(a, x, next);
-        return n;
-    }
-    return run_block_checked<M<N, N>, N>(Builtin<K>(), x, next, n, h);
-}
-
-// Up to n steps of M; see StepBlock. A block of one step (jumps per plot
-// 1) is tested as it runs, with nothing of the long blocks' pass.
-template <template <int, int> class M, int K>
-int block_builtin(double *x, double *next, int n, double h)
-{
-    constexpr int N = BUILTINS[K].dimension;
-    if constexpr (M<N, N>::keeps_nan)
-        if (n > 1)
-            return long_block_builtin<M, K>(x, next, n, h);
-    return run_block_checked<M<N, N>, N>(Builtin<K>(), x, next, n, h);
-}
-
 template <template <int, int> class M, std::size_t... K>
 constexpr BuiltinTable<StepMethod> make_builtin_steps(std::index_sequence<K...>)
 {
     return {{&step_builtin<M, K>...}};
-}
-
-template <template <int, int> class M, std::size_t... K>
-constexpr BuiltinTable<StepBlock> make_builtin_blocks(std::index_sequence<K...>)
-{
-    return {{&block_builtin<M, K>...}};
-}
-
-template <template <int, int> class M, std::size_t... K>
-constexpr BuiltinTable<TimedBlock> make_builtin_timed_blocks(std::index_sequence<K...>)
-{
-    return {{&timed_block_builtin<M, K>...}};
 }
 
 // Method M through the run-time right-hand side of the current equation,
@@ -218,7 +100,7 @@ template <template <int, int> class M>
 StepBlock block_for_current_equation()
 {
     static constexpr BuiltinTable<StepBlock> builtin_blocks =
-        make_builtin_blocks<M>(std::make_index_sequence<FIXED_EQUATIONS>());
+        make_builtin_blocks<M, false>(std::make_index_sequence<FIXED_EQUATIONS>());
     return builtin_block<StepBlock>(builtin_blocks, block_generic<M>);
 }
 
@@ -226,7 +108,7 @@ template <template <int, int> class M>
 TimedBlock timed_block_for_current_equation()
 {
     static constexpr BuiltinTable<TimedBlock> builtin_blocks =
-        make_builtin_timed_blocks<M>(std::make_index_sequence<FIXED_EQUATIONS>());
+        make_builtin_timed_blocks<M, false>(std::make_index_sequence<FIXED_EQUATIONS>());
     return builtin_block<TimedBlock>(builtin_blocks, nullptr);
 }
 
@@ -278,6 +160,8 @@ StepBlock step_block_method(int algorithm)
     if (!builtin_at_own_dimension() && !step_blocks_generic_only)
         if (StepBlock native = native_step_block(algorithm))
             return native;
+    if (StepBlock odd = odd_dimension_block(algorithm))
+        return odd;
     return BLOCKS[algorithm]();
 }
 
@@ -292,6 +176,8 @@ TimedBlock timed_block_method(int algorithm)
 {
     if (!is_algorithm(algorithm) || !TIMED_BLOCKS[algorithm])
         return nullptr;
+    if (TimedBlock odd = odd_dimension_timed_block(algorithm))
+        return odd;
     return TIMED_BLOCKS[algorithm]();
 }
 
