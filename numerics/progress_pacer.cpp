@@ -36,3 +36,9 @@ void paint_queued(int before)
         advance_progress(bar_queue.entry[i].t, orbit_run.progress_unit, bar_queue.entry[i].colour);
     bar_queue.count = 0;
 }
+
+void pace_and_paint_queued(ProgressPacer &bar, double t, int colour)
+{
+    pace_progress(bar, 0, t, colour);
+    paint_bar(1);
+}

@@ -134,14 +134,17 @@ inline void paint_bar(int before)
         paint_queued(before);
 }
 
+// pace_and_paint where segments are paced or queued.
+void pace_and_paint_queued(ProgressPacer &bar, double t, int colour);
+
 // pace_progress of the segment after a block's last step, at time t, then
 // paint_bar(1). Where every segment is painted (a unit of 1 or more) and
-// nothing is queued, the segment goes to the bar at once.
-inline void pace_and_paint(ProgressPacer &bar, double t, int colour)
+// nothing is queued, the segment goes to the bar at once, with no call
+// between the step loop and the bar.
+[[gnu::always_inline]] inline void pace_and_paint(ProgressPacer &bar, double t, int colour)
 {
     if (bar.unit_below_one || bar_queue.count != 0) {
-        pace_progress(bar, 0, t, colour);
-        paint_bar(1);
+        pace_and_paint_queued(bar, t, colour);
         return;
     }
     advance_progress(t, orbit_run.progress_unit, colour);

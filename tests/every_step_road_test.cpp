@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "dialogue/console/prompt_line.h"
 #include "equations/records/equation_table.h"
 #include "graphics/figure_record.h"
+#include "graphics/kernel/backend.h"
+#include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "numerics/every_step_road.h"
 #include "numerics/flow.h"
@@ -411,6 +414,113 @@ TEST_F(EveryStepRoad, FlowsGiveWhatTheGeneralBlocksGive)
         const bool left =
             !road.messages.empty() && road.messages[0].find("out of bounds") != std::string::npos;
         EXPECT_EQ(left, c.window > 10) << "only the wide window has orbits leaving the bounds";
+    }
+}
+
+// Stands in for the back-end during a Flow: at every poll the bar's rows
+// as they stand (a hash of them) and every 97th poll the whole screen;
+// the key script beneath answers. `fresh` forgets the bar's kept segments
+// at every poll, so that each one is found anew.
+struct PollWatch : Backend {
+    Backend *keys;
+    bool fresh;
+    std::vector<uint64_t> bars;
+    std::vector<std::vector<uint8_t>> screens;
+
+    PollWatch(Backend *k, bool f) : keys(k), fresh(f) {}
+    int read_key() override { return keys->read_key(); }
+    void pause(int ms) override { keys->pause(ms); }
+    int key_waiting() override
+    {
+        if (fresh)
+            forget_progress_segments();
+        uint64_t h = 14695981039346656037ull;
+        for (const uint8_t *p = &gk_framebuffer[337][0]; p != &gk_framebuffer[347][0]; p++)
+            h = (h ^ *p) * 1099511628211ull;
+        bars.push_back(h);
+        if (bars.size() % 97 == 1)
+            screens.push_back(screen_pixels());
+        return keys->key_waiting();
+    }
+};
+
+struct PolledFlow {
+    const char *name;
+    int grid;
+    double step, t_start, t_end;
+    const char *keys = "";
+    int bottom = VIEW_SETUP;
+};
+
+// A Flow of c by one road, watched at every poll: the road with the bar's
+// segments kept from earlier runs, or the general blocks finding each
+// segment anew.
+RunTrace polled_flow(const PolledFlow &c, bool road_off, PollWatch &watch, int64_t *road_steps)
+{
+    RunTrace trace;
+    if (!start_with_library(c.keys))
+        return trace;
+    RoadCase road{c.name, "pendulum", 1, VIEW_PHASE_PORT, c.bottom};
+    road.step = c.step;
+    road.t_start = c.t_start;
+    set_up(road);
+    setup.t_end = c.t_end;
+    setup.x_min = setup.y_min = -3;
+    setup.x_max = setup.y_max = 3;
+    draw_view(VIEW_PHASE_PORT);
+    every_step_road_off = road_off;
+    watch.keys = current_backend;
+    current_backend = &watch;
+    const int64_t steps_before = every_step_road_steps;
+    run_flow(c.grid);
+    *road_steps = every_step_road_steps - steps_before;
+    current_backend = watch.keys;
+    every_step_road_off = false;
+    trace.exchanges = exchanges();
+    trace.screen = screen_pixels();
+    trace.figure = figure_of_views();
+    trace.rows.assign(run_data.orbit.data(), run_data.orbit.data() + run_data.orbit.size());
+    return trace;
+}
+
+// At every poll of a Flow (where a window shows a frame and a script takes
+// a snapshot) the road shows the bar the general blocks show, its segments
+// found anew: for grids, an end off the step grid, a start after 0, a bar
+// unit below one, and an Escape answered either way.
+TEST_F(EveryStepRoad, FlowsShowTheGeneralBlocksBarAtEveryPoll)
+{
+    const PolledFlow cases[] = {
+        {"3 x 3", 3, 0.01, 0, 4},
+        {"end off the step grid", 4, 0.03, 0, 2.345},
+        {"start after 0", 3, 0.02, 1.5, 4},
+        {"unit below one", 2, 0.001, 0, 4},
+        {"5 x 5 with last xi rows", 5, 0.05, 0, 4, "", VIEW_LAST_XI},
+        {"escape then enter", 4, 0.01, 0, 4, "<Busy 900><Esc>\n"},
+        {"escape twice", 4, 0.01, 0, 4, "<Busy 1300><Esc><Esc>"},
+    };
+    for (const PolledFlow &c : cases) {
+        SCOPED_TRACE(c.name);
+        PollWatch on_road(nullptr, false), general(nullptr, true);
+        int64_t road_steps = 0, general_steps = 0;
+        const RunTrace road = polled_flow(c, false, on_road, &road_steps);
+        const RunTrace blocks = polled_flow(c, true, general, &general_steps);
+        ASSERT_FALSE(road.screen.empty());
+        EXPECT_GT(road_steps, 0);
+        EXPECT_EQ(general_steps, 0);
+        ASSERT_EQ(on_road.bars.size(), general.bars.size());
+        EXPECT_GT(on_road.bars.size(), size_t(4 * c.grid * c.grid));
+        for (size_t i = 0; i < on_road.bars.size(); i++)
+            ASSERT_EQ(on_road.bars[i], general.bars[i]) << "poll " << i;
+        for (size_t i = 0; i < on_road.screens.size(); i++)
+            ASSERT_TRUE(on_road.screens[i] == general.screens[i]) << "poll " << 97 * i;
+        EXPECT_EQ(road.exchanges, blocks.exchanges);
+        EXPECT_TRUE(road.screen == blocks.screen);
+        EXPECT_EQ(road.figure, blocks.figure);
+        EXPECT_EQ(road.rows, blocks.rows);
+        int asked = 0;
+        for (const std::string &line : road.exchanges)
+            asked += line.find("to abort computation") != std::string::npos;
+        EXPECT_EQ(asked, *c.keys ? 1 : 0) << "the Escape comes in the middle of the Flow";
     }
 }
 

@@ -186,6 +186,66 @@ TEST_F(PromptLineTest, RepeatedRunsPaintTheBarAsFindingItsSegmentsAnew)
     }
 }
 
+// The bar's rows (its frame included) as they stand.
+std::vector<uint8_t> bar_rows()
+{
+    return std::vector<uint8_t>(&gk_framebuffer[337][0], &gk_framebuffer[347][0]);
+}
+
+// A run's segments: steps first..last of step `step`, unit bar units each,
+// in colour 1 before step `from` and 3 from it on.
+struct SegmentRun {
+    int first, last;
+    double unit, step;
+    int from = 0;
+};
+
+// Runs one after the other, each on a bar emptied first, as orbit after
+// orbit of a Flow: one run again and again, a run that leaves the last one
+// halfway and one that comes back to it there, runs longer than the
+// segments kept in order (units below one), one starting later, a colour
+// change. After every segment the bar is the one finding each segment anew
+// paints, and the screen after each run too.
+TEST_F(PromptLineTest, RunAfterRunPaintsTheBarAsFindingItsSegmentsAnew)
+{
+    const double flow_unit = 1000.0 / 150;
+    const SegmentRun runs[] = {
+        {1, 150, flow_unit, 0.1},       {1, 150, flow_unit, 0.1},
+        {1, 75, flow_unit, 0.1},        {90, 150, flow_unit, 0.1},
+        {1, 150, flow_unit, 0.1},       {76, 150, flow_unit, 0.1},
+        {1, 150, flow_unit, 0.1, 40},   {1, 3000, 1000.0 / 3000, 0.01},
+        {1, 3000, 1000.0 / 3000, 0.01}, {1, 2500, 1000.0 / 3000, 0.01},
+        {5, 150, flow_unit, 0.1},       {1, 150, flow_unit, 0.1},
+    };
+    feed_keys("");
+    for (int pass = 0; pass < 2; pass++) {
+        SCOPED_TRACE(pass);
+        for (const SegmentRun &r : runs) {
+            SCOPED_TRACE(r.first);
+            setup.step_size = r.step;
+            std::vector<std::vector<uint8_t>> expected;
+            std::vector<uint8_t> expected_screen;
+            for (int kept = 0; kept < 2; kept++) {
+                show_computing(COMPUTING_OFF);
+                show_computing(COMPUTING_ON);
+                for (int k = r.first; k <= r.last; k++) {
+                    const SegmentCall c{r.step * k, r.unit, r.step, k < r.from ? 1 : 3};
+                    if (!kept) {
+                        paint_segment_directly(c);
+                        expected.push_back(bar_rows());
+                        continue;
+                    }
+                    advance_progress(c.t, c.unit, c.colour);
+                    ASSERT_TRUE(bar_rows() == expected[size_t(k - r.first)]) << "segment " << k;
+                }
+                if (!kept)
+                    expected_screen = screen_pixels();
+            }
+            EXPECT_TRUE(screen_pixels() == expected_screen);
+        }
+    }
+}
+
 // Segments narrower than a pixel: one within the pixels the last one
 // painted, in its colour and with nothing drawn since, paints nothing (the
 // frame serial stands); after a change of colour or a bar drawn over it,

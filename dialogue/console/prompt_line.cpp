@@ -231,6 +231,16 @@ struct ProgressSegments {
 };
 ProgressSegments progress_segments;
 
+// The segments in the order the latest runs painted them: a run of the
+// same times as the one before (each orbit of a Flow) reads its segments
+// one after the other, in memory order, rather than searching the table.
+constexpr int PROGRESS_TRACK = 2048;  // the steps of any run with a unit of 1 or more
+struct ProgressTrack {
+    ProgressSegment entry[PROGRESS_TRACK];
+    int next = 0;  // the entry the next step of the run is looked for in
+};
+ProgressTrack progress_track;
+
 const float BAR_VIEWPORT[4] = {0.2f, 0.969f, 0.982f, 0.985f};
 const float BAR_WORLD[4] = {0, 0, 1000, 500};
 
@@ -259,17 +269,10 @@ void find_segment(ProgressSegment &s, double t, double unit)
 
 // The entry of the step at t, found or made: of the two entries its time
 // may take, the one that holds it, else the first, whose segment moves to
-// the second. The entries are forgotten when the step size or the unit
-// changes.
+// the second.
 ProgressSegment &segment_entry(double t, double unit)
 {
     ProgressSegments &p = progress_segments;
-    if (!same_bits(p.unit, unit) || !same_bits(p.step, setup.step_size)) {
-        for (ProgressSegment &s : p.entry)
-            s.known = false;
-        p.unit = unit;
-        p.step = setup.step_size;
-    }
     uint64_t bits;
     std::memcpy(&bits, &t, sizeof bits);
     const size_t i = (bits * 0x9E3779B97F4A7C15ull) >> 54 & (PROGRESS_SEGMENTS - 1);
@@ -283,11 +286,50 @@ ProgressSegment &segment_entry(double t, double unit)
     return first;
 }
 
+// The segment of the step at t: the track's next entry when the run goes
+// on as the last one went (its next step, or the first step of a run that
+// starts again), else the table's. Everything known is forgotten when the
+// step size or the unit changes.
+const ProgressSegment &tracked_segment(double t, double unit)
+{
+    ProgressSegments &p = progress_segments;
+    ProgressTrack &k = progress_track;
+    if (!same_bits(p.unit, unit) || !same_bits(p.step, setup.step_size)) {
+        forget_progress_segments();
+        p.unit = unit;
+        p.step = setup.step_size;
+    }
+    int i = k.next;
+    if (i < PROGRESS_TRACK && k.entry[i].known && same_bits(k.entry[i].t, t)) {
+        k.next = i + 1;
+        return k.entry[i];
+    }
+    if (k.entry[0].known && same_bits(k.entry[0].t, t)) {
+        k.next = 1;
+        return k.entry[0];
+    }
+    const ProgressSegment &s = segment_entry(t, unit);
+    if (i >= PROGRESS_TRACK)
+        return s;
+    k.entry[i] = s;
+    k.next = i + 1;
+    return s;
+}
+
 }  // namespace
+
+void forget_progress_segments()
+{
+    for (ProgressSegment &s : progress_segments.entry)
+        s.known = false;
+    for (ProgressSegment &s : progress_track.entry)
+        s.known = false;
+    progress_track.next = 0;
+}
 
 void advance_progress(double t, double unit, int colour)
 {
-    const ProgressSegment &s = segment_entry(t, unit);
+    const ProgressSegment &s = tracked_segment(t, unit);
     if (!s.painted)
         return;
     // A segment within the pixels of the last one, in its colour, with

@@ -37,6 +37,9 @@ void show_computing(ComputingLine line);
 // The progress bar's segment of the step at time t, unit bar units wide;
 // the kernel's selection (a run's plot area) is left as it was.
 void advance_progress(double t, double unit, int colour);
+// Forgets the segments' pixels kept from earlier runs: the next ones are
+// found anew (tests compare the two).
+void forget_progress_segments();
 void message_pause();
 
 // What a running computation shows on the prompt line while it goes on:
