@@ -443,6 +443,41 @@ TEST_F(ScriptBackendTest, ClosingTheWindowEndsTheKeys)
     EXPECT_EQ(backend->read_key(), KEY_NONE);
 }
 
+// A poll need not reach the back-end once no key can come before the next
+// read: after the script's last key, or with none. Keys, Busy keys and
+// snapshots still to come, or a window (which shows frames at polls and can
+// be closed), keep every poll going to it.
+TEST_F(ScriptBackendTest, PollsSkipTheBackEndOnlyOnceNoKeyCanCome)
+{
+    struct Case {
+        std::string keys;
+        int reads;
+        bool window;
+        bool skipped;
+    };
+    const Case cases[] = {
+        {"", 0, false, true},
+        {"ab", 0, false, false},
+        {"ab", 1, false, false},
+        {"ab", 2, false, true},
+        {"a<Busy 2><Esc>", 1, false, false},
+        {"a<Busy 2><Esc>", 2, false, true},
+        {"a<Snap " + snap_path("polls-skip.png") + ">", 1, false, false},
+        {"", 0, true, false},
+        {"ab", 2, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys + (c.window ? " with a window" : ""));
+        ASSERT_NE(load(c.keys, c.window ? new FakeWindow : nullptr), nullptr);
+        for (int i = 0; i < c.reads; i++)
+            backend->read_key();
+        EXPECT_EQ(backend->never_waiting, c.skipped);
+        if (backend->never_waiting) {
+            EXPECT_EQ(backend->key_waiting(), 0);
+        }
+    }
+}
+
 // The keyboard over the current back-end.
 class KeyboardTest : public ScriptBackendTest {
 protected:

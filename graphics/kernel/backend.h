@@ -29,6 +29,9 @@ struct Backend {
     // out: a back-end sets it when it returns the 0 that starts the click's
     // pair (0, SCAN_CLICK or SCAN_RIGHT_CLICK).
     int click_x = 0, click_y = 0;
+    // Set while key_waiting answers 0 and will until the next read_key: a
+    // poll then need not call it.
+    bool never_waiting = false;
     // Where the button was let go, for a drag (0, SCAN_DRAG): set with the
     // click position on the 0 that starts the pair.
     int drag_x = 0, drag_y = 0;

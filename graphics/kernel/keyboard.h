@@ -23,7 +23,9 @@ inline int kb_key_waiting()
     // A stop is a key waiting: the computation asks for it and ends there.
     if (kb_stop_requested)
         return 1;
-    return current_backend ? current_backend->key_waiting() : 0;
+    if (!current_backend || current_backend->never_waiting)
+        return 0;
+    return current_backend->key_waiting();
 }
 // Screen pixel of the last click read (after 0, SCAN_CLICK or SCAN_RIGHT_CLICK),
 // and where a drag started.

@@ -23,6 +23,7 @@ public:
     ScriptBackend(std::vector<ScriptItem> items, Backend *window)
         : items_(std::move(items)), window_(window)
     {
+        never_waiting = !window_ && items_.empty();
     }
     ~ScriptBackend() override { delete window_; }
 
@@ -39,6 +40,7 @@ public:
             return KEY_NONE;
         polls_ = 0;
         const ScriptItem &item = items_[next_++];
+        never_waiting = !window_ && next_ >= items_.size();
         if (item.click_x >= 0) {
             click_x = item.click_x;
             click_y = item.click_y;
