@@ -58,31 +58,73 @@ constexpr GlyphRowMasks make_glyph_row_masks()
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the masks are in memory order");
 constexpr GlyphRowMasks GLYPH_ROW_MASKS = make_glyph_row_masks();
 
-// Draws one character with its bottom-left pixel at (x, y) if the whole cell
-// lies inside the viewport; 1 when drawn.
-int draw_char(unsigned char code, double x, double y)
+// What the characters of one string share, read once: the byte stores of
+// the glyphs could alias the kernel state, which would otherwise be loaded
+// again for every character.
+struct TextRun {
+    PixelRect view;
+    int text_width, text_height;
+    int cell_w, cell_h;
+    uint8_t fg;
+    bool direct;       // an unscaled cell under no overlay: straight into the framebuffer
+    bool rows_inside;  // the cell's rows lie inside the viewport
+    int top;           // the cell's top row
+};
+
+TextRun text_run(double y)
 {
     const KernelState &s = gk_state;
-    const PixelRect &v = s.view;
-    int cell_w = 8 * s.text_width, cell_h = 8 * s.text_height;
-    double fx = std::floor(x + 0.5), fy = std::floor(y + 0.5);
+    TextRun r;
+    r.view = s.view;
+    r.text_width = s.text_width;
+    r.text_height = s.text_height;
+    r.cell_w = 8 * s.text_width;
+    r.cell_h = 8 * s.text_height;
+    r.fg = s.text_fg;
+    r.direct = s.text_width == 1 && s.text_height == 1 && !gk_overlays.shown;
+    const double fy = std::floor(y + 0.5);
     // Also false for NaN.
-    if (!(fx >= v.left && fx + cell_w - 1 <= v.right && fy - cell_h + 1 >= v.top && fy <= v.bottom))
+    r.rows_inside = fy - r.cell_h + 1 >= r.view.top && fy <= r.view.bottom;
+    r.top = r.rows_inside ? int(fy) - r.cell_h + 1 : 0;
+    return r;
+}
+
+// The glyph's pixels blended into the framebuffer at (left, top), a row in
+// one load and one store; a blank glyph changes nothing.
+void blend_glyph(const uint8_t *glyph, int left, int top, uint8_t colour)
+{
+    uint8_t rows[8];
+    std::memcpy(rows, glyph, 8);
+    uint64_t any;
+    std::memcpy(&any, rows, 8);
+    if (any == 0)
+        return;
+    const uint64_t fg = 0x0101010101010101ull * colour;
+    for (int row = 0; row < 8; ++row) {
+        uint8_t *line = &gk_framebuffer[top + row][left];
+        const uint64_t mask = GLYPH_ROW_MASKS.mask[rows[row]];
+        uint64_t pixels;
+        std::memcpy(&pixels, line, 8);
+        pixels = (pixels & ~mask) | (fg & mask);
+        std::memcpy(line, &pixels, 8);
+    }
+}
+
+// Draws one character with its bottom-left pixel at (x, the run's row) if
+// the whole cell lies inside the viewport; 1 when drawn.
+int draw_char(const TextRun &r, unsigned char code, double x)
+{
+    const PixelRect &v = r.view;
+    // The cell's left pixel is floor(u); the test on u is the test on
+    // it for integer edges, and is false for NaN. u is at least v.left >= 0
+    // once it passes, so truncation is the floor.
+    const double u = x + 0.5;
+    if (!(r.rows_inside && u >= v.left && u < double(v.right - r.cell_w + 2)))
         return 0;
-    int left = int(fx), top = int(fy) - cell_h + 1;
+    int left = int(u), top = r.top;
     const uint8_t *glyph = gk_font[code];
-    // The common cell, unscaled and under no overlay: straight into the
-    // framebuffer, the same pixels.
-    if (s.text_width == 1 && s.text_height == 1 && !gk_overlays.shown) {
-        const uint64_t fg = 0x0101010101010101ull * s.text_fg;
-        for (int row = 0; row < 8; ++row) {
-            uint8_t *line = &gk_framebuffer[top + row][left];
-            const uint64_t mask = GLYPH_ROW_MASKS.mask[glyph[row]];
-            uint64_t pixels;
-            std::memcpy(&pixels, line, 8);
-            pixels = (pixels & ~mask) | (fg & mask);
-            std::memcpy(line, &pixels, 8);
-        }
+    if (r.direct) {
+        blend_glyph(glyph, left, top, r.fg);
         return 1;
     }
     for (int row = 0; row < 8; ++row) {
@@ -90,10 +132,10 @@ int draw_char(unsigned char code, double x, double y)
         for (int col = 0; col < 8; ++col) {
             if (!(bits & (0x80 >> col)))
                 continue;
-            int px = left + col * s.text_width, py = top + row * s.text_height;
-            for (int dy = 0; dy < s.text_height; ++dy)
-                for (int dx = 0; dx < s.text_width; ++dx)
-                    gk_put_pixel(px + dx, py + dy, s.text_fg);
+            int px = left + col * r.text_width, py = top + row * r.text_height;
+            for (int dy = 0; dy < r.text_height; ++dy)
+                for (int dx = 0; dx < r.text_width; ++dx)
+                    gk_put_pixel(px + dx, py + dy, r.fg);
         }
     }
     return 1;
@@ -148,11 +190,15 @@ void gk_text(const char *text)
     if (!text || !*text)
         return;
     KernelState &s = gk_state;
+    const TextRun run = text_run(s.text_y);
+    // The position in a register: drawing does not move it.
+    double x = s.text_x;
     int drawn = 0;
     for (const char *p = text; *p; ++p) {
-        drawn |= draw_char((unsigned char)*p, s.text_x, s.text_y);
-        s.text_x += 8 * s.text_width;
+        drawn |= draw_char(run, (unsigned char)*p, x);
+        x += run.cell_w;
     }
+    s.text_x = x;
     if (drawn)
         ++gk_frame_serial;
     place_cursor();
