@@ -153,16 +153,8 @@ static bool same_rect(const PixelRect &a, const PixelRect &b)
 }
 
 // The pixel rectangle of a normalized viewport; false when it is empty.
-// Views select the same few viewports for every point they plot, so the
-// last answer is kept: the mapping is a pure function of its arguments.
-static bool viewport_pixels(float x1, float y1, float x2, float y2, PixelRect &v)
+static bool find_viewport_pixels(float x1, float y1, float x2, float y2, PixelRect &v)
 {
-    static float last_x1 = NAN, last_y1, last_x2, last_y2;
-    static PixelRect last_rect;
-    if (x1 == last_x1 && y1 == last_y1 && x2 == last_x2 && y2 == last_y2) {
-        v = last_rect;
-        return true;
-    }
     // Written so that NaN fails the test.
     if (!(x1 < x2 && y1 < y2))
         return false;
@@ -183,8 +175,47 @@ static bool viewport_pixels(float x1, float y1, float x2, float y2, PixelRect &v
         --v.right;
     if (ny2 < 1.0 && v.bottom == GK_HEIGHT - 1 && v.top < v.bottom)
         --v.bottom;
-    last_x1 = x1, last_y1 = y1, last_x2 = x2, last_y2 = y2;
-    last_rect = v;
+    return true;
+}
+
+// The viewports lately found, a pure function of their corners: views
+// select the same few for every point they plot, and a run's steps and
+// their bar and panels take turns among a handful.
+struct ViewportMemo {
+    float corners[4] = {NAN, NAN, NAN, NAN};  // no viewport has NaN corners
+    PixelRect rect{};
+};
+constexpr int VIEWPORT_MEMOS = 8;
+struct ViewportMemos {
+    ViewportMemo entry[VIEWPORT_MEMOS];
+    int last = 0;  // the one found last, looked at first
+    int next = 0;  // the one a new viewport replaces
+};
+static ViewportMemos viewport_memos;
+
+static bool same_corners(const ViewportMemo &m, float x1, float y1, float x2, float y2)
+{
+    return x1 == m.corners[0] && y1 == m.corners[1] && x2 == m.corners[2] && y2 == m.corners[3];
+}
+
+static bool viewport_pixels(float x1, float y1, float x2, float y2, PixelRect &v)
+{
+    ViewportMemos &memos = viewport_memos;
+    if (same_corners(memos.entry[memos.last], x1, y1, x2, y2)) {
+        v = memos.entry[memos.last].rect;
+        return true;
+    }
+    for (int i = 0; i < VIEWPORT_MEMOS; i++)
+        if (same_corners(memos.entry[i], x1, y1, x2, y2)) {
+            memos.last = i;
+            v = memos.entry[i].rect;
+            return true;
+        }
+    if (!find_viewport_pixels(x1, y1, x2, y2, v))
+        return false;
+    memos.last = memos.next;
+    memos.entry[memos.next] = ViewportMemo{{x1, y1, x2, y2}, v};
+    memos.next = (memos.next + 1) % VIEWPORT_MEMOS;
     return true;
 }
 
@@ -211,14 +242,11 @@ void gk_set_viewport(float x1, float y1, float x2, float y2, int frame_colour, i
         uint8_t c = gk_clamp_colour(frame_colour);
         int l = std::max(v.left - 1, 0), t = std::max(v.top - 1, 0);
         int r = std::min(v.right + 1, GK_WIDTH - 1), b = std::min(v.bottom + 1, GK_HEIGHT - 1);
-        for (int x = l; x <= r; ++x) {
-            gk_put_pixel(x, t, c);
-            gk_put_pixel(x, b, c);
-        }
-        for (int y = t; y <= b; ++y) {
-            gk_put_pixel(l, y, c);
-            gk_put_pixel(r, y, c);
-        }
+        // Edges as rows and columns: one colour, so the order is free.
+        fill_pixels(l, t, r, t, c);
+        fill_pixels(l, b, r, b, c);
+        fill_pixels(l, t, l, b, c);
+        fill_pixels(r, t, r, b, c);
     }
     if (frame_colour != GK_NO_COLOUR || clear_colour != GK_NO_COLOUR)
         ++gk_frame_serial;
