@@ -1,6 +1,7 @@
 // The pens and the points the numerical engine hands to the plot views:
 // PhasePort, Cut Plane, MapPoinca, Xi vs. T, 1d Stairs and the flow grid.
 // Nothing is stored but each pen's last point; a closed view drops points.
+#include "graphics/cobweb_step.h"
 #include "graphics/figure_record.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
@@ -273,6 +274,14 @@ void plot_cobweb_step(double x, double y)
     const FigureTarget cobweb{VIEW_STAIRS, FIGURE_COBWEB, 0};
     draw_with_pen(plot_pens.stairs, float(x), float(y), cobweb);
     draw_with_pen(plot_pens.stairs, float(y), float(y), cobweb);
+}
+
+CobwebRoad cobweb_road()
+{
+    const PointSelection &s = point_selection;
+    const bool open = s.valid && s.kind == VIEW_STAIRS && s.serial == gk_selection_serial &&
+                      s.open && plot_pens.stairs.first != 1 && !setup.flash_on;
+    return {open, gk_selection_serial};
 }
 
 void plot_grid_dots(int n, double dx, double dy)

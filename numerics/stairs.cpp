@@ -10,6 +10,7 @@
 #include "dialogue/console/prompt_line.h"
 #include "equations/builtins.h"
 #include "equations/rhs.h"
+#include "graphics/cobweb_step.h"
 #include "graphics/kernel/keyboard.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
@@ -20,6 +21,8 @@
 static const int GRAPH_POINTS = 320;
 
 double stairs_x = 0.0;
+bool cobweb_road_off = false;
+int64_t cobweb_road_steps = 0;
 
 void reset_stairs()
 {
@@ -35,17 +38,39 @@ static double f(RhsFunction formula, double x)
     return out[0];
 }
 
+namespace {
+
+// f through the formula's address: any equation.
+struct FormulaMap {
+    RhsFunction formula;
+    double operator()(double x) const { return f(formula, x); }
+};
+
+// f of a one-dimensional built-in, its formula inline: it reads and writes
+// the one component only, and reads it before writing.
+template <RhsFunction F>
+struct BuiltinMap {
+    double operator()(double x) const
+    {
+        F(&x, &x);
+        return x;
+    }
+};
+
+}  // namespace
+
 // What an iteration of f^n ended with.
 enum Iterated { ITERATED, ABORTED, OUT_OF_BOUNDS };
 
 // y = f^n(y). polled: the keyboard is checked before each evaluation;
 // bounded: each value is tested against the bounds.
-static Iterated iterate(RhsFunction formula, double &y, bool polled, bool bounded)
+template <class Map>
+static Iterated iterate(const Map &map, double &y, bool polled, bool bounded)
 {
     for (int i = 0; i < setup.stairs_power; i++) {
         if (polled && (aborted_at_message() || (kb_key_waiting() && ask_abort(ABORT_STAIRS))))
             return ABORTED;
-        y = f(formula, y);
+        y = map(y);
         // Beyond -1e7..1e7, infinities and NaN included: the cobweb stops.
         if (bounded && beyond_blowup_limit(y)) {
             show_message("Gone out of bounds.");
@@ -59,7 +84,7 @@ static Iterated iterate(RhsFunction formula, double &y, bool polled, bool bounde
 static int draw_graph()
 {
     const double dx = (setup.x_max - setup.x_min) / GRAPH_POINTS;
-    const RhsFunction formula = rhs_function(setup.current_equation);
+    const FormulaMap formula{rhs_function(setup.current_equation)};
     restart_stairs_line();
     // A window of no width (only a damaged saved screen has one) would
     // never let x pass x_max.
@@ -110,7 +135,7 @@ static int run_transient()
 {
     stairs_x = setup.ic_table[0][0];
     const long last = iterations_to(setup.t_start);
-    const RhsFunction formula = rhs_function(setup.current_equation);
+    const FormulaMap formula{rhs_function(setup.current_equation)};
     long since_poll = 0;
     int result = 1;
     watch_run_messages(ABORT_STAIRS);
@@ -154,19 +179,27 @@ void draw_stairs()
     setup.extend_allowed = 1;
 }
 
-void extend_stairs(double from_time)
+// The cobweb's steps k .. last-1 from stairs_x. Each step goes the direct
+// road while the Stairs keeps its selection, else the whole one (which may
+// select anew: then the road is looked at again).
+template <class Map>
+static void cobweb_steps(const Map &map, long k, long last)
 {
-    const long last = iterations_to(setup.t_end);
-    const RhsFunction formula = rhs_function(setup.current_equation);
-    watch_run_messages(ABORT_STAIRS);
-    keep_point_selection(true);
-    long since_poll = 0;
-    for (long k = iterations_to(from_time); k < last; k++) {
+    CobwebRoad road = cobweb_road_off ? CobwebRoad{} : cobweb_road();
+    long since_poll = 0, direct = 0;
+    for (; k < last; k++) {
         double y = stairs_x;
-        if (iterate(formula, y, true, true) != ITERATED)
+        if (iterate(map, y, true, true) != ITERATED)
             break;
         // Up (or down) to the graph, then across to the diagonal.
-        plot_cobweb_step(stairs_x, y);
+        if (cobweb_road_holds(road)) {
+            cobweb_step_direct(stairs_x, y);
+            direct++;
+        } else {
+            plot_cobweb_step(stairs_x, y);
+            if (!cobweb_road_off)
+                road = cobweb_road();
+        }
         stairs_x = y;
         // Each step draws two lines: a poll every few hundred keeps a long
         // run answering Escape, a window close and a stop.
@@ -177,6 +210,35 @@ void extend_stairs(double from_time)
         if (stopped_here())
             break;
     }
+    cobweb_road_steps += direct;
+}
+
+// The steps of a one-dimensional built-in from K on whose formula is
+// `formula`, each with its formula inline; false for any other formula.
+template <int K>
+static bool builtin_cobweb_steps(RhsFunction formula, long k, long last)
+{
+    if constexpr (K == FIXED_EQUATIONS) {
+        return false;
+    } else {
+        if constexpr (BUILTINS[K].dimension == 1) {
+            if (formula == BUILTINS[K].rhs) {
+                cobweb_steps(BuiltinMap<BUILTINS[K].rhs>{}, k, last);
+                return true;
+            }
+        }
+        return builtin_cobweb_steps<K + 1>(formula, k, last);
+    }
+}
+
+void extend_stairs(double from_time)
+{
+    const long first = iterations_to(from_time), last = iterations_to(setup.t_end);
+    const RhsFunction formula = rhs_function(setup.current_equation);
+    watch_run_messages(ABORT_STAIRS);
+    keep_point_selection(true);
+    if (cobweb_road_off || !builtin_cobweb_steps<0>(formula, first, last))
+        cobweb_steps(FormulaMap{formula}, first, last);
     keep_point_selection(false);
     watch_run_messages(ABORT_NONE);
 }

@@ -3,6 +3,8 @@
 // and the diagonal. Times count iterations; step size and jumps play no part.
 #pragma once
 
+#include <cstdint>
+
 // The current point of the cobweb, kept so that Xtend can continue it.
 extern double stairs_x;
 
@@ -12,6 +14,11 @@ extern double stairs_x;
 void draw_stairs();
 // Cobweb steps from trunc |from_time| up to trunc |t_end|, from stairs_x.
 void extend_stairs(double from_time);
+
+// For tests: every cobweb step takes the whole plot road and calls its
+// formula through its address (the direct road's steps are counted).
+extern bool cobweb_road_off;
+extern int64_t cobweb_road_steps;
 
 // stairs_x back to program start. For tests.
 void reset_stairs();

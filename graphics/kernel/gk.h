@@ -72,6 +72,8 @@ void gk_move_to(float x, float y);
 void gk_line_to(float x, float y);
 // gk_move_to(x1, y1) then gk_line_to(x2, y2), in one call: the orbits' pens.
 void gk_line_from(float x1, float y1, float x2, float y2);
+// gk_line_from(x1, y1, x2, y2) then gk_line_from(x2, y2, x3, y3): a cobweb step.
+void gk_lines_from(float x1, float y1, float x2, float y2, float x3, float y3);
 void gk_point(float x, float y);
 // Outline; the current point stays where it was.
 void gk_box(float x1, float y1, float x2, float y2);

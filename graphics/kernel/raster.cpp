@@ -140,25 +140,50 @@ void gk_line_to(float x, float y)
     s.cur_valid = valid;
 }
 
-// Mapped first and tested after: a segment wholly inside the viewport has
-// both ends within the limit, so only the others need the test.
+namespace {
+
+// The segment between two mapped points, tested after: a segment wholly
+// inside the viewport has both ends within the limit, so only the others
+// need the test. Whether the second end is a valid current point.
+inline int segment_from(double ax, double ay, double bx, double by)
+{
+    const uint8_t c = gk_state.colour;
+    if (wholly_inside(ax, ay, bx, by)) {
+        draw_inside(ax, ay, bx, by, c);
+        return 1;
+    }
+    const int valid = gk_pixel_within_limit(bx, by);
+    if (valid && gk_pixel_within_limit(ax, ay))
+        clipped_part(ax, ay, bx, by, c);
+    return valid;
+}
+
+}  // namespace
+
 void gk_line_from(float x1, float y1, float x2, float y2)
 {
     KernelState &s = gk_state;
     double ax, ay, bx, by;
     gk_map_to_pixel(x1, y1, ax, ay);
     gk_map_to_pixel(x2, y2, bx, by);
-    int valid = 1;
-    if (wholly_inside(ax, ay, bx, by)) {
-        draw_inside(ax, ay, bx, by, s.colour);
-    } else {
-        valid = gk_pixel_within_limit(bx, by);
-        if (valid && gk_pixel_within_limit(ax, ay))
-            clipped_part(ax, ay, bx, by, s.colour);
-    }
+    s.cur_valid = segment_from(ax, ay, bx, by);
     s.cur_x = bx;
     s.cur_y = by;
-    s.cur_valid = valid;
+}
+
+// Each point mapped once; the same pixels and current point as the two
+// gk_line_from calls.
+void gk_lines_from(float x1, float y1, float x2, float y2, float x3, float y3)
+{
+    KernelState &s = gk_state;
+    double ax, ay, bx, by, cx, cy;
+    gk_map_to_pixel(x1, y1, ax, ay);
+    gk_map_to_pixel(x2, y2, bx, by);
+    gk_map_to_pixel(x3, y3, cx, cy);
+    segment_from(ax, ay, bx, by);
+    s.cur_valid = segment_from(bx, by, cx, cy);
+    s.cur_x = cx;
+    s.cur_y = cy;
 }
 
 void gk_point(float x, float y)
