@@ -2,7 +2,8 @@
 // cobweb in cyan, with their own bounds test (the evaluations belong to no
 // initial-condition set) and the abort check between evaluations (in the
 // transient between blocks of them) and after each message of a polled
-// evaluation.
+// evaluation. The cobweb of a one-dimensional built-in runs in a loop of its
+// own with the formula inline.
 #include "numerics/stairs.h"
 
 #include <cmath>
