@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "equations/builtins.h"
+#include "numerics/set_pairs.h"
 #include "numerics/step_builtins.h"
 #include "numerics/step_stages.h"
 #include "shell/records/setup_state.h"
@@ -22,8 +23,9 @@ using step_builtins::Builtin;
 using step_builtins::builtin_block;
 using step_builtins::BuiltinTable;
 
-// The steps of run_block_sets while all six sets are live: the sets by
-// constant index, so that their states stay in registers where they fit.
+// The steps of run_block_sets_checked while all six sets are live: the
+// sets by constant index, so that their states stay in registers where
+// they fit.
 // At a step that takes a set beyond the bounds the others take it too and
 // that set drops out of live, as the loop over live does it; returns the
 // steps done, and the loop over live goes on from there.
@@ -104,7 +106,7 @@ inline bool all_sets_live(const SetsBlockArgs &s)
     return true;
 }
 
-// run_block_sets with the test per step.
+// The lockstep block with the test per step.
 template <class Method, int N, class F>
 [[gnu::always_inline]] inline void run_block_sets_checked(F f, const SetsBlockArgs &s, int n,
                                                           double h)
@@ -157,25 +159,73 @@ template <class Method, int N, class F>
     }
 }
 
-// Up to n steps of Method for each set still within the bounds, in
-// lockstep: step by step, set by set, so that the sets' chains of stages
-// overlap. See StepSetsBlock. A flow's block of several steps with all six
-// sets live is tested once, and stepped again with the test per step only
-// when that fails.
-template <class Method, int N, class F>
-[[gnu::always_inline]] inline void run_block_sets(F f, const SetsBlockArgs &s, int n, double h)
+#if KALIVO_SET_PAIRS
+// sets_within_bounds for a built-in whose formula runs on pairs: sets 2p
+// and 2p + 1 in the lanes of pair p, stepped by the same stages, every
+// operation on both at once. Left to the vectoriser, the six sets' steps
+// and their bound pair up less well (measured: a fifth slower).
+template <class Method, int N, int K>
+[[gnu::always_inline]] inline bool pairs_within_bounds(const SetsBlockArgs &s, int n, double h)
 {
-    if constexpr (Method::keeps_nan)
-        if (n > 1 && all_sets_live(s) && sets_within_bounds<Method, N>(f, s, n, h))
-            return;
-    run_block_sets_checked<Method, N>(f, s, n, h);
+    using set_pairs::SetPair;
+    static_assert(MAX_IC_SETS % 2 == 0, "the sets fill whole pairs");
+    constexpr int PAIRS = MAX_IC_SETS / 2;
+    SetPair a[PAIRS][N];
+    for (int p = 0; p < PAIRS; p++)
+        for (int i = 0; i < N; i++)
+            a[p][i] = SetPair(_mm_set_pd(s.state[2 * p + 1][i], s.state[2 * p][i]));
+    set_pairs::PairMaxBound<N> bound[PAIRS];
+    for (int j = 0; j < n; j++)
+        for (int p = 0; p < PAIRS; p++) {
+            SetPair b[N];
+            Method::stages(set_pairs::PairedBuiltin<K>(), a[p], b, h, bound[p]);
+            for (int i = 0; i < N; i++)
+                a[p][i] = b[i];
+        }
+    bool within = true;
+    for (int p = 0; p < PAIRS; p++)
+        within &= bound[p].within_bounds(a[p]);
+    if (!within)
+        return false;
+    for (int p = 0; p < PAIRS; p++)
+        for (int i = 0; i < N; i++) {
+            _mm_storel_pd(&s.state[2 * p][i], a[p][i].v);
+            _mm_storeh_pd(&s.state[2 * p + 1][i], a[p][i].v);
+        }
+    for (int k = 0; k < MAX_IC_SETS; k++) {
+        s.done[k] = n;
+        for (int i = 0; i < N; i++)
+            s.next[k][i] = s.state[k][i];
+    }
+    return true;
+}
+#endif
+
+// A block of several steps of a flow with all six sets live, tested once:
+// on pairs where built-in K's formula runs on them.
+template <class Method, int N, int K>
+[[gnu::always_inline]] inline bool block_within_bounds(const SetsBlockArgs &s, int n, double h)
+{
+#if KALIVO_SET_PAIRS
+    if constexpr (set_pairs::paired_builtin<K>)
+        return pairs_within_bounds<Method, N, K>(s, n, h);
+#endif
+    return sets_within_bounds<Method, N>(Builtin<K>(), s, n, h);
 }
 
+// Up to n steps of M for each set still within the bounds, in lockstep:
+// step by step, set by set, so that the sets' chains of stages overlap. See
+// StepSetsBlock. A flow's block of several steps with all six sets live is
+// tested once, and stepped again with the test per step only when that
+// fails.
 template <template <int, int> class M, int K>
 void block_sets_builtin(const SetsBlockArgs &sets, int n, double h)
 {
     constexpr int N = BUILTINS[K].dimension;
-    run_block_sets<M<N, N>, N>(Builtin<K>(), sets, n, h);
+    if constexpr (M<N, N>::keeps_nan)
+        if (n > 1 && all_sets_live(sets) && block_within_bounds<M<N, N>, N, K>(sets, n, h))
+            return;
+    run_block_sets_checked<M<N, N>, N>(Builtin<K>(), sets, n, h);
 }
 
 template <template <int, int> class M, std::size_t... K>

@@ -19,6 +19,7 @@
 #include "equations/records/equation_table.h"
 #include "expr/compiler.h"
 #include "expr/current_rows.h"
+#include "numerics/set_pairs.h"
 #include "numerics/step_stages.h"
 #include "numerics/steppers.h"
 #include "shell/records/setup_state.h"
@@ -319,6 +320,143 @@ TEST_F(StepBlocks, SixSetsInLockstepStopEachAtItsOwnStep)
     EXPECT_GE(apart, 3);
 }
 
+// One lockstep block of the current built-in and method over the six
+// sets, each against its single steps; a set out of bounds takes none.
+// Returns the sets that stopped within the block.
+int expect_sets_as_single_steps(double (&state)[MAX_IC_SETS][MAX_DIMENSION],
+                                const uint8_t *out_of_bounds, int steps, const std::string &what)
+{
+    Outcome single[MAX_IC_SETS];
+    for (int k = 0; k < MAX_IC_SETS; k++)
+        single[k] = out_of_bounds[k] ? Outcome{0, bits(state[k])} : single_steps(state[k], steps);
+    double next[MAX_IC_SETS][MAX_DIMENSION] = {};
+    int done[MAX_IC_SETS];
+    step_sets_block_method(setup.algorithm)(
+        SetsBlockArgs{MAX_IC_SETS, out_of_bounds, state, next, done}, steps, setup.step_size);
+    int stopped = 0;
+    for (int k = 0; k < MAX_IC_SETS; k++) {
+        EXPECT_EQ((Outcome{done[k], bits(state[k])}), single[k]) << what << ", set " << k;
+        if (done[k] == steps) {
+            EXPECT_EQ(bits(next[k]), bits(state[k])) << what << ", set " << k;
+        }
+        stopped += single[k].done < steps;
+    }
+    return stopped;
+}
+
+const uint8_t ALL_LIVE[MAX_IC_SETS] = {};
+
+#if KALIVO_SET_PAIRS
+// The built-ins the pair road takes, so that the tests below run on it.
+TEST(SetPairs, TheTestedBuiltinsRunOnPairs)
+{
+    EXPECT_TRUE(set_pairs::paired_builtin<8>);
+    EXPECT_TRUE(set_pairs::paired_builtin<16>);
+    EXPECT_FALSE(set_pairs::paired_builtin<19>) << "a formula with a quotient";
+}
+#endif
+
+// Every built-in flow whose formula runs on pairs gives each of six sets
+// the bits of its single steps, over blocks that pass whole, with every
+// method: the formulas' operations on pairs are those on doubles.
+TEST_F(StepBlocks, PairedFormulasGiveEachSetTheBitsOfItsSingleSteps)
+{
+    int whole = 0;  // blocks with all six sets through
+    for (int k = 0; k < FIXED_EQUATIONS; k++) {
+        if (BUILTINS[k].kind != KIND_FLOW)
+            continue;
+        for (int algorithm : FLOW_METHODS) {
+            reset_builtin_records();
+            make_builtin_current(k, {0.5, -0.3, 0.2, 0.1, -0.4, 0.6, 0.25, -0.15, 0.35});
+            method(algorithm, 1.0 / 64);
+            double state[MAX_IC_SETS][MAX_DIMENSION] = {};
+            for (int s = 0; s < MAX_IC_SETS; s++)
+                for (int i = 0; i < setup.dimension; i++)
+                    state[s][i] = 0.3 + 0.17 * s - 0.11 * i;
+            whole += expect_sets_as_single_steps(state, ALL_LIVE, 64,
+                                                 "built-in " + std::to_string(k) + " method " +
+                                                     std::to_string(algorithm)) == 0;
+        }
+    }
+    EXPECT_GE(whole, 60);
+}
+
+// x1' = x2, x2' = 1: x2 at a stage point is a stage value, so a set whose x2
+// starts c below the limit reaches it exactly where its stage point has
+// gone c on (x2 + 0, + H / 2, + H within a step), and one ulp more is beyond
+// there. Six sets at or past the limit at different steps and stages, in
+// either lane of a pair, two at one step, with NaN, infinities and values
+// beyond from the start; each set stops at its own step.
+TEST_F(StepBlocks, SetsOnPairsStopEachAtItsOwnStepAndStage)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // The distance to the limit in steps H, and whether one ulp beyond.
+    struct Start {
+        double c;
+        bool beyond;
+    };
+    const Start far = {1e6, false};
+    const struct {
+        Start start[MAX_IC_SETS];
+        double special[MAX_IC_SETS];  // x2 itself where not 0
+    } cases[] = {
+        {{far, far, far, far, far, far}, {}},
+        {{far, far, far, far, far, {STEPS - 1 + 1.0, true}}, {}},
+        {{{0, true}, far, far, far, far, far}, {}},
+        {{far, {2.5, true}, far, {2.5, false}, {7, false}, {8, false}}, {}},
+        {{{3, true}, {5.5, true}, {1, true}, far, {3, true}, far}, {}},
+        {{far, far, far, {4.5, true}, {4.5, true}, far}, {}},
+        {{far, far, far, far, far, far}, {0, nan, 0, 0, 0, 0}},
+        {{far, far, far, far, far, far}, {0, 0, 0, 0, -inf, 0}},
+        {{far, far, far, far, far, far}, {inf, 0, 0, 0, 0, -std::nextafter(LIMIT, inf)}},
+        {{far, far, far, far, far, far}, {0, 0, -LIMIT, 0, 0, 0}},
+    };
+    int stopped = 0;
+    for (int algorithm : FLOW_METHODS)
+        for (size_t n = 0; n < std::size(cases); n++) {
+            make_builtin_current(8, {1, 0, 0, 0});
+            method(algorithm, H);
+            double state[MAX_IC_SETS][MAX_DIMENSION] = {};
+            for (int k = 0; k < MAX_IC_SETS; k++) {
+                const Start &s = cases[n].start[k];
+                const double at_limit = LIMIT - s.c * H;
+                state[k][0] = LIMIT * k;
+                state[k][1] = s.beyond ? std::nextafter(at_limit, inf) : at_limit;
+                if (cases[n].special[k] != 0)
+                    state[k][1] = cases[n].special[k];
+            }
+            stopped += expect_sets_as_single_steps(state, ALL_LIVE, STEPS,
+                                                   "case " + std::to_string(n) + " method " +
+                                                       std::to_string(algorithm));
+        }
+    // Each method stops sets beyond at a step within the block.
+    EXPECT_GE(stopped, 3 * 14);
+}
+
+// The Lorenz system from states ever farther out, where the steps run
+// away: the sets leave the bounds at steps and stages of the formula's own
+// choosing, on through infinities to NaN, sets 3 and 5 (of two pairs) from
+// one state at the same step.
+TEST_F(StepBlocks, LorenzSetsRunningAwayStopWhereTheirSingleStepsStop)
+{
+    const double scales[MAX_IC_SETS] = {20, 120, 300, 700, 1600, 300};
+    int stopped = 0;
+    for (int algorithm : FLOW_METHODS)
+        for (double h : {0.005, 0.02}) {
+            make_builtin_current(16, {10, 28, 8.0 / 3});
+            method(algorithm, h);
+            double state[MAX_IC_SETS][MAX_DIMENSION] = {};
+            for (int k = 0; k < MAX_IC_SETS; k++)
+                for (int i = 0; i < 3; i++)
+                    state[k][i] = scales[k] * (i == 1 ? -1 : 1);
+            stopped += expect_sets_as_single_steps(state, ALL_LIVE, 64,
+                                                   "method " + std::to_string(algorithm) + " h " +
+                                                       std::to_string(h));
+        }
+    EXPECT_GE(stopped, 3 * 2 * 2);
+}
+
 double from_bits(uint64_t b)
 {
     double v;
@@ -370,5 +508,46 @@ TEST(StageBitBound, FollowsTheBlowUpRuleForEveryKindOfValue)
             expect_bit_bound_follows_the_rule<MAX_DIMENSION>(v);
         }
 }
+
+#if KALIVO_SET_PAIRS
+// The maxima of the pairs against the rule, for each value of the table
+// above in either lane of each coordinate, among values well within; a
+// NaN stage value is caught by the state it leaves in a flow.
+TEST(SetPairBound, FollowsTheBlowUpRuleInEveryLane)
+{
+    using set_pairs::SetPair;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0.0,
+                             std::numeric_limits<double>::denorm_min(),
+                             LIMIT,
+                             std::nextafter(LIMIT, 0.0),
+                             std::nextafter(LIMIT, inf),
+                             std::numeric_limits<double>::max(),
+                             inf,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             from_bits(0x7ff0000000000001u)};
+    constexpr int N = 3;
+    for (double magnitude : values)
+        for (double v : {magnitude, -magnitude})
+            for (int at = 0; at < N; at++)
+                for (int lane = 0; lane < 2; lane++) {
+                    double lanes[2][N];
+                    std::fill(&lanes[0][0], &lanes[0][0] + 2 * N, -LIMIT / 2);
+                    lanes[lane][at] = v;
+                    SetPair k[N], within[N];
+                    for (int i = 0; i < N; i++) {
+                        k[i] = SetPair(_mm_set_pd(lanes[1][i], lanes[0][i]));
+                        within[i] = SetPair(1.0);
+                    }
+                    set_pairs::PairMaxBound<N> bound;
+                    bound(within);
+                    bound(k);
+                    bound(within);
+                    const SetPair *state = std::isnan(v) ? k : within;
+                    EXPECT_EQ(bound.within_bounds(state), !beyond_blowup_limit(v))
+                        << "coordinate " << at << " lane " << lane << " value " << v;
+                }
+}
+#endif
 
 }  // namespace
