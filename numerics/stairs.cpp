@@ -58,6 +58,23 @@ struct BuiltinMap {
     }
 };
 
+// use(map) with the map of `formula`: a one-dimensional built-in's inline
+// (searched from K on), any other through its address; its answer. The
+// whole road (cobweb_road_off) calls every formula through its address.
+template <int K = 0, class Use>
+auto with_map(RhsFunction formula, const Use &use)
+{
+    if constexpr (K == FIXED_EQUATIONS) {
+        return use(FormulaMap{formula});
+    } else {
+        if constexpr (BUILTINS[K].dimension == 1) {
+            if (formula == BUILTINS[K].rhs && !cobweb_road_off)
+                return use(BuiltinMap<BUILTINS[K].rhs>{});
+        }
+        return with_map<K + 1>(formula, use);
+    }
+}
+
 }  // namespace
 
 // What an iteration of f^n ended with.
@@ -132,28 +149,34 @@ static int stopped_here()
     return aborted_at_message() || (kb_key_waiting() && ask_abort(ABORT_STAIRS));
 }
 
-static int run_transient()
+// The transient's iterations k .. last-1 from stairs_x.
+template <class Map>
+static int transient_iterations(const Map &map, long k, long last)
 {
-    stairs_x = setup.ic_table[0][0];
-    const long last = iterations_to(setup.t_start);
-    const FormulaMap formula{rhs_function(setup.current_equation)};
     long since_poll = 0;
-    int result = 1;
-    watch_run_messages(ABORT_STAIRS);
-    for (long k = whole_iterations(setup.ic_time); k < last && result; k++) {
+    for (; k < last; k++) {
         double y = stairs_x;
-        if (iterate(formula, y, false, true) != ITERATED) {
-            result = 0;
-            break;
-        }
+        if (iterate(map, y, false, true) != ITERATED)
+            return 0;
         stairs_x = y;
         since_poll += setup.stairs_power > 0 ? setup.stairs_power : 1;
         if (since_poll < TRANSIENT_POLL)
             continue;
         since_poll = 0;
         if (stopped_here())
-            result = 0;
+            return 0;
     }
+    return 1;
+}
+
+static int run_transient()
+{
+    stairs_x = setup.ic_table[0][0];
+    const long first = whole_iterations(setup.ic_time), last = iterations_to(setup.t_start);
+    watch_run_messages(ABORT_STAIRS);
+    const int result = with_map(rhs_function(setup.current_equation), [&](const auto &map) {
+        return transient_iterations(map, first, last);
+    });
     watch_run_messages(ABORT_NONE);
     return result;
 }
@@ -214,32 +237,13 @@ static void cobweb_steps(const Map &map, long k, long last)
     cobweb_road_steps += direct;
 }
 
-// The steps of a one-dimensional built-in from K on whose formula is
-// `formula`, each with its formula inline; false for any other formula.
-template <int K>
-static bool builtin_cobweb_steps(RhsFunction formula, long k, long last)
-{
-    if constexpr (K == FIXED_EQUATIONS) {
-        return false;
-    } else {
-        if constexpr (BUILTINS[K].dimension == 1) {
-            if (formula == BUILTINS[K].rhs) {
-                cobweb_steps(BuiltinMap<BUILTINS[K].rhs>{}, k, last);
-                return true;
-            }
-        }
-        return builtin_cobweb_steps<K + 1>(formula, k, last);
-    }
-}
-
 void extend_stairs(double from_time)
 {
     const long first = iterations_to(from_time), last = iterations_to(setup.t_end);
-    const RhsFunction formula = rhs_function(setup.current_equation);
     watch_run_messages(ABORT_STAIRS);
     keep_point_selection(true);
-    if (cobweb_road_off || !builtin_cobweb_steps<0>(formula, first, last))
-        cobweb_steps(FormulaMap{formula}, first, last);
+    with_map(rhs_function(setup.current_equation),
+             [&](const auto &map) { cobweb_steps(map, first, last); });
     keep_point_selection(false);
     watch_run_messages(ABORT_NONE);
 }

@@ -15,8 +15,9 @@ void draw_stairs();
 // Cobweb steps from trunc |from_time| up to trunc |t_end|, from stairs_x.
 void extend_stairs(double from_time);
 
-// For tests: every cobweb step takes the whole plot road and calls its
-// formula through its address (the direct road's steps are counted).
+// For tests: the transient and the cobweb call every formula through its
+// address and each cobweb step takes the whole plot road (the direct
+// road's steps are counted).
 extern bool cobweb_road_off;
 extern int64_t cobweb_road_steps;
 

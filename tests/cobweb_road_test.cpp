@@ -1,9 +1,10 @@
-// The cobweb's direct road (built-in maps inline, each step straight to the
-// figure record and the kernel) against the whole plot road with the formula
-// called through its address: for a table of maps, windows that clip,
-// iterates leaving the window, a blow-up, t_start > 0, a power, Flash,
-// Escape and Xtend, both leave the same screen, figure record, messages,
-// cobweb point and pen, and the road is taken exactly where it applies.
+// The Stairs' direct road (built-in maps inline in the transient and the
+// cobweb, each cobweb step straight to the figure record and the kernel)
+// against the whole plot road with the formula called through its address:
+// for a table of maps, windows that clip, iterates leaving the window,
+// blow-ups, t_start > 0, a power, Flash, Escape and Xtend, both leave the
+// same screen, figure record, messages, cobweb point and pen, and the road
+// is taken exactly where it applies.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,6 +47,42 @@ const CobwebCase COBWEB_CASES[] = {
     {"leaving the window, then the bounds", "affine1d", 0.3, {-2, -2, 2, 2}, 0, 3000, 1, -1.5},
     {"blow-up at the third step", "logistic", 5},
     {"after t_start", "logistic", 0.3, {0, 0, 1, 1}, 100.5, 900.7},
+    {"a long transient", "logistic", 0.3, {0, 0, 1, 1}, 20000.5, 20300},
+    {"blow-up in the transient",
+     "logistic",
+     5,
+     {0, 0, 1, 1},
+     5,
+     300,
+     1,
+     0,
+     "",
+     false,
+     VIEW_SETUP,
+     0,
+     false},
+    {"escape in the transient, then enter",
+     "logistic",
+     0.3,
+     {0, 0, 1, 1},
+     100000,
+     100300,
+     1,
+     0,
+     "<Busy 400><Esc>\n"},
+    {"aborted in the transient",
+     "logistic",
+     0.3,
+     {0, 0, 1, 1},
+     100000,
+     100300,
+     1,
+     0,
+     "<Busy 400><Esc><Esc>",
+     false,
+     VIEW_SETUP,
+     0,
+     false},
     {"power 2", "logistic", 0.3, {0, 0, 1, 1}, 0, 800, 2},
     {"tent", "tent", 0.21},
     {"cubic", "cubicmap", 0.4, {-2, -2, 2, 2}},
