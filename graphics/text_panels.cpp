@@ -4,11 +4,13 @@
 #include "graphics/text_panels.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "dialogue/console/fixed_format.h"
 #include "equations/records/equation_table.h"
+#include "graphics/kernel/font.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
 #include "graphics/projection.h"
@@ -344,26 +346,46 @@ void show_plane_field()
                   text);
 }
 
+// Of an old text about to be erased, each character that the next text
+// draws again in its place becomes a space: drawing a character sets every
+// pixel that erasing it clears, so that erasing changes nothing the drawing
+// leaves. Only while the space glyph is blank, so that erasing a space
+// changes nothing at all.
+static void keep_redrawn(char *old, const char *next)
+{
+    static const uint8_t BLANK[8] = {};
+    if (std::memcmp(gk_font[uint8_t(' ')], BLANK, sizeof BLANK) != 0)
+        return;
+    for (; *old && *next; ++old, ++next)
+        if (*old == *next)
+            *old = ' ';
+}
+
 void show_ic_field()
 {
     if (!begin_field())
         return;
     SetupFieldTexts &f = setup_field_texts;
     const SetupRows &r = setup_rows();
-    for (int k = 0; k < MAX_IC_SETS; ++k) {
-        write_at(X_IC, r.row[ROW_IC] - k * r.pitch, 0, f.initial_conditions[k]);
-        f.initial_conditions[k][0] = '\0';
-    }
-    int sets = setup.ic_count < MAX_IC_SETS ? setup.ic_count : MAX_IC_SETS;
-    int dimension = setup.dimension < MAX_DIMENSION ? setup.dimension : MAX_DIMENSION;
-    for (int k = 0; k < sets; ++k) {
-        char *row = f.initial_conditions[k];
+    const int sets = setup.ic_count < MAX_IC_SETS ? setup.ic_count : MAX_IC_SETS;
+    const int dimension = setup.dimension < MAX_DIMENSION ? setup.dimension : MAX_DIMENSION;
+    char rows[MAX_IC_SETS][FIELD_TEXT_SIZE] = {};
+    for (int k = 0; k < sets; ++k)
         for (int i = 0; i < dimension; ++i) {
-            append_cut(row, setup.ic_table[k][i], 6);
-            append(row, "  ");
+            append_cut(rows[k], setup.ic_table[k][i], 6);
+            append(rows[k], "  ");
         }
+    // Every old row is erased before any new one is drawn, as rows of a
+    // small panel may share pixels.
+    for (int k = 0; k < MAX_IC_SETS; ++k) {
+        keep_redrawn(f.initial_conditions[k], rows[k]);
+        write_at(X_IC, r.row[ROW_IC] - k * r.pitch, 0, f.initial_conditions[k]);
+    }
+    for (int k = 0; k < MAX_IC_SETS; ++k) {
+        std::memcpy(f.initial_conditions[k], rows[k], FIELD_TEXT_SIZE);
         // Rows below a half slot fall outside the viewport and are skipped.
-        write_at(X_IC, r.row[ROW_IC] - k * r.pitch, FIELD_COLOUR_VALUE, row);
+        if (k < sets)
+            write_at(X_IC, r.row[ROW_IC] - k * r.pitch, FIELD_COLOUR_VALUE, rows[k]);
     }
 }
 

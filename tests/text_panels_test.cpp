@@ -158,6 +158,56 @@ TEST_F(TextPanelsTest, FieldRedrawsLeaveNoOldPixel)
     }
 }
 
+// The initial conditions redrawn over and over as a Flow redraws them, one
+// grid point after the other (texts sharing most of their characters, of
+// other lengths, sets and dimensions changing): after each redraw the screen
+// is the one a fresh panel shows, in the half slot and the big one.
+TEST_F(TextPanelsTest, InitialConditionsRedrawnPointAfterPointLeaveNoOldPixel)
+{
+    struct Point {
+        int sets, dimension;
+        double x, y;
+    };
+    std::vector<Point> points;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            points.push_back({1, 2, -3 + 1.25 * column, 3 - 1.25 * row});
+    points.push_back({1, 2, 123456, 0.5});
+    points.push_back({1, 2, 12345, 0.5});
+    points.push_back({3, 3, 12345, -0.5});
+    points.push_back({6, 3, -1.5, -0.5});
+    points.push_back({2, 2, -1.5, -0.25});
+    points.push_back({1, 9, -1.5, -0.25});
+    for (bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big" : "half");
+        fresh_start();
+        if (big)
+            show_setup_big();
+        for (size_t i = 0; i < points.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Point &p = points[i];
+            setup.ic_count = p.sets;
+            if (p.dimension != setup.dimension) {
+                setup.dimension = p.dimension;
+                show_dimension_field();
+                show_axes_field();
+                draw_window_labels(VIEW_PHASE_PORT);
+            }
+            for (int k = 0; k < MAX_IC_SETS; ++k)
+                for (int d = 0; d < MAX_DIMENSION; ++d)
+                    setup.ic_table[k][d] = (d % 2 ? p.y : p.x) + k;
+            show_ic_field();
+            const std::vector<uint8_t> redrawn = screen_pixels();
+            const SetupFieldTexts texts = setup_field_texts;
+            const std::vector<uint8_t> fresh = fresh_screen_for_current_settings();
+            ASSERT_TRUE(redrawn == fresh);
+            // On from the redrawn screen and what it remembers.
+            std::memcpy(gk_framebuffer, redrawn.data(), redrawn.size());
+            setup_field_texts = texts;
+        }
+    }
+}
+
 TEST_F(TextPanelsTest, StepFieldRemembersWhatItWrote)
 {
     EXPECT_STREQ(setup_field_texts.step, "0.10000000");
