@@ -11,8 +11,10 @@
 
 namespace {
 
-// Bresenham between two pixels that both lie inside the screen.
-[[gnu::noinline]] void bresenham(int x0, int y0, int x1, int y1, uint8_t c)
+// Bresenham between two pixels that both lie inside the screen. From a
+// 64-byte boundary: a long line's time otherwise changed by 7 % with where
+// the linker happened to put the loop.
+[[gnu::noinline, gnu::aligned(64)]] void bresenham(int x0, int y0, int x1, int y1, uint8_t c)
 {
     int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
     int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
