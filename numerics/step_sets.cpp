@@ -64,7 +64,7 @@ template <class Method, int N, class F>
 }
 
 // n steps of a flow Method for all six sets, none out of bounds, in
-// lockstep with the blow-up test once at the end, as block_within_bounds
+// lockstep with the blow-up test once at the end, as block_steps (step_blocks.h)
 // does it for one set. true when no set left the bounds; state, next and
 // done then hold what the block leaves. false changes nothing.
 template <class Method, int N, class F>
