@@ -482,6 +482,25 @@ void expect_bit_bound_follows_the_rule(double v)
     }
 }
 
+// Magnitudes at the edges of the blow-up rule: zero, the smallest
+// subnormal, 1, the limit and its neighbours, the largest double, infinity
+// and NaN, quiet, signalling and with a payload.
+std::vector<double> edge_values()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    return {0.0,
+            std::numeric_limits<double>::denorm_min(),
+            1.0,
+            LIMIT,
+            std::nextafter(LIMIT, 0.0),
+            std::nextafter(LIMIT, inf),
+            std::numeric_limits<double>::max(),
+            inf,
+            std::numeric_limits<double>::quiet_NaN(),
+            from_bits(0x7ff0000000000001u),
+            from_bits(0x7ff4000000c0ffeeu)};
+}
+
 // The bound on the bits of the stage values against the rule, for each
 // value at each coordinate of a stage among values well within: both signs
 // of zero, the smallest subnormal, the limit and its neighbours, the
@@ -489,19 +508,7 @@ void expect_bit_bound_follows_the_rule(double v)
 // with a payload; and after many stages within.
 TEST(StageBitBound, FollowsTheBlowUpRuleForEveryKindOfValue)
 {
-    const double inf = std::numeric_limits<double>::infinity();
-    const double values[] = {0.0,
-                             std::numeric_limits<double>::denorm_min(),
-                             1.0,
-                             LIMIT,
-                             std::nextafter(LIMIT, 0.0),
-                             std::nextafter(LIMIT, inf),
-                             std::numeric_limits<double>::max(),
-                             inf,
-                             std::numeric_limits<double>::quiet_NaN(),
-                             from_bits(0x7ff0000000000001u),
-                             from_bits(0x7ff4000000c0ffeeu)};
-    for (double magnitude : values)
+    for (double magnitude : edge_values())
         for (double v : {magnitude, -magnitude}) {
             expect_bit_bound_follows_the_rule<1>(v);
             expect_bit_bound_follows_the_rule<3>(v);
@@ -516,18 +523,8 @@ TEST(StageBitBound, FollowsTheBlowUpRuleForEveryKindOfValue)
 TEST(SetPairBound, FollowsTheBlowUpRuleInEveryLane)
 {
     using set_pairs::SetPair;
-    const double inf = std::numeric_limits<double>::infinity();
-    const double values[] = {0.0,
-                             std::numeric_limits<double>::denorm_min(),
-                             LIMIT,
-                             std::nextafter(LIMIT, 0.0),
-                             std::nextafter(LIMIT, inf),
-                             std::numeric_limits<double>::max(),
-                             inf,
-                             std::numeric_limits<double>::quiet_NaN(),
-                             from_bits(0x7ff0000000000001u)};
     constexpr int N = 3;
-    for (double magnitude : values)
+    for (double magnitude : edge_values())
         for (double v : {magnitude, -magnitude})
             for (int at = 0; at < N; at++)
                 for (int lane = 0; lane < 2; lane++) {
