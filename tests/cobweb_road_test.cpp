@@ -15,12 +15,12 @@
 #include "equations/records/equation_table.h"
 #include "expr/compiler.h"
 #include "expr/current_rows.h"
-#include "graphics/figure_record.h"
 #include "graphics/layout.h"
 #include "graphics/plot_views.h"
 #include "numerics/stairs.h"
 #include "shell/records/setup_state.h"
 #include "shell/run_control.h"
+#include "tests/support/figure_values.h"
 #include "tests/support/framebuffer_checks.h"
 #include "tests/support/key_feed.h"
 
@@ -152,18 +152,6 @@ struct CobwebTrace {
     std::vector<double> state;  // cobweb point, pen, extend_allowed
     int64_t direct = 0;         // steps of the direct road
 };
-
-std::vector<float> figure_of_views()
-{
-    std::vector<float> out;
-    for (int kind = 1; kind <= VIEW_KIND_COUNT; kind++)
-        for (const FigureStrand &s : figure_strands(kind)) {
-            out.insert(out.end(),
-                       {float(kind), float(s.info.role), float(s.info.set), float(s.info.dots)});
-            out.insert(out.end(), s.xy.begin(), s.xy.end());
-        }
-    return out;
-}
 
 CobwebTrace run(const CobwebCase &c, bool road_off)
 {

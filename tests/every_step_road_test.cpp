@@ -12,7 +12,6 @@
 
 #include "dialogue/console/prompt_line.h"
 #include "equations/records/equation_table.h"
-#include "graphics/figure_record.h"
 #include "graphics/kernel/backend.h"
 #include "graphics/kernel/gk.h"
 #include "graphics/layout.h"
@@ -24,6 +23,7 @@
 #include "shell/records/setup_state.h"
 #include "shell/run_control.h"
 #include "tests/support/builtin_records.h"
+#include "tests/support/figure_values.h"
 #include "tests/support/framebuffer_checks.h"
 #include "tests/support/key_feed.h"
 
@@ -60,18 +60,6 @@ struct RoadCase {
     double t_end = 4;
     bool timed = false;  // blocks with their own time walk take part of the run
 };
-
-std::vector<float> figure_of_views()
-{
-    std::vector<float> out;
-    for (int kind = 1; kind <= VIEW_KIND_COUNT; kind++)
-        for (const FigureStrand &s : figure_strands(kind)) {
-            out.insert(out.end(),
-                       {float(kind), float(s.info.role), float(s.info.set), float(s.info.dots)});
-            out.insert(out.end(), s.xy.begin(), s.xy.end());
-        }
-    return out;
-}
 
 void set_up(const RoadCase &c)
 {
