@@ -9,20 +9,6 @@
 
 using namespace unrolled_rk4;
 
-namespace {
-
-struct Lorenz {
-    double s, r, b;
-    void operator()(const double *x, double *d) const
-    {
-        d[0] = s * (x[1] - x[0]);
-        d[1] = r * x[0] - x[2] * x[0] - x[1];
-        d[2] = x[1] * x[0] - b * x[2];
-    }
-};
-
-}  // namespace
-
 void lorenz_loop(double *x, double s, double r, double b, double h, long steps)
 {
     rk4_loop<3>(Lorenz{s, r, b}, x, h, steps);

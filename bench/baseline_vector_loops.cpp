@@ -5,20 +5,6 @@
 
 using namespace unrolled_rk4;
 
-namespace {
-
-struct Lorenz {
-    double s, r, b;
-    void operator()(const double *x, double *d) const
-    {
-        d[0] = s * (x[1] - x[0]);
-        d[1] = r * x[0] - x[2] * x[0] - x[1];
-        d[2] = x[1] * x[0] - b * x[2];
-    }
-};
-
-}  // namespace
-
 // Each set stepped into a scratch vector and copied back: GCC then pairs
 // the sets in the SIMD lanes (4.3 ns a set-step here, against 6.7 for the
 // sets stepped in place at -O3 without vectorising, the fastest of that

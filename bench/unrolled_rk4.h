@@ -1,10 +1,22 @@
 // Runge-Kutta with the coordinate loops unrolled at compile time, so that a
-// baseline's state lives in registers: the templates of the baseline loops.
+// baseline's state lives in registers: the templates of the baseline loops,
+// and the Lorenz field they step.
 #pragma once
 
 #include <utility>
 
 namespace unrolled_rk4 {
+
+// The Lorenz field with its parameters in the object.
+struct Lorenz {
+    double s, r, b;
+    void operator()(const double *x, double *d) const
+    {
+        d[0] = s * (x[1] - x[0]);
+        d[1] = r * x[0] - x[2] * x[0] - x[1];
+        d[2] = x[1] * x[0] - b * x[2];
+    }
+};
 
 template <class B, std::size_t... I>
 [[gnu::always_inline]] inline void each_of(const B &body, std::index_sequence<I...>)
