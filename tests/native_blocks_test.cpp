@@ -24,6 +24,7 @@
 #include "numerics/native_blocks.h"
 #include "shell/records/setup_state.h"
 #include "tests/support/key_feed.h"
+#include "tests/support/result_bits.h"
 #include "tests/support/user_equation.h"
 
 namespace {
@@ -36,17 +37,6 @@ struct System {
     Formulas formulas;
     std::vector<double> start;  // one value for every coordinate when shorter
 };
-
-// Every NaN counted as one: which NaN a sum of two gives is the operand
-// order, and a NaN only marks a set out of bounds.
-uint64_t bits(double v)
-{
-    if (std::isnan(v))
-        return 0x7ff8000000000000u;
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 // What a run of steps gave: the state, the steps taken, the messages.
 struct Outcome {
@@ -126,7 +116,7 @@ Outcome finish(const double *x, int n, int done, size_t messages_before)
     Outcome o;
     o.done = done;
     for (int i = 0; i < n; i++)
-        o.state.push_back(bits(x[i]));
+        o.state.push_back(result_bits(x[i]));
     const Lines all = messages();
     o.messages.assign(all.begin() + messages_before, all.end());
     return o;

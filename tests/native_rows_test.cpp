@@ -26,6 +26,7 @@
 #include "shell/records/setup_state.h"
 #include "tests/support/formula_cases.h"
 #include "tests/support/key_feed.h"
+#include "tests/support/result_bits.h"
 #include "tests/support/user_equation.h"
 
 namespace {
@@ -35,21 +36,6 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
 
 using Rows = std::vector<std::string>;
-
-// The bits of a result, every NaN counted as one: which NaN an operation
-// on two NaN operands gives is the operand order the C++ compiler picked for
-// that operation (GCC swaps the operands of + and * from one instance of the
-// compiled rows' templates to the next), so the compiled rows have no NaN
-// bits to match. A NaN never reaches the screen: it marks the set out of
-// bounds. Every other result must match bit for bit, signed zeros included.
-uint64_t bits(double v)
-{
-    if (std::isnan(v))
-        return 0x7ff8000000000000u;
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 // What one evaluation of the rows gave: the results and the messages shown.
 struct Outcome {
@@ -86,7 +72,7 @@ struct Backends {
             run_rows(*tree, x, r);
         Outcome o;
         for (int i = 0; i < count; i++)
-            o.results.push_back(bits(r[i]));
+            o.results.push_back(result_bits(r[i]));
         const Lines all = messages();
         o.messages.assign(all.begin() + before, all.end());
         return o;
@@ -379,7 +365,7 @@ BlockOutcome run_block(bool native, int algorithm, const double *start, int step
     EXPECT_EQ(o.flag, 0) << "the set's record is the caller's";
     o.flag = o.done < steps;
     for (int i = 0; i < setup.dimension; i++)
-        o.state.push_back(bits(x[i]));
+        o.state.push_back(result_bits(x[i]));
     const Lines all = messages();
     o.messages.assign(all.begin() + before, all.end());
     return o;

@@ -24,6 +24,7 @@
 #include "numerics/steppers.h"
 #include "shell/records/setup_state.h"
 #include "tests/support/builtin_records.h"
+#include "tests/support/result_bits.h"
 #include "tests/support/user_equation.h"
 
 namespace {
@@ -32,17 +33,12 @@ constexpr double H = 0.25;  // every stage point below is exact in binary
 constexpr int STEPS = 8;    // the steps a block is handed
 constexpr double LIMIT = BLOWUP_LIMIT;
 
-// The bits of a state, every NaN counted as one (which NaN a sum of two
-// gives is the compiler's operand order).
+// The bits of a state, every NaN counted as one.
 std::vector<uint64_t> bits(const double *x)
 {
     std::vector<uint64_t> out;
-    for (int i = 0; i < setup.dimension; i++) {
-        uint64_t b = 0x7ff8000000000000u;
-        if (!std::isnan(x[i]))
-            std::memcpy(&b, &x[i], sizeof b);
-        out.push_back(b);
-    }
+    for (int i = 0; i < setup.dimension; i++)
+        out.push_back(result_bits(x[i]));
     return out;
 }
 
