@@ -63,6 +63,25 @@ std::string run_keys(const char *step, const char *end)
     return (step ? std::string("S") + step + "\n" : std::string()) + "T\n" + end + "\nG<F6>";
 }
 
+// The shown steps to t = 40 of typed system t with method algorithm, by the
+// program under test and by the native program.
+struct BothRoads {
+    std::string tested, native;
+};
+
+BothRoads shown_on_both_roads(const Typed &t, char algorithm)
+{
+    const std::string keys = add_keys(t, algorithm) + run_keys(t.kind ? "0.01" : nullptr, "40");
+    return {shown_steps(kalivo_command(), keys, "tested"),
+            shown_steps("'" KALIVO_BINARY "'", keys, "native")};
+}
+
+// The methods of t's kind: Difference for a map, the flow methods for a field.
+std::string methods_of(const Typed &t)
+{
+    return t.kind == 0 ? "D" : "EIR";
+}
+
 }  // namespace
 
 // Typed as a built-in is written, with the same operations in the same
@@ -130,11 +149,9 @@ TEST(TypedRoads, EveryOperatorGivesTheNativeBits)
         {"div0", 0, 2, "0\n", "1\n1\n", {"x2", "x1/(x2-x2)+c1"}, "I0.3\n0.2\nn"},
     };
     for (const Typed &t : cases)
-        for (char algorithm : t.kind == 0 ? std::string("D") : std::string("EIR")) {
-            const std::string keys =
-                add_keys(t, algorithm) + run_keys(t.kind ? "0.01" : nullptr, "40");
-            const std::string tested = shown_steps(kalivo_command(), keys, "tested");
-            const std::string native = shown_steps("'" KALIVO_BINARY "'", keys, "native");
+        for (char algorithm : methods_of(t)) {
+            const BothRoads shown = shown_on_both_roads(t, algorithm);
+            const std::string &tested = shown.tested, &native = shown.native;
             // The header and a row per shown step, 0..40.
             ASSERT_GE(std::count(native.begin(), native.end(), '\n'), 42)
                 << t.name << " " << algorithm;
@@ -153,11 +170,9 @@ TEST(TypedRoads, LeavingTheBoundsEndsAtTheNativeStep)
         {"grow1", 0, 1, "1\na\n2\n", "0\n", {"a*x1*x1"}, "I0.6\nn"},
     };
     for (const Typed &t : cases)
-        for (char algorithm : t.kind == 0 ? std::string("D") : std::string("EIR")) {
-            const std::string keys =
-                add_keys(t, algorithm) + run_keys(t.kind ? "0.01" : nullptr, "40");
-            const std::string tested = shown_steps(kalivo_command(), keys, "tested");
-            const std::string native = shown_steps("'" KALIVO_BINARY "'", keys, "native");
+        for (char algorithm : methods_of(t)) {
+            const BothRoads shown = shown_on_both_roads(t, algorithm);
+            const std::string &tested = shown.tested, &native = shown.native;
             const long rows = std::count(native.begin(), native.end(), '\n');
             EXPECT_GE(rows, 4) << t.name << " " << algorithm;
             EXPECT_LT(rows, t.kind ? 300 : 40) << t.name << " " << algorithm << ": no blow-up";
