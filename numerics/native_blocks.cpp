@@ -145,6 +145,22 @@ struct BlockEmitter {
             v[i] = at(STATE, i);
     }
 
+    // The stage values at the points v, each tested and kept in array
+    // `store`, and the next stage points x + factor * k, in registers in y.
+    int stage_points(const Operand *v, int store, const Operand &factor, Operand *y)
+    {
+        for (int i = 0; i < n; i++) {
+            x86::Xmm k;
+            if (!stage_row(i, v, k))
+                return 0;
+            put(at(store, i), k);
+            mul(k, factor);
+            add(k, at(STATE, i));
+            y[i] = k;
+        }
+        return 1;
+    }
+
     // The sums and products below take their operands in the other order
     // than the steppers where that saves a copy: in a step whose stage values
     // are all within the bounds at most one operand of each is NaN (a
@@ -186,15 +202,8 @@ struct BlockEmitter {
     {
         Operand v[MAX_DIMENSION], y[MAX_DIMENSION];
         state_points(v);
-        for (int i = 0; i < n; i++) {
-            x86::Xmm k;
-            if (!stage_row(i, v, k))
-                return 0;
-            put(at(K1, i), k);
-            mul(k, h());
-            add(k, at(STATE, i));
-            y[i] = k;
-        }
+        if (!stage_points(v, K1, h(), y))
+            return 0;
         for (int i = 0; i < n; i++) {
             x86::Xmm k;
             if (!stage_row(i, y, k))
@@ -215,24 +224,10 @@ struct BlockEmitter {
     {
         Operand x[MAX_DIMENSION], y1[MAX_DIMENSION], y2[MAX_DIMENSION], y3[MAX_DIMENSION];
         state_points(x);
-        for (int i = 0; i < n; i++) {
-            x86::Xmm k;
-            if (!stage_row(i, x, k))
-                return 0;
-            put(at(K1, i), k);
-            mul(k, half_h());
-            add(k, at(STATE, i));
-            y1[i] = k;
-        }
-        for (int i = 0; i < n; i++) {
-            x86::Xmm k;
-            if (!stage_row(i, y1, k))
-                return 0;
-            put(at(K2, i), k);
-            mul(k, half_h());
-            add(k, at(STATE, i));
-            y2[i] = k;
-        }
+        if (!stage_points(x, K1, half_h(), y1))
+            return 0;
+        if (!stage_points(y1, K2, half_h(), y2))
+            return 0;
         for (int i = 0; i < n; i++) {
             x86::Xmm k;
             if (!stage_row(i, y2, k))
