@@ -25,6 +25,31 @@ struct BlockWalk {
     int inner_colour = 0;  // the colour of the step before the last (blocks of two or more)
 };
 
+// A block that lies wholly past t_start, from a step whose phase is not 0:
+// its steps, up to and including the next shown step (at most MAX_BLOCK),
+// and the steps to that shown step.
+struct PastStartBlock {
+    int steps;
+    int32_t to_shown;
+};
+
+inline PastStartBlock past_start_block(const BlockWalk &walk, const TimeRule &rule)
+{
+    const int32_t to_shown = rule.jumps - walk.phase + 1;
+    return {to_shown < MAX_BLOCK ? int(to_shown) : MAX_BLOCK, to_shown};
+}
+
+// walk after such a block, whose last step is at time t.
+inline void end_past_start_block(BlockWalk &walk, const PastStartBlock &block, double t,
+                                 const TimeRule &rule)
+{
+    walk.t = t;
+    walk.phase = int32_t((int64_t(walk.phase) + block.steps - 1) % rule.jumps);
+    if (block.steps > 1)
+        walk.inner_colour = BAR_FROM_START;
+    walk.shown = block.steps == block.to_shown;
+}
+
 // walk_block for a block that lies wholly past t_start, so that its shown
 // step follows from the phase alone: its steps, or 0 when the block would
 // pass the end of the run (nothing changed then).
@@ -36,8 +61,8 @@ inline int walk_past_start(BlockWalk &walk, ProgressPacer &bar, bool pacing, con
         walk.shown = true;
         return 1;
     }
-    const int32_t to_shown = rule.jumps - walk.phase + 1;
-    const int steps = to_shown < MAX_BLOCK ? int(to_shown) : MAX_BLOCK;
+    const PastStartBlock block = past_start_block(walk, rule);
+    const int steps = block.steps;
     const ProgressPacer bar_before = bar;
     const int queued_before = bar_queue.count;
     PacerSteps paced(bar);
@@ -56,11 +81,7 @@ inline int walk_past_start(BlockWalk &walk, ProgressPacer &bar, bool pacing, con
     }
     if (pacing)
         paced.finish();
-    walk.t = t;
-    walk.phase = int32_t((int64_t(walk.phase) + steps - 1) % rule.jumps);
-    if (steps > 1)
-        walk.inner_colour = BAR_FROM_START;
-    walk.shown = steps == to_shown;
+    end_past_start_block(walk, block, t, rule);
     return steps;
 }
 
@@ -72,7 +93,7 @@ inline int walk_past_start(BlockWalk &walk, ProgressPacer &bar, bool pacing, con
 // the time loop keeps the walk and the pacer in registers.
 inline int walk_block(BlockWalk &walk, ProgressPacer &bar, bool pacing, const TimeRule &rule)
 {
-    if (walk.t * rule.increment >= 0 && rule.past_start(walk.t))
+    if (rule.onward_past_start(walk.t))
         if (const int steps = walk_past_start(walk, bar, pacing, rule))
             return steps;
     PacerSteps paced(bar);

@@ -309,29 +309,22 @@ static int timed_block_step(const RunLoop &run, BlockWalk &walk, ProgressPacer &
     const double unit = orbit_run.progress_unit;
     if (run.stopped || orbit_run.ic_out_of_bounds[0] || walk.phase == 0 ||
         bar.colour != BAR_FROM_START || !bar.unit_below_one || !(unit > 0) ||
-        !(walk.t * rule.increment >= 0 && rule.past_start(walk.t)))
+        !rule.onward_past_start(walk.t))
         return 0;
-    const int32_t to_shown = rule.jumps - walk.phase + 1;
-    const int steps = to_shown < MAX_BLOCK ? int(to_shown) : MAX_BLOCK;
-    BlockClock clock{walk.t, rule.increment, bar.since_paint, unit, rule.slack, rule.t_end};
+    const PastStartBlock block = past_start_block(walk, rule);
+    BlockClock clock{walk.t, bar.since_paint, unit, rule};
     const int queued_before = bar_queue.count;
     orbit_run.current_ic = 0;
-    done = run.timed(orbit_run.orbit_state[0], next_states[0], steps, run.h, clock);
+    done = run.timed(orbit_run.orbit_state[0], next_states[0], block.steps, run.h, clock);
     if (done < 0) {
         bar_queue.count = queued_before;
         return 0;
     }
-    // What PacerSteps::finish leaves: a step after the last segment waits.
-    bar.since_paint = clock.since;
-    bar.pending = clock.since != 0;
-    if (bar.pending)
-        bar.pending_t = clock.t;
-    walk.t = clock.t;
-    walk.phase = int32_t((int64_t(walk.phase) + steps - 1) % rule.jumps);
-    walk.colour = walk.inner_colour = BAR_FROM_START;
-    walk.shown = steps == to_shown;
-    timed_block_steps += steps;
-    return steps;
+    clock.hand_back(bar);
+    walk.colour = BAR_FROM_START;
+    end_past_start_block(walk, block, clock.t, rule);
+    timed_block_steps += block.steps;
+    return block.steps;
 }
 
 // The end of a block: its bar, its bounds messages, the cut's shown step
@@ -375,7 +368,7 @@ int64_t every_step_road_steps = 0;
 static bool every_step_from(const RunLoop &run, const BlockWalk &walk)
 {
     return run.every_step && !run.stopped && !orbit_run.ic_out_of_bounds[0] && walk.phase == 0 &&
-           walk.t * run.rule.increment >= 0 && run.rule.past_start(walk.t);
+           run.rule.onward_past_start(walk.t);
 }
 
 // The blocks of one step each of a stretch on the every-step road, where no

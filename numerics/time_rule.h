@@ -76,6 +76,9 @@ struct TimeRule {
     // The end test of the time loop: step at time t belongs to the run.
     bool within_end(double t) const { return std::fabs(t) - slack <= t_end; }
     bool past_start(double t) const { return std::fabs(t) >= t_start; }
+    // Step at t and every later one lie past t_start: from t on time moves
+    // away from 0, so |t| only grows.
+    bool onward_past_start(double t) const { return t * increment >= 0 && past_start(t); }
     // Step at t with phase (step_count mod jumps) is shown.
     bool shown(double t, int32_t phase) const { return past_start(t) && phase == 0; }
     int32_t next_phase(int32_t phase) const { return phase + 1 == jumps ? 0 : phase + 1; }
